@@ -1,0 +1,20 @@
+#pragma once
+// The content maintainer's log, ovrLog.txt in AppDir. The first line written in a run starts a
+// new file; every call opens, writes and closes the file. Failures are swallowed.
+#include <string>
+#include <vector>
+
+namespace ovr {
+
+void Log(const std::string& line);
+void LogLines(const std::vector<std::string>& lines);
+
+// Every written line is also handed to this observer (the headless check mode echoes the log
+// to the console). Null switches it off. Called under the log's lock.
+using LogObserver = void (*)(const std::string& line);
+void SetLogObserver(LogObserver observer);
+
+// Forgets that this run has written the log, so the next line starts a new file (tests).
+void ResetLogStarted();
+
+} // namespace ovr

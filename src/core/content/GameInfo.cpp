@@ -1,0 +1,144 @@
+#include "GameInfo.h"
+
+#include "app/Folders.h"
+#include "app/Log.h"
+#include "text/Cp1251.h"
+#include "text/FileAccess.h"
+
+#include <algorithm>
+
+namespace ovr {
+
+struct TGameInfo::SectionState {
+    std::string name;
+    std::string value;
+    std::string body;
+};
+
+bool TGameInfo::ParseSection(const std::string& name, const std::string&, const std::string& body) {
+    if (name == "НАЗВАНИЕ"_cp) {
+        Title = ConvertText(body);
+        return true;
+    }
+    if (name == "ID") {
+        Id = Trim(body);
+        return true;
+    }
+    return false;
+}
+
+std::string TGameInfo::MakeBody(const std::string&) { return {}; }
+
+std::string TGameInfo::StyleSheet() { return {}; }
+
+void TGameInfo::AddError(const std::string&) {}
+
+std::string TGameInfo::MakeHtml(const std::string& baseFolder) {
+    std::string html = "<html><head><title></title>";
+    const std::string sheet = StyleSheet();
+    if (!sheet.empty())
+        html += "<link REL=\"stylesheet\" TYPE=\"text/css\" HREF=\"" + ResolvePath("", sheet) + "\">";
+    html += "</head><body>";
+    html += MakeBody(baseFolder);
+    html += "</body></html>";
+    return html;
+}
+
+void TGameInfo::LoadFromFile(const std::string& path) {
+    Dir = ExtractFileDir(path);
+    Name = ExtractFileName(path);
+    Name.resize(Name.size() - ExtractFileExt(Name).size());
+
+    const std::string text = ReadContentFile(path);
+    SectionState state;
+    std::vector<std::string> includeChain{UpperCase1251(path)};
+    ReadLines(text, path, state, includeChain);
+    // The last section, and the whole text of a file without any header under an empty name.
+    ParseSection(state.name, state.value, state.body);
+
+    if (Title.empty())
+        Title = Trim(Name);
+}
+
+// Walks the lines of one file. An include continues the open section with the included file's
+// lines, exactly as if they stood in place of its header line.
+void TGameInfo::ReadLines(std::string_view text, const std::string& path, SectionState& state,
+                          std::vector<std::string>& includeChain) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(pos, end - pos);
+        pos = end;
+        if (pos < text.size())
+            pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+
+        const std::string header = SectionHeaderText(line);
+        if (header.empty()) {
+            if (!state.body.empty())
+                state.body += '\n';
+            state.body += line;
+            continue;
+        }
+        const size_t equals = header.find('=');
+        std::string name = Trim(std::string_view(header).substr(0, equals));
+        std::string value = equals == std::string::npos ? std::string() : Trim(header.substr(equals + 1));
+
+        if (name == "ФАЙЛ"_cp && !value.empty()) {
+            const std::string includePath = ResolvePath(Dir, value);
+            const std::string key = UpperCase1251(includePath);
+            const bool cycle = std::find(includeChain.begin(), includeChain.end(), key) != includeChain.end();
+            std::string included;
+            bool readable = !cycle && static_cast<int>(includeChain.size()) <= kMaxIncludeDepth;
+            if (readable) {
+                try {
+                    included = ReadContentFile(includePath);
+                } catch (const EFileOpenError&) {
+                    readable = false;
+                }
+            }
+            if (!readable) {
+                Log("Can't insert file '" + value + "' in text source '" + path + "'");
+                continue;
+            }
+            includeChain.push_back(key);
+            ReadLines(included, path, state, includeChain);
+            includeChain.pop_back();
+            continue;
+        }
+        if (!state.name.empty())
+            ParseSection(state.name, state.value, state.body);
+        state.name = std::move(name);
+        state.value = std::move(value);
+        state.body.clear();
+    }
+}
+
+std::string SectionHeaderText(std::string_view line) {
+    if (line.size() <= 2 || line.front() != '[' || line.back() != ']')
+        return {};
+    return Trim(line.substr(1, line.size() - 2));
+}
+
+std::string ReadSectionHeader(const std::vector<std::string>& lines, size_t index) {
+    if (index >= lines.size())
+        return {};
+    return SectionHeaderText(lines[index]);
+}
+
+std::string ResolvePath(const std::string& folder, const std::string& name) {
+    const bool drive = name.size() >= 2 && name[1] == ':' &&
+                       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+    const bool share = name.size() > 2 && name[0] == '\\' && name[1] == '\\';
+    if (drive || share)
+        return name;
+    return IncludeTrailingSeparator(folder.empty() ? AppDir() : folder) + name;
+}
+
+bool ParseBool(std::string_view text) {
+    const std::string upper = UpperCase1251(Trim(text));
+    return upper == "1" || upper == "TRUE" || upper == "ДА"_cp;
+}
+
+} // namespace ovr

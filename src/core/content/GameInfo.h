@@ -1,0 +1,71 @@
+#pragma once
+// TGameInfo: the base of every content record. A record reads itself from a file in the common
+// section syntax, converts its markup to HTML and renders its page.
+#include "text/TextTools.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovr {
+
+// The markup converter's state while it walks one text; handed to ParseTag.
+struct TParseTagData {
+    const char* Cursor = nullptr; // the text ends with a zero byte
+    int32_t FirstIndent = 0;
+    int32_t Indent = -1;
+    std::string Output;
+    TStringAccumulator Paragraph;
+};
+
+class TGameInfo {
+public:
+    TGameInfo() = default;
+    virtual ~TGameInfo() = default;
+    TGameInfo(const TGameInfo&) = delete;
+    TGameInfo& operator=(const TGameInfo&) = delete;
+
+    std::string Dir;   // folder of the record's file, with a trailing separator
+    std::string Name;  // file name without extension: what lists and captions show
+    std::string Title; // converted НАЗВАНИЕ section, falls back to the trimmed Name
+    std::string Id;    // trimmed ID section
+
+    virtual bool ParseSection(const std::string& name, const std::string& value, const std::string& body);
+    virtual std::string MakeBody(const std::string& baseFolder);
+    virtual std::string StyleSheet();
+    virtual bool ParseTag(TParseTagData& data);
+    virtual void AddError(const std::string& message);
+    // Throws EFileOpenError when the file cannot be read.
+    virtual void LoadFromFile(const std::string& path);
+    virtual std::string MakeHtml(const std::string& baseFolder);
+    virtual std::string ConvertText(const std::string& text);
+
+    // The HTML of a table file placed by a table tag; its errors go to this record.
+    std::string MakeTableHtml(const std::string& path);
+
+protected:
+    // The include nesting a content file may have; deeper includes (and include cycles) are
+    // logged as includes that could not be read.
+    static constexpr int kMaxIncludeDepth = 32;
+
+private:
+    struct SectionState;
+    void ReadLines(std::string_view text, const std::string& path, SectionState& state,
+                   std::vector<std::string>& includeChain);
+};
+
+// One paragraph of converted markup in its DIV.
+std::string MakeParagraph(std::string_view text, int32_t firstIndent, int32_t indent);
+// The text with every tag removed.
+std::string StripTags(std::string_view text);
+// The header text of a line ("" when it is not a section header).
+std::string ReadSectionHeader(const std::vector<std::string>& lines, size_t index);
+std::string SectionHeaderText(std::string_view line);
+// A name written in content as a path: a name with a drive or share part stays, anything else is
+// appended to the folder (AppDir when the folder is empty).
+std::string ResolvePath(const std::string& folder, const std::string& name);
+// "1", "TRUE", "ДА" in any letter case.
+bool ParseBool(std::string_view text);
+
+} // namespace ovr

@@ -1,0 +1,187 @@
+// The content markup: plain text with a few tags, paragraphs ended by <br>, indentation by
+// leading blanks. Converted to DIV paragraphs by TGameInfo::ConvertText.
+#include "GameInfo.h"
+#include "TableInfo.h"
+
+#include "text/Cp1251.h"
+
+#include <cstring>
+#include <memory>
+
+namespace ovr {
+namespace {
+
+// Columns of leading blanks (1) and tabs (4); the cursor moves past them.
+int32_t MeasureIndent(const char*& cursor) {
+    int32_t columns = 0;
+    for (;; ++cursor) {
+        if (*cursor == ' ')
+            columns += 1;
+        else if (*cursor == '\t')
+            columns += 4;
+        else
+            return columns;
+    }
+}
+
+bool StartsWith(const char* text, std::string_view prefix) {
+    return std::strncmp(text, prefix.data(), prefix.size()) == 0;
+}
+
+struct FixedTag {
+    std::string_view text;
+    std::string_view html;
+};
+constexpr FixedTag kFixedTags[] = {
+    {"b>", "<b>"},          {"u>", "<u>"},          {"i>", "<i>"},           {"/b>", "</b>"},
+    {"/u>", "</u>"},        {"/i>", "</i>"},        {"/page>", "</a>"},      {"/spell>", "</a>"},
+    {"/char>", "</a>"},     {"/doc>", "</a>"},      {"/creature>", "</a>"},
+};
+
+constexpr FixedTag kColours[] = {
+    {"black>", "<font color=\"0\">"},       {"red>", "<font color=\"FF0000\">"},
+    {"blue>", "<font color=\"0000FF\">"},   {"green>", "<font color=\"00FF00\">"},
+    {"yellow>", "<font color=\"FFFF00\">"}, {"brown>", "<font color=\"888800\">"},
+    {"grey>", "<font color=\"888888\">"},
+};
+
+struct LinkTag {
+    std::string_view opener;
+    std::string_view scheme;
+};
+constexpr LinkTag kLinks[] = {
+    {"page=", "page:"}, {"spell=", "spell:"}, {"char=", "char:"}, {"doc=", "doc:"}, {"creature=", "creature:"},
+};
+
+
+} // namespace
+
+std::string TGameInfo::ConvertText(const std::string& text) {
+    const std::string source = TrimRight(text);
+    if (source.empty())
+        return {};
+    TParseTagData data;
+    data.Cursor = source.c_str();
+    data.FirstIndent = MeasureIndent(data.Cursor);
+    data.Indent = -1;
+    while (*data.Cursor) {
+        const char c = *data.Cursor;
+        if (c == '\n') {
+            data.Paragraph.AppendChar(' ');
+            ++data.Cursor;
+            if (data.Indent == -1)
+                data.Indent = MeasureIndent(data.Cursor);
+        } else if (c == '>') {
+            data.Paragraph.AppendString("&gt;");
+            ++data.Cursor;
+        } else if (c == '<') {
+            if (!ParseTag(data)) {
+                data.Paragraph.AppendString("&lt;");
+                ++data.Cursor;
+            }
+        } else {
+            data.Paragraph.AppendChar(c);
+            ++data.Cursor;
+        }
+    }
+    return data.Output + MakeParagraph(data.Paragraph.View(), data.FirstIndent, data.Indent);
+}
+
+bool TGameInfo::ParseTag(TParseTagData& data) {
+    const char* tag = data.Cursor + 1;
+    for (const FixedTag& fixed : kFixedTags) {
+        if (StartsWith(tag, fixed.text)) {
+            data.Paragraph.AppendString(fixed.html);
+            data.Cursor = tag + fixed.text.size();
+            return true;
+        }
+    }
+    if (StartsWith(tag, "br>")) {
+        data.Paragraph.TrimEnd();
+        data.Cursor = tag + 3;
+        SkipLineBreaks(data.Cursor);
+        data.Output += MakeParagraph(data.Paragraph.View(), data.FirstIndent, data.Indent);
+        data.Indent = -1;
+        data.FirstIndent = MeasureIndent(data.Cursor);
+        SkipBlanks(data.Cursor);
+        data.Paragraph.Length = 0;
+        return true;
+    }
+    if (StartsWith(tag, "color=")) {
+        for (const FixedTag& colour : kColours) {
+            if (StartsWith(tag + 6, colour.text)) {
+                data.Paragraph.AppendString(colour.html);
+                data.Cursor = tag + 6 + colour.text.size();
+                return true;
+            }
+        }
+    }
+    if (StartsWith(tag, "table=")) {
+        const char* close = std::strchr(tag + 6, '>');
+        if (close) {
+            const std::string name = Trim(std::string_view(tag + 6, close - (tag + 6)));
+            data.Paragraph.AppendString(MakeTableHtml(ResolvePath(Dir, name)));
+            data.Cursor = close + 1;
+            return true;
+        }
+    }
+    for (const LinkTag& link : kLinks) {
+        if (!StartsWith(tag, link.opener))
+            continue;
+        const char* argument = tag + link.opener.size();
+        const char* close = std::strchr(argument, '>');
+        if (!close)
+            continue;
+        data.Paragraph.AppendString("<a href=\"");
+        data.Paragraph.AppendString(link.scheme);
+        data.Paragraph.AppendString(HexEncode(Trim(std::string_view(argument, close - argument))));
+        data.Paragraph.AppendString("\">");
+        data.Cursor = close + 1;
+        return true;
+    }
+    return false;
+}
+
+std::string TGameInfo::MakeTableHtml(const std::string& path) {
+    const auto table = std::make_unique<TTableInfo>(this);
+    table->LoadFromFile(path);
+    return table->MakeHtml(table->Dir);
+}
+
+std::string MakeParagraph(std::string_view text, int32_t firstIndent, int32_t indent) {
+    if (firstIndent < 0)
+        firstIndent = 0;
+    if (indent < 0)
+        indent = firstIndent;
+    std::string html;
+    html.reserve(text.size() + 64);
+    if (firstIndent == 0 && indent == 0) {
+        html += "<DIV>";
+    } else {
+        html += "<DIV style=\"padding-left: " + std::to_string(indent * 8) + "px; text-indent: " +
+                std::to_string((firstIndent - indent) * 8) + "px\">";
+    }
+    html += text;
+    html += "</DIV>";
+    return html;
+}
+
+std::string StripTags(std::string_view text) {
+    std::string plain;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find('<', pos);
+        if (open == std::string_view::npos) {
+            plain += text.substr(pos);
+            break;
+        }
+        plain += text.substr(pos, open - pos);
+        const size_t close = text.find('>', open);
+        if (close == std::string_view::npos)
+            break;
+        pos = close + 1;
+    }
+    return plain;
+}
+
+} // namespace ovr

@@ -1,0 +1,214 @@
+#include "FileAccess.h"
+
+#include "Cp1251.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace ovr {
+namespace {
+
+std::string NormaliseSeparators(std::string_view path) {
+    std::string out(path);
+    for (char& c : out)
+        if (c == '\\')
+            c = '/';
+    return out;
+}
+
+bool Exists(const std::string& native) {
+    struct stat info;
+    return ::stat(native.c_str(), &info) == 0;
+}
+
+// The name of an entry of `dir` equal to `component` ignoring letter case, or "".
+std::string FindEntryIgnoringCase(const std::string& dir, std::string_view component1251) {
+    DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!handle)
+        return {};
+    std::string found;
+    while (const dirent* entry = ::readdir(handle)) {
+        if (SameTextIgnoringCase(Utf8ToCp1251(entry->d_name), component1251)) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    ::closedir(handle);
+    return found;
+}
+
+std::string ResolveIgnoringCase(const std::string& normalised1251) {
+    std::string native;
+    size_t pos = 0;
+    if (normalised1251.starts_with('/')) {
+        native = "/";
+        pos = 1;
+    }
+    while (pos <= normalised1251.size()) {
+        size_t end = normalised1251.find('/', pos);
+        if (end == std::string::npos)
+            end = normalised1251.size();
+        const std::string_view component(normalised1251.data() + pos, end - pos);
+        if (!component.empty()) {
+            std::string candidate = native + Cp1251ToUtf8(component);
+            if (!Exists(candidate) && component != "." && component != "..") {
+                const std::string match = FindEntryIgnoringCase(native, component);
+                if (match.empty())
+                    return {};
+                candidate = native + match;
+            }
+            native = candidate;
+            if (end < normalised1251.size())
+                native += '/';
+        }
+        pos = end + 1;
+    }
+    return native;
+}
+
+std::string ReadNative(const std::string& native, int& error) {
+    std::FILE* file = std::fopen(native.c_str(), "rb");
+    if (!file) {
+        error = errno;
+        return {};
+    }
+    std::string bytes;
+    struct stat info;
+    if (::fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        error = EISDIR;
+        return {};
+    }
+    if (info.st_size > 0)
+        bytes.resize(static_cast<size_t>(info.st_size));
+    size_t used = std::fread(bytes.data(), 1, bytes.size(), file);
+    // Files that report no size (or grew meanwhile) are read to their end in chunks.
+    char chunk[65536];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        bytes.resize(used);
+        bytes.append(chunk, got);
+        used = bytes.size();
+    }
+    const bool failed = std::ferror(file);
+    std::fclose(file);
+    if (failed) {
+        error = EIO;
+        return {};
+    }
+    bytes.resize(used);
+    error = 0;
+    return bytes;
+}
+
+} // namespace
+
+EFileOpenError::EFileOpenError(const std::string& path, const std::string& reason)
+    : std::runtime_error("Cannot open file \"" + path + "\"" + (reason.empty() ? "" : ". " + reason)) {}
+
+std::string NativePath(std::string_view path1251) {
+    const std::string normalised = NormaliseSeparators(path1251);
+    std::string direct = Cp1251ToUtf8(normalised);
+    if (direct.empty() || Exists(direct))
+        return direct;
+    std::string matched = ResolveIgnoringCase(normalised);
+    return matched.empty() ? direct : matched;
+}
+
+bool FileExists(std::string_view path1251) {
+    struct stat info;
+    return ::stat(NativePath(path1251).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool DirectoryExists(std::string_view path1251) {
+    struct stat info;
+    return ::stat(NativePath(path1251).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string ReadFileBytes(std::string_view path1251) {
+    int error = 0;
+    // Try the name as written first: the common case costs a single open.
+    std::string bytes = ReadNative(Cp1251ToUtf8(NormaliseSeparators(path1251)), error);
+    if (error == ENOENT || error == ENOTDIR) {
+        const std::string matched = ResolveIgnoringCase(NormaliseSeparators(path1251));
+        if (!matched.empty())
+            bytes = ReadNative(matched, error);
+    }
+    if (error != 0)
+        throw EFileOpenError(std::string(path1251), Utf8ToCp1251(std::strerror(error)));
+    return bytes;
+}
+
+std::string ReadContentFile(std::string_view path1251) { return ContentBytesTo1251(ReadFileBytes(path1251)); }
+
+std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
+    std::vector<DirEntry> entries;
+    const std::string native = NativePath(dir1251);
+    DIR* handle = ::opendir(native.empty() ? "." : native.c_str());
+    if (!handle)
+        return entries;
+    while (const dirent* entry = ::readdir(handle)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat info;
+            const std::string full = IncludeTrailingSeparator(native) + entry->d_name;
+            isDirectory = ::stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        entries.push_back({Utf8ToCp1251(name), isDirectory});
+    }
+    ::closedir(handle);
+    return entries;
+}
+
+std::vector<std::string> ListFilesWithExtension(std::string_view dir1251, std::string_view extension) {
+    std::vector<std::string> names;
+    for (const DirEntry& entry : ListDirectory(dir1251)) {
+        if (entry.isDirectory || entry.name.size() < extension.size())
+            continue;
+        if (SameTextIgnoringCase(std::string_view(entry.name).substr(entry.name.size() - extension.size()),
+                                 extension))
+            names.push_back(entry.name);
+    }
+    return names;
+}
+
+bool CreateFolders(std::string_view dir1251) {
+    std::error_code error;
+    const std::string native = Cp1251ToUtf8(NormaliseSeparators(dir1251));
+    std::filesystem::create_directories(native, error);
+    return !error && std::filesystem::is_directory(native, error);
+}
+
+std::string ExtractFileDir(std::string_view path) {
+    for (size_t i = path.size(); i > 0; --i)
+        if (IsPathSeparator(path[i - 1]))
+            return std::string(path.substr(0, i));
+    return {};
+}
+
+std::string ExtractFileName(std::string_view path) {
+    for (size_t i = path.size(); i > 0; --i)
+        if (IsPathSeparator(path[i - 1]))
+            return std::string(path.substr(i));
+    return std::string(path);
+}
+
+std::string ExtractFileExt(std::string_view path) {
+    const std::string name = ExtractFileName(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string IncludeTrailingSeparator(std::string dir) {
+    if (!dir.empty() && !IsPathSeparator(dir.back()))
+        dir += kPathSeparator;
+    return dir;
+}
+
+} // namespace ovr

@@ -1,0 +1,59 @@
+#pragma once
+// Every file access of the core goes through here. Paths are Windows-1251 text as written in
+// content (content is written on Windows): either separator is accepted, and a name that does not
+// exist exactly is matched component by component ignoring letter case.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovr {
+
+// The one "file cannot be opened" error. Its message names the file.
+class EFileOpenError : public std::runtime_error {
+public:
+    explicit EFileOpenError(const std::string& path, const std::string& reason = "");
+};
+
+// The platform separator, used wherever a folder gets its trailing separator.
+constexpr char kPathSeparator = '/';
+
+// True for both separators a content author may write.
+inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The file-system path (UTF-8) of a 1251 path: separators normalised, and when the exact name
+// is missing, each component matched ignoring letter case. A path that matches nothing comes back
+// converted but otherwise as written.
+std::string NativePath(std::string_view path1251);
+
+bool FileExists(std::string_view path1251);
+bool DirectoryExists(std::string_view path1251);
+
+// The whole file, as raw bytes, in one read. Throws EFileOpenError.
+std::string ReadFileBytes(std::string_view path1251);
+// The whole file as 1251 text: a UTF-8 file is converted (see ContentBytesTo1251).
+std::string ReadContentFile(std::string_view path1251);
+
+struct DirEntry {
+    std::string name; // 1251
+    bool isDirectory = false;
+};
+// The entries of one folder in file-system order, without "." and "..". A missing folder: empty.
+std::vector<DirEntry> ListDirectory(std::string_view dir1251);
+// Regular files of one folder (not its sub-folders) whose names end with `extension`
+// (".creature"), letter case ignored; file-system order.
+std::vector<std::string> ListFilesWithExtension(std::string_view dir1251, std::string_view extension);
+
+// Creates the folder and all missing parents; false on failure.
+bool CreateFolders(std::string_view dir1251);
+
+// The folder part of a path, with its trailing separator ("" when there is none).
+std::string ExtractFileDir(std::string_view path);
+// The file-name part of a path.
+std::string ExtractFileName(std::string_view path);
+// The extension from the last dot of the file name, dot included ("" when there is none).
+std::string ExtractFileExt(std::string_view path);
+// `dir` with a trailing separator ensured (an empty dir stays empty).
+std::string IncludeTrailingSeparator(std::string dir);
+
+} // namespace ovr

@@ -1,0 +1,251 @@
+#include "TextTools.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace ovr {
+
+TStringAccumulator::TStringAccumulator() {
+    Data = static_cast<char*>(std::malloc(17));
+    if (!Data)
+        throw std::bad_alloc();
+    Capacity = 16;
+}
+
+TStringAccumulator::~TStringAccumulator() { std::free(Data); }
+
+void TStringAccumulator::Append(const char* bytes, int32_t count) {
+    if (count < 0)
+        count = static_cast<int32_t>(std::strlen(bytes));
+    if (count == 0)
+        return;
+    const int32_t oldCapacity = Capacity;
+    while (Capacity < Length + count) {
+        // Steps of 16, widened to half the capacity for long texts so that growth stays linear.
+        const int32_t half = (Capacity / 2 + 15) / 16 * 16;
+        Capacity += half > 16 ? half : 16;
+    }
+    if (Capacity != oldCapacity || !Data) {
+        char* grown = static_cast<char*>(std::realloc(Data, static_cast<size_t>(Capacity) + 1));
+        if (!grown)
+            throw std::bad_alloc();
+        Data = grown;
+    }
+    std::memcpy(Data + Length, bytes, static_cast<size_t>(count));
+    Length += count;
+}
+
+std::string TStringAccumulator::TakeString() {
+    std::string text(View());
+    std::free(Data);
+    Data = nullptr;
+    Capacity = 0;
+    Length = 0;
+    return text;
+}
+
+void TStringAccumulator::TrimEnd() {
+    while (Length > 0 && IsBlank(Data[Length - 1]))
+        --Length;
+}
+
+int32_t TStringAccumulator::CurrentLineIndent() const {
+    if (Length == 0)
+        return 0;
+    int32_t pos = Length - 1;
+    while (pos > 0 && !IsLineBreak(Data[pos - 1]))
+        --pos;
+    int32_t spaces = 0;
+    while (pos < Length && Data[pos] == ' ') {
+        ++spaces;
+        ++pos;
+    }
+    return spaces;
+}
+
+bool IsNumberChar(char c, bool first) {
+    if (c >= '0' && c <= '9')
+        return true;
+    return first && (c == '+' || c == '-');
+}
+
+bool IsIdentChar(char c, bool first) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_' || b >= 0xC0)
+        return true;
+    return !first && b >= '0' && b <= '9';
+}
+
+void SkipBlanks(const char*& cursor) {
+    while (IsBlank(*cursor))
+        ++cursor;
+}
+
+void SkipLineBreaks(const char*& cursor) {
+    while (IsLineBreak(*cursor))
+        ++cursor;
+}
+
+bool ReadInteger(const char*& cursor, int32_t& value) {
+    SkipBlanks(cursor);
+    if (*cursor == '\0')
+        return false;
+    value = 0;
+    const char* run = cursor;
+    while (IsNumberChar(*run, run == cursor))
+        ++run;
+    if (run == cursor)
+        return false;
+    const bool signed_ = *cursor == '+' || *cursor == '-';
+    if (signed_ && run == cursor + 1)
+        return false;
+    int64_t magnitude = 0;
+    for (const char* p = cursor + (signed_ ? 1 : 0); p < run; ++p)
+        magnitude = (magnitude * 10 + (*p - '0')) & 0xFFFFFFFFLL; // wraps like a 32-bit value
+    const auto bits = static_cast<uint32_t>(*cursor == '-' ? -magnitude : magnitude);
+    value = static_cast<int32_t>(bits);
+    cursor = run;
+    return true;
+}
+
+std::string ReadIdentifier(const char*& cursor) {
+    SkipBlanks(cursor);
+    const char* start = cursor;
+    while (IsIdentChar(*cursor, cursor == start))
+        ++cursor;
+    return std::string(start, cursor);
+}
+
+bool ReadQuotedString(const char*& cursor, std::string& value) {
+    SkipBlanks(cursor);
+    if (*cursor != '"')
+        return false;
+    std::string text;
+    for (const char* p = cursor + 1; *p; ++p) {
+        if (*p == '\\' && p[1] == '"') {
+            text += '"';
+            ++p;
+        } else if (*p == '"') {
+            value = std::move(text);
+            cursor = p + 1;
+            return true;
+        } else {
+            text += *p;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, pos - start));
+            pos += (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+            start = pos;
+        } else {
+            ++pos;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string IndentText(std::string_view text, int n, bool skipFirst) {
+    const std::string prefix(n > 0 ? static_cast<size_t>(n) : 0, ' ');
+    std::string out;
+    const std::vector<std::string> lines = SplitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += "\r\n";
+        if (!(skipFirst && i == 0))
+            out += prefix;
+        out += lines[i];
+    }
+    while (!out.empty() && static_cast<unsigned char>(out.back()) <= 32)
+        out.pop_back();
+    return out;
+}
+
+std::string HexEncode(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
+namespace {
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return 0;
+}
+
+bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+} // namespace
+
+std::string HexDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() / 2);
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        out += static_cast<char>(HexValue(text[i]) * 16 + HexValue(text[i + 1]));
+    return out;
+}
+
+std::string Trim(std::string_view text) {
+    size_t start = 0;
+    size_t end = text.size();
+    while (start < end && IsTrimmed(text[start]))
+        ++start;
+    while (end > start && IsTrimmed(text[end - 1]))
+        --end;
+    return std::string(text.substr(start, end - start));
+}
+
+std::string TrimLeft(std::string_view text) {
+    size_t start = 0;
+    while (start < text.size() && IsTrimmed(text[start]))
+        ++start;
+    return std::string(text.substr(start));
+}
+
+std::string TrimRight(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && IsTrimmed(text[end - 1]))
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+std::vector<std::string> SplitPieces(std::string_view text, std::string_view separators,
+                                     bool skipLeadingBlanks) {
+    std::vector<std::string> pieces;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        if (skipLeadingBlanks)
+            while (pos < text.size() && IsBlank(text[pos]))
+                ++pos;
+        size_t end = text.find_first_of(separators, pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end > pos)
+            pieces.emplace_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return pieces;
+}
+
+} // namespace ovr

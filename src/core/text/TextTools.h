@@ -1,0 +1,73 @@
+#pragma once
+// Small text tools shared by the parsers, the markup converter and the link router. All work on
+// single-byte Windows-1251 text. A cursor is a pointer into a zero-terminated text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovr {
+
+// A growable byte buffer for building long texts a character at a time.
+class TStringAccumulator {
+public:
+    TStringAccumulator();
+    ~TStringAccumulator();
+    TStringAccumulator(const TStringAccumulator&) = delete;
+    TStringAccumulator& operator=(const TStringAccumulator&) = delete;
+
+    // count -1: up to the zero byte.
+    void Append(const char* bytes, int32_t count = -1);
+    void AppendChar(char c) {
+        if (Length < Capacity)
+            Data[Length++] = c;
+        else
+            Append(&c, 1);
+    }
+    void AppendString(std::string_view text) { Append(text.data(), static_cast<int32_t>(text.size())); }
+    // The contents; the accumulator is left empty without a buffer.
+    std::string TakeString();
+    // Drops trailing blanks (space, tab, CR, LF).
+    void TrimEnd();
+    // Spaces at the start of the line the buffer ends in.
+    int32_t CurrentLineIndent() const;
+
+    std::string_view View() const { return {Data ? Data : "", static_cast<size_t>(Length)}; }
+
+    int32_t Capacity = 0;
+    int32_t Length = 0;
+    char* Data = nullptr;
+};
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+bool IsNumberChar(char c, bool first);
+bool IsIdentChar(char c, bool first);
+
+void SkipBlanks(const char*& cursor);
+void SkipLineBreaks(const char*& cursor);
+bool ReadInteger(const char*& cursor, int32_t& value);
+std::string ReadIdentifier(const char*& cursor);
+bool ReadQuotedString(const char*& cursor, std::string& value);
+
+// Every line prefixed with n spaces (all but the first with skipFirst), joined with CR LF,
+// trailing characters of code 32 and below removed.
+std::string IndentText(std::string_view text, int n, bool skipFirst);
+
+std::string HexEncode(std::string_view bytes);
+std::string HexDecode(std::string_view text);
+
+// Trimming of blanks and control characters (codes up to 32).
+std::string Trim(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+
+// Splits at any of the separator characters; with skipLeadingBlanks, blanks (space, tab, CR, LF)
+// at the start of a piece are skipped; empty pieces are dropped.
+std::vector<std::string> SplitPieces(std::string_view text, std::string_view separators,
+                                     bool skipLeadingBlanks);
+
+// Splits into lines at CR LF, LF or CR; a final line break does not start an empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+} // namespace ovr
