@@ -1,0 +1,16 @@
+#pragma once
+// The modes without a window, for content authors and for checking the program from outside.
+#include <ostream>
+#include <string>
+
+namespace ovr {
+
+// Runs the start-up sequence without a window (and loads every module), echoing each log line to
+// `out` in UTF-8. 0 when start-up completed, 1 when an exception ended it.
+int RunCheck(std::ostream& out);
+
+// Prints the page HTML of one record in UTF-8 and a newline. 2 (with a one-line message on
+// `err`) for an unknown kind or name.
+int RunRender(const std::string& kind, const std::string& name, std::ostream& out, std::ostream& err);
+
+} // namespace ovr
