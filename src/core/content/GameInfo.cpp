@@ -27,9 +27,13 @@ bool TGameInfo::ParseSection(const std::string& name, const std::string&, const 
     return false;
 }
 
-std::string TGameInfo::MakeBody(const std::string&) { return {}; }
+std::string TGameInfo::MakeBody(const std::string&) {
+    return {};
+}
 
-std::string TGameInfo::StyleSheet() { return {}; }
+std::string TGameInfo::StyleSheet() {
+    return {};
+}
 
 void TGameInfo::AddError(const std::string&) {}
 
@@ -139,6 +143,19 @@ std::string ResolvePath(const std::string& folder, const std::string& name) {
 bool ParseBool(std::string_view text) {
     const std::string upper = UpperCase1251(Trim(text));
     return upper == "1" || upper == "TRUE" || upper == "ДА"_cp;
+}
+
+int32_t TextToLong(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r')))
+        ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        negative = text[pos++] == '-';
+    uint32_t magnitude = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+        magnitude = magnitude * 10 + static_cast<uint32_t>(text[pos] - '0');
+    return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
 } // namespace ovr

@@ -67,5 +67,8 @@ std::string SectionHeaderText(std::string_view line);
 std::string ResolvePath(const std::string& folder, const std::string& name);
 // "1", "TRUE", "ДА" in any letter case.
 bool ParseBool(std::string_view text);
+// A decimal number as C's atol reads it (leading white space, optional sign, digits up to the
+// first non-digit, 0 without digits), wrapped to 32 bits instead of overflowing.
+int32_t TextToLong(std::string_view text);
 
 } // namespace ovr

@@ -33,9 +33,9 @@ struct FixedTag {
     std::string_view html;
 };
 constexpr FixedTag kFixedTags[] = {
-    {"b>", "<b>"},          {"u>", "<u>"},          {"i>", "<i>"},           {"/b>", "</b>"},
-    {"/u>", "</u>"},        {"/i>", "</i>"},        {"/page>", "</a>"},      {"/spell>", "</a>"},
-    {"/char>", "</a>"},     {"/doc>", "</a>"},      {"/creature>", "</a>"},
+    {"b>", "<b>"},      {"u>", "<u>"},     {"i>", "<i>"},          {"/b>", "</b>"},
+    {"/u>", "</u>"},    {"/i>", "</i>"},   {"/page>", "</a>"},     {"/spell>", "</a>"},
+    {"/char>", "</a>"}, {"/doc>", "</a>"}, {"/creature>", "</a>"},
 };
 
 constexpr FixedTag kColours[] = {
@@ -50,9 +50,9 @@ struct LinkTag {
     std::string_view scheme;
 };
 constexpr LinkTag kLinks[] = {
-    {"page=", "page:"}, {"spell=", "spell:"}, {"char=", "char:"}, {"doc=", "doc:"}, {"creature=", "creature:"},
+    {"page=", "page:"}, {"spell=", "spell:"},       {"char=", "char:"},
+    {"doc=", "doc:"},   {"creature=", "creature:"},
 };
-
 
 } // namespace
 
@@ -158,8 +158,8 @@ std::string MakeParagraph(std::string_view text, int32_t firstIndent, int32_t in
     if (firstIndent == 0 && indent == 0) {
         html += "<DIV>";
     } else {
-        html += "<DIV style=\"padding-left: " + std::to_string(indent * 8) + "px; text-indent: " +
-                std::to_string((firstIndent - indent) * 8) + "px\">";
+        html += "<DIV style=\"padding-left: " + std::to_string(indent * 8) +
+                "px; text-indent: " + std::to_string((firstIndent - indent) * 8) + "px\">";
     }
     html += text;
     html += "</DIV>";

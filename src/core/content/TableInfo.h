@@ -16,8 +16,8 @@ class TTableInfo : public TGameInfo {
 public:
     explicit TTableInfo(TGameInfo* owner) : Owner(owner) {}
 
-    TGameInfo* Owner;     // receives the table's error reports; not owned
-    int32_t Columns = 0;  // cells per row; 0: rows end only at end-of-row markers
+    TGameInfo* Owner;    // receives the table's error reports; not owned
+    int32_t Columns = 0; // cells per row; 0: rows end only at end-of-row markers
     std::vector<std::unique_ptr<TTableInfoCell>> Cells;
     bool HasHeader = false;
 

@@ -1,0 +1,140 @@
+#include "CreatureInfo.h"
+
+#include "text/TextTools.h"
+
+namespace ovr {
+namespace {
+
+// A section of the creature file and the HTML field it fills.
+struct CreatureSection {
+    const char* name;
+    std::string TCreatureInfo::*field;
+};
+constexpr CreatureSection kConvertedSections[] = {
+    {"ЗАМКИ"_cp, &TCreatureInfo::Castles},
+    {"МОРАЛЬ"_cp, &TCreatureInfo::Morale},
+    {"ПБ"_cp, &TCreatureInfo::ProtectionRoll},
+    {"КД"_cp, &TCreatureInfo::ArmourClass},
+    {"ЖК"_cp, &TCreatureInfo::LifeDice},
+    {"АТАКИ"_cp, &TCreatureInfo::Attacks},
+    {"ИО"_cp, &TCreatureInfo::Cost},
+    {"ВУ"_cp, &TCreatureInfo::Escape},
+    {"ОПИСАНИЕ"_cp, &TCreatureInfo::Description},
+    {"УЯЗВИМОСТЬ"_cp, &TCreatureInfo::Vulnerability},
+};
+
+// The card's blocks between the title and the description, in card order.
+struct CardBlock {
+    const char* heading;
+    std::string TCreatureInfo::*field;
+};
+constexpr CardBlock kCardBlocks[] = {
+    {"<div class=\"hdr2\">Гибельное оружие</div><div class=\"main\">"_cp, &TCreatureInfo::Vulnerability},
+    {"<div class=\"hdr2\">Встречается ли в замках</div><div class=\"main\">"_cp, &TCreatureInfo::Castles},
+    {"<div class=\"hdr2\">Протекционный бросок</div><div class=\"main\">"_cp, &TCreatureInfo::ProtectionRoll},
+    {"<div class=\"hdr2\">Класс доспехов</div><div class=\"main\">"_cp, &TCreatureInfo::ArmourClass},
+    {"<div class=\"hdr2\">Жизненные кубики</div><div class=\"main\">"_cp, &TCreatureInfo::LifeDice},
+    {"<div class=\"hdr2\">Атаки</div><div class=\"main\">"_cp, &TCreatureInfo::Attacks},
+    {"<div class=\"hdr2\">Стоимость (игровые очки)</div><div class=\"main\">"_cp, &TCreatureInfo::Cost},
+    {"<div class=\"hdr2\">Мораль</div><div class=\"main\">"_cp, &TCreatureInfo::Morale},
+    {"<div class=\"hdr2\">Возможность убегания</div><div class=\"main\">"_cp, &TCreatureInfo::Escape},
+};
+
+} // namespace
+
+TCreatureCategories ParseCategories(std::string_view text) {
+    TCreatureCategories set = 0;
+    for (const std::string& piece : SplitPieces(text, ",\r\n", true)) {
+        const std::string token = Trim(piece);
+        for (int category = 0; category < kOtherCategory; ++category)
+            if (token == CreatureCategories[category].Code)
+                set |= CategoryBit(category);
+    }
+    return set;
+}
+
+std::string MembershipText(TCreatureCategories categories) {
+    std::string text;
+    for (int category = 0; category < kOtherCategory; ++category) {
+        if (!HasCategory(categories, category))
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += CreatureCategories[category].SingularName;
+    }
+    if (!text.empty())
+        text[0] = UpperChar1251(text[0]);
+    return text;
+}
+
+bool TCreatureInfo::ParseSection(const std::string& name, const std::string& value, const std::string& body) {
+    if (TGameInfo::ParseSection(name, value, body))
+        return true;
+    for (const CreatureSection& section : kConvertedSections) {
+        if (name == section.name) {
+            this->*section.field = ConvertText(body);
+            return true;
+        }
+    }
+    if (name == "РИСУНОК"_cp) {
+        Image = Trim(body);
+        return true;
+    }
+    if (name == "ФЛАГИ"_cp) {
+        Categories = ParseCategories(body);
+        return true;
+    }
+    return false;
+}
+
+void TCreatureInfo::LoadFromFile(const std::string& path) {
+    TGameInfo::LoadFromFile(path);
+    if (Categories == 0)
+        Categories = CategoryBit(kOtherCategory);
+}
+
+std::string TCreatureInfo::StyleSheet() {
+    return "/styles/creatures.css";
+}
+
+std::string TCreatureInfo::MakeBody(const std::string& baseFolder) {
+    TStringAccumulator html;
+    if (!Title.empty()) {
+        html.AppendString("<div class=\"hdr1\">");
+        html.AppendString(Title);
+        html.AppendString("</div>");
+    }
+    if (HasCategory(Categories, kUniqueCategory))
+        html.AppendString("<div class=\"unique\">(уникальный обитатель)</div>"_cp);
+    for (const CardBlock& block : kCardBlocks) {
+        const std::string& field = this->*block.field;
+        if (field.empty())
+            continue;
+        html.AppendString(block.heading);
+        html.AppendString(field);
+        html.AppendString("</div>");
+    }
+    if (!Description.empty()) {
+        html.AppendString("<div class=\"hdr2\">Описание</div><div class=\"main\">"_cp);
+        if (!Image.empty()) {
+            html.AppendString("<img align=\"left\" src=\"");
+            html.AppendString(ResolvePath(baseFolder, Image));
+            html.AppendString("\" style=\"margin-right: 4px; float: left;\">");
+        }
+        html.AppendString(Description);
+        html.AppendString("</div>");
+    } else if (!Image.empty()) {
+        html.AppendString("<div class=\"hdr2\">Изображение</div><div class=\"main\">"_cp);
+        html.AppendString("<img align=\"center\" src=\"");
+        html.AppendString(ResolvePath(baseFolder, Image));
+        html.AppendString("\"></div>");
+    }
+    if (Categories != 0 && Categories != CategoryBit(kOtherCategory)) {
+        html.AppendString("<div class=\"hdr2\">Принадлежность</div><div class=\"main\">"_cp);
+        html.AppendString(MembershipText());
+        html.AppendString("</div>");
+    }
+    return html.TakeString();
+}
+
+} // namespace ovr
