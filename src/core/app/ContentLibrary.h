@@ -1,0 +1,68 @@
+#pragma once
+// The content of an installation, read once at start-up: the record lists, the rules book and the
+// spell statistics, and the start-up sequence that fills them and writes its progress to the log.
+#include "book/RuleBook.h"
+#include "content/CharacterInfo.h"
+#include "content/CreatureInfo.h"
+#include "content/SpellInfo.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ovr {
+
+// The moments of start-up at which a window shows what has arrived. Every hook does nothing by
+// default; the window overrides those it needs.
+class TStartupObserver {
+public:
+    virtual ~TStartupObserver() = default;
+    // Creatures are read; called before their count is logged (fill and show the bestiary).
+    virtual void CreaturesLoaded() {}
+    // Characters are read; called before their count is logged (fill and show the characters).
+    virtual void CharactersLoaded() {}
+    // The book structure is read and its missing page files logged (install the callbacks, fill
+    // the contents tree, show the blank page and then the entry "index", expand the tree).
+    virtual void BookLoaded() {}
+    // Between the book and the spells (the dice hint and the first throw).
+    virtual void DiceStep() {}
+    // Spells are read; called before their count is logged (fill the spell levels list).
+    virtual void SpellsLoaded() {}
+};
+
+// Rows: spell level 0 (extended spells) to 18. Column 0: spells that are not special; columns 1
+// to 5: special spells by element (element code + 1).
+constexpr int kSpellCountRows = kSpellLevelCount + 1;
+constexpr int kSpellCountColumns = kElementCount + 1;
+using TSpellLevelCounts = std::array<std::array<int32_t, kSpellCountColumns>, kSpellCountRows>;
+
+class TContentLibrary {
+public:
+    // Each list in the order the folder search returned the files.
+    std::vector<std::unique_ptr<TCreatureInfo>> Creatures;
+    std::vector<std::unique_ptr<TCharacterInfo>> Characters;
+    std::vector<std::unique_ptr<TSpellInfo>> Spells;
+    TRuleBook RuleBook;
+    TSpellLevelCounts SpellLevelCounts{};
+
+    // Creates the saves folder and reads creatures, characters, the book and spells, logging
+    // progress and counts, and calls the observer's hooks in between. An EFileOpenError (a
+    // missing book structure, for one) ends the sequence and reaches the caller, who logs it.
+    void RunStartup(TStartupObserver& observer);
+
+    // The single steps of RunStartup, in its order.
+    void ReadCreatures(TStartupObserver& observer);
+    void ReadCharacters(TStartupObserver& observer);
+    void ReadBook(TStartupObserver& observer);
+    void ReadSpells(TStartupObserver& observer);
+    // Fills SpellLevelCounts from Spells and logs the table.
+    void LogSpellStatistics();
+};
+
+// The log lines of the spell statistics: the count line, the header, the extended spells and one
+// line per level.
+std::vector<std::string> SpellStatisticsLines(const TSpellLevelCounts& counts);
+
+} // namespace ovr
