@@ -111,19 +111,9 @@ TEST(SpellLevelList, OrdinarySpellsAlphabeticallyThenSpecialByElement) {
 }
 
 TEST(SpellCountsHeader, SixBoxesForALevelOneForTheExtendedSpells) {
-    const TSpellList spells = MakeSpells({
-        {"a", 2, false, kFire, 1},
-        {"b", 2, false, kWater, 1},
-        {"c", 2, true, kWater, 1},
-        {"d", 2, true, kSpirit, 1},
-        {"e", 2, true, kSpirit, 1},
-        {"f", 0, false, kAir, 1},
-        {"g", 0, false, kFire, 1},
-        {"h", 0, false, kFire, 1},
-    });
-    const TSpellLevelCounts counts = CountSpellLevels(spells);
-    EXPECT_EQ(counts[2], (std::array<int32_t, 6>{2, 0, 0, 1, 0, 2}));
-    EXPECT_EQ(counts[0], (std::array<int32_t, 6>{3, 0, 0, 0, 0, 0}));
+    TSpellLevelCounts counts{};
+    counts[2] = {2, 0, 0, 1, 0, 2};
+    counts[0] = {3, 0, 0, 0, 0, 0};
 
     struct Box {
         int left, width;

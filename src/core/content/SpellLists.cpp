@@ -53,18 +53,6 @@ std::vector<TSpellListEntry> LevelSpellEntries(const TSpellList& spells, int32_t
     return ordinary;
 }
 
-TSpellLevelCounts CountSpellLevels(const TSpellList& spells) {
-    TSpellLevelCounts counts{};
-    for (const auto& spell : spells) {
-        if (spell->Level < 0 || spell->Level > kSpellLevelCount)
-            continue;
-        const int column = spell->Special ? spell->Element + 1 : 0;
-        if (column < kSpellCountColumns)
-            ++counts[spell->Level][column];
-    }
-    return counts;
-}
-
 std::vector<TCountsBox> CountsHeaderBoxes(const TSpellLevelCounts& counts, int32_t level, int headerWidth) {
     std::vector<TCountsBox> boxes;
     if (level < 0 || level > kSpellLevelCount)

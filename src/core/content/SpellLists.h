@@ -2,6 +2,7 @@
 // What the spell levels page and the spell selection sheet show, without the windows: the level
 // list, the order of a level's spells, the counts header, and the sheet's filter and order.
 #include "SpellInfo.h"
+#include "app/ContentLibrary.h"
 
 #include <array>
 #include <cstdint>
@@ -32,12 +33,6 @@ struct TSpellListEntry {
 // The spells of one level as the list shows them: ordinary spells alphabetically by their list
 // text, then the special spells by element code.
 std::vector<TSpellListEntry> LevelSpellEntries(const TSpellList& spells, int32_t level);
-
-// Spells per level (row 0: extended) and kind (column 0: ordinary, 1-5: special of element 0-4).
-constexpr int kSpellCountRows = kSpellLevelCount + 1;
-constexpr int kSpellCountColumns = kElementCount + 1;
-using TSpellLevelCounts = std::array<std::array<int32_t, kSpellCountColumns>, kSpellCountRows>;
-TSpellLevelCounts CountSpellLevels(const TSpellList& spells);
 
 // One box of the counts header above a level's spell list.
 struct TCountsBox {
