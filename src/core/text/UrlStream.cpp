@@ -1,0 +1,26 @@
+#include "UrlStream.h"
+
+#include "content/GameInfo.h"
+#include "text/FileAccess.h"
+
+namespace ovr {
+
+const std::string* LoadUrlToStream(const std::string& baseFolder, const std::string& name) {
+    static std::string buffer;
+    size_t start = 0;
+    while (start < name.size() && name[start] == '/')
+        ++start;
+    std::string relative = name.substr(start);
+    for (char& c : relative)
+        if (c == '/')
+            c = '\\';
+    try {
+        buffer = ReadFileBytes(ResolvePath(baseFolder, relative));
+    } catch (const EFileOpenError&) {
+        buffer.clear();
+        return nullptr;
+    }
+    return &buffer;
+}
+
+} // namespace ovr
