@@ -9,8 +9,9 @@ namespace ovr {
 // `out` in UTF-8. 0 when start-up completed, 1 when an exception ended it.
 int RunCheck(std::ostream& out);
 
-// Prints the page HTML of one record in UTF-8 and a newline. 2 (with a one-line message on
-// `err`) for an unknown kind or name.
+// Prints the page HTML of one record in UTF-8 and a newline; `name` is 1251 text. 2 (with a
+// one-line message on `err`) for an unknown kind or name, 1 when a content file cannot be read.
+// Only the record's own family is read, with the log lines start-up writes for it.
 int RunRender(const std::string& kind, const std::string& name, std::ostream& out, std::ostream& err);
 
 } // namespace ovr

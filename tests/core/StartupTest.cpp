@@ -1,0 +1,249 @@
+#include "TestSupport.h"
+
+#include "app/ContentLibrary.h"
+#include "app/Folders.h"
+#include "app/Log.h"
+#include "text/Cp1251.h"
+#include "text/FileAccess.h"
+#include "text/TextTools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace ovr {
+namespace {
+
+// Every log line and every observer hook, in the order they happened.
+std::vector<std::string> gEvents;
+void RecordLogLine(const std::string& line) {
+    gEvents.push_back(line);
+}
+
+class RecordingObserver : public TStartupObserver {
+public:
+    explicit RecordingObserver(const TContentLibrary& library) : library_(library) {}
+    void CreaturesLoaded() override { gEvents.push_back("<creatures " + Count(library_.Creatures) + ">"); }
+    void CharactersLoaded() override { gEvents.push_back("<characters " + Count(library_.Characters) + ">"); }
+    void BookLoaded() override {
+        gEvents.push_back("<book " + std::to_string(library_.RuleBook.Count()) + ">");
+    }
+    void DiceStep() override { gEvents.push_back("<dice>"); }
+    void SpellsLoaded() override { gEvents.push_back("<spells " + Count(library_.Spells) + ">"); }
+
+private:
+    template <class T> static std::string Count(const T& list) { return std::to_string(list.size()); }
+    const TContentLibrary& library_;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetAppDir(dir.Path());
+        ResetLogStarted();
+        gEvents.clear();
+        SetLogObserver(&RecordLogLine);
+    }
+    void TearDown() override { SetLogObserver(nullptr); }
+
+    // Runs start-up as the window does: a file-open error ends it and is logged.
+    void Run() {
+        RecordingObserver observer(library);
+        try {
+            library.RunStartup(observer);
+        } catch (const EFileOpenError& error) {
+            Log(std::string("Exception: ") + error.what());
+        }
+    }
+    std::vector<std::string> LogFileLines() const {
+        std::vector<std::string> lines;
+        const std::string text = test::ReadAll(dir.Path() + "ovrLog.txt");
+        for (size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            lines.push_back(text.substr(start, end - start));
+        }
+        return lines;
+    }
+    std::vector<std::string> LoggedOnly() const {
+        std::vector<std::string> lines;
+        for (const std::string& event : gEvents)
+            if (!event.starts_with('<'))
+                lines.push_back(event);
+        return lines;
+    }
+    std::string Names(const auto& list) const {
+        std::vector<std::string> names;
+        for (const auto& record : list)
+            names.push_back(record->Name);
+        std::sort(names.begin(), names.end());
+        std::string out;
+        for (const std::string& name : names)
+            out += (out.empty() ? "" : ",") + name;
+        return out;
+    }
+
+    test::TempDir dir;
+    TContentLibrary library;
+};
+
+std::string Record(const std::string& title) {
+    return std::string("[НАЗВАНИЕ]\n"_cp) + title + "\n";
+}
+
+std::string Spell(const char* level, bool special, const std::string& element) {
+    return std::string("[УЗ]\n"_cp) + level + "\n[СПЕЦИАЛЬНОЕ]\n"_cp + (special ? "да"_cp : "нет"_cp) +
+           "\n[СТИХИЯ]\n"_cp + element + "\n[СЛОЖНОСТЬ]\n2\n"_cp;
+}
+
+std::vector<std::string> ZeroStatistics() {
+    std::vector<std::string> lines{
+        "Initialized 18 spell level(s):",
+        "  Spell level     total     common    fire      ground    water     air       spirit",
+        "    Extended         0",
+    };
+    for (int level = 1; level <= 18; ++level) {
+        std::string label = "Level " + std::to_string(level);
+        label.resize(10, ' ');
+        lines.push_back("    " + label +
+                        "       0         0         0         0         0         0         0");
+    }
+    return lines;
+}
+
+TEST_F(StartupTest, WithoutContentFoldersTheMissingBookEndsStartUp) {
+    Run();
+    const std::vector<std::string> expected{
+        "Reading creatures...",
+        "<creatures 0>",
+        "Found 0 creature(s)",
+        "Reading characters...",
+        "<characters 0>",
+        "Found 0 character(s)",
+        "Reading book structure...",
+        "Exception: Cannot open file \"" + dir.Path() +
+            "RulesBook/RulesBook.info\". No such file or directory",
+    };
+    EXPECT_EQ(gEvents, expected);
+    EXPECT_EQ(LogFileLines(), LoggedOnly());
+    EXPECT_TRUE(DirectoryExists(dir.Path() + "Saves"));
+}
+
+TEST_F(StartupTest, BookWithoutSpellsStillLogsTheStatistics) {
+    dir.Write("RulesBook/RulesBook.info", "");
+    dir.Write("Saves", "a file where the saves folder should be");
+    Run();
+    std::vector<std::string> expected{
+        "Reading creatures...",      "Found 0 creature(s)", "Reading characters...", "Found 0 character(s)",
+        "Reading book structure...", "Reading spells...",   "Found 0 spell(s)",
+    };
+    for (const std::string& line : ZeroStatistics())
+        expected.push_back(line);
+    expected.push_back("Initialization OK");
+    EXPECT_EQ(LoggedOnly(), expected);
+    EXPECT_EQ(LogFileLines(), expected);
+}
+
+TEST_F(StartupTest, ReadsEveryFamilyInOrder) {
+    dir.Write("Creatures/wolf.creature", Record("Волк"_cp));
+    dir.Write("Creatures/Медведь.CREATURE"_cp, Record("Медведь"_cp));
+    // Without a title, a record takes its file name, and these have none: read, then dropped.
+    dir.Write("Creatures/.creature", "[ОПИСАНИЕ]\nБез имени"_cp);
+    dir.Write("Creatures/   .creature", "");
+    dir.Write("Creatures/notes.txt", Record("Not a creature"));
+    dir.Write("Creatures/more/deep.creature", Record("Deep"));
+    dir.Write("Creatures/folder.creature/inner.creature", Record("Inner"));
+    dir.Write("Characters/Воин.character"_cp, Record("Воин"_cp));
+    dir.Write("RulesBook/RulesBook.info", "ITEM index \"Index\" \"index.html\"\n"
+                                          "MENU m \"Menu\"\n"
+                                          "  ITEM gone \"Gone\" \"Pages\\gone.html\"\n"
+                                          "  ITEM cased \"Cased\" \"PAGES\\Present.HTML\"\n"
+                                          "  DOC doc \"Doc\" \"missing.pdf\"\n"
+                                          "END\n"
+                                          "FILE file \"File\" \"missing.doc\"\n"
+                                          "MENU bare \"Bare\"\n"
+                                          "END\n"
+                                          "END\n");
+    dir.Write("RulesBook/index.html", "<html></html>");
+    dir.Write("RulesBook/pages/present.html", "<html></html>");
+    dir.Write("Spells/a.spell", Spell("1", false, "огонь"_cp));
+    dir.Write("Spells/b.spell", Spell("1", true, "вода"_cp));
+    dir.Write("Spells/c.spell", Spell("1", true, "вода"_cp));
+    dir.Write("Spells/d.spell", Spell("18", true, "дух"_cp));
+    dir.Write("Spells/e.spell", Spell("", false, "земля"_cp));
+    dir.Write("Spells/f.spell", Spell("7", false, "воздух"_cp));
+    dir.Write("Spells/g.spell", Spell("7", true, "воздух"_cp));
+    Run();
+
+    std::vector<std::string> expected{
+        "Reading creatures...",
+        "<creatures 2>",
+        "Found 2 creature(s)",
+        "Reading characters...",
+        "<characters 1>",
+        "Found 1 character(s)",
+        "Reading book structure...",
+        "Misplaced END item in line 10",
+        "Book file not exsists: " + dir.Path() + "RulesBook/Pages\\gone.html",
+        "<book 7>",
+        "<dice>",
+        "Reading spells...",
+        "<spells 7>",
+        "Found 7 spell(s)",
+        "Initialized 18 spell level(s):",
+        "  Spell level     total     common    fire      ground    water     air       spirit",
+        "    Extended         1",
+    };
+    const std::vector<std::string> statistics = ZeroStatistics();
+    for (int level = 1; level <= 18; ++level) {
+        std::string line = statistics[static_cast<size_t>(level) + 2];
+        if (level == 1)
+            line = "    Level 1          3         1         0         0         2         0         0";
+        if (level == 7)
+            line = "    Level 7          2         1         0         0         0         1         0";
+        if (level == 18)
+            line = "    Level 18         1         0         0         0         0         0         1";
+        expected.push_back(line);
+    }
+    expected.push_back("Initialization OK");
+    EXPECT_EQ(gEvents, expected);
+    EXPECT_EQ(LogFileLines(), LoggedOnly());
+
+    EXPECT_EQ(Names(library.Creatures), "wolf," + std::string("Медведь"_cp));
+    EXPECT_EQ(Names(library.Characters), "Воин"_cp);
+    EXPECT_EQ(library.SpellLevelCounts[0][0], 1);
+    EXPECT_EQ(library.SpellLevelCounts[1][3], 2);
+    EXPECT_EQ(library.SpellLevelCounts[18][5], 1);
+}
+
+TEST_F(StartupTest, UnreadableContentFileEndsStartUpAtItsStep) {
+    dir.Write("Creatures/wolf.creature", Record("Волк"_cp));
+    dir.Write("Characters/Воин.character"_cp, Record("Воин"_cp));
+    std::filesystem::create_symlink(Cp1251ToUtf8(dir.Path() + "nowhere"),
+                                    Cp1251ToUtf8(dir.Path() + "Characters/broken.character"));
+    Run();
+    ASSERT_EQ(gEvents.size(), 5u);
+    EXPECT_EQ(gEvents[3], "Reading characters...");
+    EXPECT_TRUE(gEvents[4].starts_with("Exception: Cannot open file \"" + dir.Path() +
+                                       "Characters/broken.character\""))
+        << gEvents[4];
+}
+
+TEST(SpellStatistics, LinesKeepTheirColumns) {
+    TSpellLevelCounts counts{};
+    counts[0][0] = 1234;
+    counts[2] = {5, 10, 100, 0, 7, 1};
+    counts[10][0] = 999;
+    const std::vector<std::string> lines = SpellStatisticsLines(counts);
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[2], "    Extended       1234");
+    EXPECT_EQ(lines[3], "    Level 1          0         0         0         0         0         0         0");
+    EXPECT_EQ(lines[4], "    Level 2        123         5        10       100         0         7         1");
+    EXPECT_EQ(lines[12],
+              "    Level 10       999       999         0         0         0         0         0");
+    EXPECT_EQ(lines[20],
+              "    Level 18         0         0         0         0         0         0         0");
+}
+
+} // namespace
+} // namespace ovr
