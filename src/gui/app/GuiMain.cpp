@@ -1,19 +1,17 @@
-#include "GuiMain.h"
+#include "app/GuiMain.h"
 
-#include <QApplication>
-#include <QScreen>
-#include <QWidget>
+#include "app/Application.h"
+#include "app/MainForm.h"
 
 namespace ovr {
 
 int RunGui(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Ольверно - информация"));
-    window.resize(870, 636);
-    window.move(window.screen()->availableGeometry().center() - window.rect().center());
-    window.show();
-    return app.exec();
+    TovrApplication app(argc, argv);
+    LoadRussianTranslations(app);
+    TovrMainForm form;
+    form.show();
+    app.exec();
+    return 0;
 }
 
 } // namespace ovr

@@ -1,0 +1,621 @@
+#include "app/MainForm.h"
+
+#include "app/Application.h"
+#include "app/ContentLibrary.h"
+#include "app/Folders.h"
+#include "app/Log.h"
+#include "app/MessageBoxes.h"
+#include "content/GameInfo.h"
+#include "text/FileAccess.h"
+#include "text/TextTools.h"
+#include "ui/HtmlViewer.h"
+#include "ui/Pictures.h"
+#include "ui/QtText.h"
+#include "ui/WndProcHooks.h"
+
+#if __has_include("pages/BestiaryPage.h")
+#include "pages/BestiaryPage.h"
+#define OLVERNO_HAS_BESTIARY 1
+#endif
+#if __has_include("pages/CharactersPage.h")
+#include "pages/CharactersPage.h"
+#define OLVERNO_HAS_CHARACTERS 1
+#endif
+#if __has_include("pages/DicePage.h")
+#include "pages/DicePage.h"
+#define OLVERNO_HAS_DICE 1
+#endif
+#if __has_include("book/BookPage.h")
+#include "book/BookPage.h"
+#define OLVERNO_HAS_BOOK 1
+#endif
+#if __has_include("pages/SpellLevelsPage.h")
+#include "pages/SpellLevelsPage.h"
+#define OLVERNO_HAS_SPELL_LEVELS 1
+#endif
+#if __has_include("pages/SpellSheetForm.h")
+#include "pages/SpellSheetForm.h"
+#define OLVERNO_HAS_SPELL_SHEET 1
+#endif
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <ctime>
+
+namespace ovr {
+
+namespace {
+
+constexpr int kMasterNotesCommand = 1000;
+constexpr int kSpellSheetCommand = 1001;
+constexpr int kFirstWindowCommand = 2000;
+constexpr int kFixedBookmarks = 2; // entries before the creature windows
+constexpr intptr_t kMenuClosed = static_cast<intptr_t>(0xFFFF) << 16;
+const char* const kWindowProperty = "ovrBookmarkWindow";
+
+struct TPageButtonInfo {
+    QToolButton* TovrMainForm::*Member;
+    const char* Caption;
+    const char* Hint;
+    int Tag;
+    TToolPicture Picture;
+};
+
+// Left to right on the top panel; Alt+1 ... Alt+6 follow the same order.
+const TPageButtonInfo kPageButtons[] = {
+    {&TovrMainForm::SpeedButton14, "Правила", "Книга правил Ольверно", kBookPage, TToolPicture::Book},
+    {&TovrMainForm::SpeedButton1, "Существа", "Существа и обитатели Ольверно", kBestiaryPage,
+     TToolPicture::Creatures},
+    {&TovrMainForm::SpeedButton2, "Персонажи", "Описания персонажей", kCharactersPage,
+     TToolPicture::Characters},
+    {&TovrMainForm::SpeedButton18, "Заклинания", "Список заклинаний", kSpellLevelsPage, TToolPicture::Spells},
+    {&TovrMainForm::SpeedButton3, "Кубики", "Выбрасывание кубиков", kDicePage, TToolPicture::Dice},
+    {&TovrMainForm::SpeedButton20, "Модули", "Игровые модули", kModulesPage, TToolPicture::Modules},
+};
+
+QToolButton* MakeToolButton(QWidget* parent, const char* caption, const char* hint, TToolPicture picture) {
+    auto* button = new QToolButton(parent);
+    button->setText(QString::fromUtf8(caption));
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setIcon(ToolButtonPicture(picture));
+    button->setIconSize(QSize(28, 28));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setCheckable(true);
+    button->setFixedSize(69, 53);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QWidget* WindowOfEntry(const QAction* action) {
+    return reinterpret_cast<QWidget*>(action->property(kWindowProperty).value<quintptr>());
+}
+
+// The first HTML viewer, searching from `control` down through its visible children in child
+// order, whose bounds contain `point` (in the control's coordinates).
+THtmlViewer* FindViewerAt(QWidget* control, const QPoint& point) {
+    if (!QRect(QPoint(0, 0), control->size()).contains(point))
+        return nullptr;
+    if (auto* viewer = qobject_cast<THtmlViewer*>(control))
+        return viewer;
+    for (QObject* object : control->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child == nullptr || !child->isVisible() || child->isWindow())
+            continue;
+        if (THtmlViewer* found = FindViewerAt(child, point - child->pos()))
+            return found;
+    }
+    return nullptr;
+}
+
+// The scroll area whose content the viewer sits directly in, or null.
+QScrollArea* ScrollBoxOf(QWidget* viewer) {
+    QWidget* parent = viewer->parentWidget();
+    if (parent == nullptr || parent->parentWidget() == nullptr)
+        return nullptr;
+    auto* area = qobject_cast<QScrollArea*>(parent->parentWidget()->parentWidget());
+    if (area != nullptr && area->widget() == parent)
+        return area;
+    return nullptr;
+}
+
+} // namespace
+
+// The start-up steps at which the pages show what has arrived.
+class TovrMainForm::TStartupSteps : public TStartupObserver {
+public:
+    explicit TStartupSteps(TovrMainForm& form) : Form(form) {}
+
+    void CreaturesLoaded() override {
+#ifdef OLVERNO_HAS_BESTIARY
+        if (Form.BestiaryPage_)
+            Form.BestiaryPage_->OnContentLoaded();
+#endif
+    }
+    void CharactersLoaded() override {
+#ifdef OLVERNO_HAS_CHARACTERS
+        if (Form.CharactersPage_)
+            Form.CharactersPage_->OnContentLoaded();
+#endif
+    }
+    void BookLoaded() override {
+#ifdef OLVERNO_HAS_BOOK
+        if (Form.BookPage_)
+            Form.BookPage_->OnContentLoaded();
+#endif
+    }
+    void DiceStep() override {
+#ifdef OLVERNO_HAS_DICE
+        if (Form.DicePage_)
+            Form.DicePage_->OnContentLoaded();
+#endif
+    }
+    void SpellsLoaded() override {
+#ifdef OLVERNO_HAS_SPELL_LEVELS
+        if (Form.SpellLevelsPage_)
+            Form.SpellLevelsPage_->OnContentLoaded();
+#endif
+    }
+
+private:
+    TovrMainForm& Form;
+};
+
+TovrMainForm::TovrMainForm(QWidget* parent)
+    : QMainWindow(parent), Library_(std::make_unique<TContentLibrary>()) {
+    setWindowTitle(QStringLiteral("Ольверно - информация"));
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    CreateTopPanel();
+    CreatePages();
+    CreateShortcuts();
+    CreateBookmarksMenu();
+    SetPage(kBookPage);
+    resize(870, 636);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    qApp->installEventFilter(this);
+    if (auto* application = qobject_cast<TovrApplication*>(QCoreApplication::instance()))
+        application->SetExceptionHandler(
+            [this](std::exception_ptr error) { ApplicationEvents1Exception(error); });
+}
+
+TovrMainForm::~TovrMainForm() {
+    if (auto* application = qobject_cast<TovrApplication*>(QCoreApplication::instance()))
+        application->SetExceptionHandler(nullptr);
+    qApp->removeEventFilter(this);
+    FormDestroy();
+    // Bookmarked windows are owned here; their entries must not outlive the menu.
+    if (BookmarksMenu_ != nullptr)
+        BookmarksMenu_->disconnect(this);
+}
+
+void TovrMainForm::CreateTopPanel() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    Panel1 = new QFrame(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(53);
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    PageButtons_ = new QButtonGroup(this);
+    PageButtons_->setExclusive(true);
+    for (const TPageButtonInfo& info : kPageButtons) {
+        QToolButton* button = MakeToolButton(Panel1, info.Caption, info.Hint, info.Picture);
+        this->*info.Member = button;
+        PageButtons_->addButton(button, info.Tag);
+        row->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, tag = info.Tag] { PageButtonClick(tag); });
+    }
+    auto* separator = new QFrame(Panel1);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->setFixedWidth(8);
+    row->addWidget(separator);
+    SpeedButton23 = MakeToolButton(Panel1, "Закладки", "Закладки", TToolPicture::Bookmarks);
+    row->addWidget(SpeedButton23);
+    row->addStretch(1);
+    // The menu opens after the button has finished its own press handling.
+    connect(SpeedButton23, &QToolButton::pressed, this,
+            [this] { PostWindowMessage(this, WM_SHOW_BOOKMARKS_MENU); });
+
+    auto* line = new QFrame(central);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    Notebook1 = new QStackedWidget(central);
+    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    column->addWidget(Panel1);
+    column->addWidget(line);
+    column->addWidget(Notebook1, 1);
+    setCentralWidget(central);
+}
+
+void TovrMainForm::CreatePages() {
+    auto placeholder = [this](const QString& title) {
+        auto* page = new QWidget(Notebook1);
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* caption = new QLabel(title, page);
+        caption->setObjectName(QStringLiteral("Panel23"));
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setFixedHeight(25);
+        caption->setStyleSheet(QStringLiteral("background: #2b4c7e; color: white; font-weight: bold;"));
+        layout->addWidget(caption);
+        layout->addStretch(1);
+        return page;
+    };
+    QWidget* pages[6] = {};
+#ifdef OLVERNO_HAS_BESTIARY
+    pages[kBestiaryPage] = BestiaryPage_ = new TBestiaryPage(*this, Notebook1);
+#endif
+#ifdef OLVERNO_HAS_CHARACTERS
+    pages[kCharactersPage] = CharactersPage_ = new TCharactersPage(*this, Notebook1);
+#endif
+#ifdef OLVERNO_HAS_DICE
+    pages[kDicePage] = DicePage_ = new TDicePage(*this, Notebook1);
+#endif
+#ifdef OLVERNO_HAS_BOOK
+    pages[kBookPage] = BookPage_ = new TBookPage(*this, Notebook1);
+#endif
+#ifdef OLVERNO_HAS_SPELL_LEVELS
+    pages[kSpellLevelsPage] = SpellLevelsPage_ = new TSpellLevelsPage(*this, Notebook1);
+#endif
+    const char* const names[6] = {"Beastiary", "Charachters", "Dice", "Book", "Levels", "Modules"};
+    for (int index = 0; index < 6; ++index) {
+        if (pages[index] == nullptr)
+            pages[index] = placeholder(index == kModulesPage ? QStringLiteral("Игровые модули")
+                                                             : QString::fromLatin1(names[index]));
+        pages[index]->setObjectName(QString::fromLatin1(names[index]));
+        Notebook1->addWidget(pages[index]);
+    }
+}
+
+void TovrMainForm::CreateShortcuts() {
+    for (int position = 0; position < 6; ++position) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + position)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, tag = kPageButtons[position].Tag] { Action1Execute(tag); });
+    }
+}
+
+void TovrMainForm::CreateBookmarksMenu() {
+    BookmarksMenu_ = new QMenu(this);
+    BookmarksMenu_->setObjectName(QStringLiteral("BookmarksMenu"));
+    BookmarksMenu_->addAction(QStringLiteral("Заметки ведущего"))->setData(kMasterNotesCommand);
+    BookmarksMenu_->addAction(QStringLiteral("Подбор заклинаний"))->setData(kSpellSheetCommand);
+    connect(BookmarksMenu_, &QMenu::triggered, this,
+            [this](QAction* action) { SendWindowMessage(this, WM_COMMAND, action->data().toInt()); });
+    connect(BookmarksMenu_, &QMenu::aboutToHide, this,
+            [this] { SendWindowMessage(this, WM_MENUSELECT, kMenuClosed); });
+}
+
+// --- pages ------------------------------------------------------------------------------------
+
+QToolButton* TovrMainForm::PageButton(int tag) const {
+    return qobject_cast<QToolButton*>(PageButtons_->button(tag));
+}
+
+void TovrMainForm::PageButtonClick(int tag) {
+    Notebook1->setCurrentIndex(tag);
+}
+
+void TovrMainForm::Action1Execute(int tag) {
+    Notebook1->setCurrentIndex(tag);
+    if (QToolButton* button = PageButton(tag))
+        button->setChecked(true);
+}
+
+void TovrMainForm::SetPage(int index) {
+    Action1Execute(index);
+}
+
+int TovrMainForm::CurrentPage() const {
+    return Notebook1->currentIndex();
+}
+
+// --- bookmarks --------------------------------------------------------------------------------
+
+void TovrMainForm::ShowBookmarksMenu() {
+    const QRect button(SpeedButton23->mapToGlobal(QPoint(0, 0)), SpeedButton23->size());
+    BookmarksButtonTag_ = 1;
+    SpeedButton23->setChecked(true);
+    const QSize menuSize = BookmarksMenu_->sizeHint();
+    QPoint where = button.bottomLeft() + QPoint(0, 1);
+    if (const QScreen* screen = SpeedButton23->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (where.y() + menuSize.height() > area.bottom() && button.top() - menuSize.height() >= area.top())
+            where.setY(button.top() - menuSize.height());
+        if (where.x() + menuSize.width() > area.right())
+            where.setX(std::max(area.left(), area.right() - menuSize.width()));
+    }
+    BookmarksMenu_->popup(where);
+}
+
+void TovrMainForm::ReleaseBookmarksButton() {
+    SpeedButton23->setDown(false);
+    BookmarksButtonTag_ = 0;
+    SpeedButton23->setChecked(false);
+}
+
+void TovrMainForm::AddBookmarkWindow(QWidget* window) {
+    if (window == nullptr)
+        return;
+    QAction* entry = BookmarksMenu_->addAction(window->windowTitle());
+    entry->setCheckable(true);
+    entry->setChecked(true);
+    entry->setProperty(kWindowProperty, QVariant::fromValue(reinterpret_cast<quintptr>(window)));
+    // The window reports its showing, hiding and destruction to its entry.
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this, window] { RemoveBookmarkWindow(window); });
+    RenumberBookmarks();
+}
+
+void TovrMainForm::SetBookmarkChecked(QWidget* window, bool checked) {
+    const QList<QAction*> entries = BookmarksMenu_->actions();
+    for (qsizetype position = kFixedBookmarks; position < entries.size(); ++position) {
+        if (WindowOfEntry(entries[position]) == window) {
+            entries[position]->setChecked(checked);
+            return;
+        }
+    }
+}
+
+void TovrMainForm::RemoveBookmarkWindow(QWidget* window) {
+    const QList<QAction*> entries = BookmarksMenu_->actions();
+    for (qsizetype position = kFixedBookmarks; position < entries.size(); ++position) {
+        if (WindowOfEntry(entries[position]) == window) {
+            BookmarksMenu_->removeAction(entries[position]);
+            delete entries[position];
+            RenumberBookmarks();
+            return;
+        }
+    }
+}
+
+void TovrMainForm::RenumberBookmarks() {
+    const QList<QAction*> entries = BookmarksMenu_->actions();
+    for (qsizetype position = kFixedBookmarks; position < entries.size(); ++position)
+        entries[position]->setData(static_cast<int>(position) + kFirstWindowCommand - kFixedBookmarks);
+}
+
+void TovrMainForm::ShowBookmarkWindow(int index) {
+    const QList<QAction*> entries = BookmarksMenu_->actions();
+    const qsizetype position = index + kFixedBookmarks;
+    if (index < 0 || position >= entries.size())
+        return;
+    QWidget* window = WindowOfEntry(entries[position]);
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TovrMainForm::CloseBookmarkWindows() {
+    while (BookmarksMenu_->actions().size() > kFixedBookmarks) {
+        QAction* entry = BookmarksMenu_->actions().at(kFixedBookmarks);
+        QWidget* window = WindowOfEntry(entry);
+        window->removeEventFilter(this);
+        disconnect(window, &QObject::destroyed, this, nullptr);
+        BookmarksMenu_->removeAction(entry);
+        delete entry;
+        delete window;
+    }
+}
+
+void TovrMainForm::ShowSpellSheet() {
+#ifdef OLVERNO_HAS_SPELL_SHEET
+    if (SpellSheet_ == nullptr) {
+        SpellSheet_ = new TSpellSheetForm(*this, this);
+        SpellSheet_->setWindowFlag(Qt::Window, true);
+    }
+    SpellSheet_->show();
+    SpellSheet_->raise();
+    SpellSheet_->activateWindow();
+#endif
+}
+
+void TovrMainForm::ShowMasterNotes() {
+    // The master notes belong to module play, which this build does not have yet.
+}
+
+void TovrMainForm::MenuCommand(int id) {
+    if (id == kMasterNotesCommand)
+        ShowMasterNotes();
+    else if (id == kSpellSheetCommand)
+        ShowSpellSheet();
+    else if (id >= kFirstWindowCommand)
+        ShowBookmarkWindow(id - kFirstWindowCommand);
+}
+
+// --- links ------------------------------------------------------------------------------------
+
+bool TovrMainForm::RouteLink(const QString& link, bool encoded) {
+    enum class TScheme { Creature, Page, Spell, Character, Document };
+    static const struct {
+        QLatin1StringView Prefix;
+        TScheme Scheme;
+    } kSchemes[] = {
+        {QLatin1StringView("creature:"), TScheme::Creature}, {QLatin1StringView("page:"), TScheme::Page},
+        {QLatin1StringView("spell:"), TScheme::Spell},       {QLatin1StringView("char:"), TScheme::Character},
+        {QLatin1StringView("doc:"), TScheme::Document},
+    };
+    for (const auto& scheme : kSchemes) {
+        if (!link.startsWith(scheme.Prefix, Qt::CaseSensitive))
+            continue;
+        std::string argument = FromQString(link.mid(scheme.Prefix.size()));
+        if (encoded)
+            argument = HexDecode(argument);
+        switch (scheme.Scheme) {
+        case TScheme::Creature:
+#ifdef OLVERNO_HAS_BESTIARY
+            BestiaryPage_->ShowCreature(argument);
+#endif
+            break;
+        case TScheme::Page:
+#ifdef OLVERNO_HAS_BOOK
+            BookPage_->ShowBookEntry(argument, true);
+#endif
+            break;
+        case TScheme::Spell:
+#ifdef OLVERNO_HAS_SPELL_LEVELS
+            SpellLevelsPage_->ShowSpell(argument);
+#endif
+            break;
+        case TScheme::Character:
+#ifdef OLVERNO_HAS_CHARACTERS
+            CharactersPage_->ShowCharacter(argument);
+#endif
+            break;
+        case TScheme::Document:
+            OpenDocument(argument);
+            break;
+        }
+        return true;
+    }
+    return false;
+}
+
+void TovrMainForm::OpenDocument(const std::string& name1251) {
+    const std::string path = ResolvePath(DocumentsDir(), name1251);
+    const QString native = QString::fromUtf8(NativePath(path).c_str());
+    // A file that is not there cannot be opened, whatever the desktop would answer.
+    const bool opened = QFileInfo(native).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(native));
+    if (opened)
+        return;
+    ShowErrorBox(this, QStringLiteral("Не найден документ: ") + ToQString(path));
+    Log("Not found document link: " + path);
+}
+
+// --- window procedure, application events ------------------------------------------------------
+
+bool TovrMainForm::event(QEvent* event) {
+    if (event->type() == TWindowMessage::EventType()) {
+        const auto* message = static_cast<TWindowMessage*>(event);
+        const auto high = static_cast<int>((message->WParam >> 16) & 0xFFFF);
+        const auto low = static_cast<int>(message->WParam & 0xFFFF);
+        switch (message->Msg) {
+        case WM_COMMAND:
+            if (high == 0)
+                MenuCommand(low);
+            break;
+        case WM_MENUSELECT:
+            if (BookmarksButtonTag_ != 0 && high == 0xFFFF && low == 0)
+                ReleaseBookmarksButton();
+            break;
+        case WM_SHOW_BOOKMARKS_MENU:
+            ShowBookmarksMenu();
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
+bool TovrMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel)
+        return ApplicationEvents1Message(watched, event);
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && window != this)
+            SetBookmarkChecked(window, event->type() == QEvent::Show);
+    }
+    return false;
+}
+
+bool TovrMainForm::ApplicationEvents1Message(QObject* receiver, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (widget == nullptr || widget->window() != this)
+        return false;
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPoint point = mapFromGlobal(wheel->globalPosition().toPoint());
+    THtmlViewer* viewer = FindViewerAt(this, point);
+    QScrollArea* box = viewer != nullptr ? ScrollBoxOf(viewer) : nullptr;
+    if (box == nullptr)
+        return false;
+    QScrollBar* bar = box->verticalScrollBar();
+    bar->setValue(bar->value() - wheel->angleDelta().y());
+    return true;
+}
+
+void TovrMainForm::ApplicationEvents1Exception(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const EFileOpenError& fileError) {
+        Log(std::string("Exception: ") + fileError.what());
+    } catch (const std::exception& other) {
+        ShowErrorBox(this, ToQString(other.what()));
+    } catch (...) {
+        ShowErrorBox(this, QStringLiteral("Неизвестная ошибка"));
+    }
+}
+
+// --- start-up and shutdown --------------------------------------------------------------------
+
+void TovrMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!StartupRun_)
+        RunStartup();
+}
+
+void TovrMainForm::RunStartup() {
+    StartupRun_ = true;
+    TStartupSteps steps(*this);
+    try {
+        Library_->RunStartup(steps);
+    } catch (...) {
+        // The sequence ends at the failing step; the window stays as far as it got.
+        ApplicationEvents1Exception(std::current_exception());
+        return;
+    }
+    FinishStartup();
+}
+
+void TovrMainForm::FinishStartup() {
+    SetPage(kBookPage);
+    StartupDone_ = true;
+}
+
+void TovrMainForm::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    // The secondary windows go with the main window.
+    if (event->isAccepted())
+        QApplication::closeAllWindows();
+}
+
+void TovrMainForm::FormDestroy() {
+    if (Destroyed_)
+        return;
+    Destroyed_ = true;
+    Log("Finalization");
+}
+
+} // namespace ovr

@@ -1,0 +1,131 @@
+#pragma once
+// The main window: the top panel of tool buttons, the notebook of six pages, the bookmarks menu
+// of secondary windows, link routing between the pages, and the start-up sequence run when the
+// window is first shown.
+#include <QMainWindow>
+#include <QString>
+#include <exception>
+#include <memory>
+#include <string>
+
+class QButtonGroup;
+class QFrame;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+
+namespace ovr {
+
+class TContentLibrary;
+class TBestiaryPage;
+class TCharactersPage;
+class TDicePage;
+class TBookPage;
+class TSpellLevelsPage;
+class TSpellSheetForm;
+
+// Notebook page indexes.
+enum TNotebookPage : int {
+    kBestiaryPage = 0,
+    kCharactersPage = 1,
+    kDicePage = 2,
+    kBookPage = 3,
+    kSpellLevelsPage = 4,
+    kModulesPage = 5,
+};
+
+class TovrMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TovrMainForm(QWidget* parent = nullptr);
+    ~TovrMainForm() override;
+
+    TContentLibrary& Library() { return *Library_; }
+
+    // The one entry point for link clicks: true when the link has one of the five schemes,
+    // whatever became of its target. `encoded`: the argument is hex-encoded.
+    bool RouteLink(const QString& link, bool encoded);
+    // Opens a file of the documents folder with the desktop's application for it.
+    void OpenDocument(const std::string& name1251);
+
+    // Shows a notebook page and puts its tool button down.
+    void SetPage(int index);
+    int CurrentPage() const;
+
+    // The creature-window entries of the bookmarks menu.
+    void AddBookmarkWindow(QWidget* window);
+    void SetBookmarkChecked(QWidget* window, bool checked);
+    void RemoveBookmarkWindow(QWidget* window);
+    void RenumberBookmarks();
+    void ShowBookmarkWindow(int index);
+    void CloseBookmarkWindows();
+    void ShowBookmarksMenu();
+    QMenu* BookmarksMenu() const { return BookmarksMenu_; }
+
+    void ShowSpellSheet();
+    void ShowMasterNotes();
+
+    TBestiaryPage* BestiaryPage() const { return BestiaryPage_; }
+    TCharactersPage* CharactersPage() const { return CharactersPage_; }
+    TDicePage* DicePage() const { return DicePage_; }
+    TBookPage* BookPage() const { return BookPage_; }
+    TSpellLevelsPage* SpellLevelsPage() const { return SpellLevelsPage_; }
+    TSpellSheetForm* SpellSheet() const { return SpellSheet_; }
+
+    // The application-wide exception handler: a file-open error goes to the log as
+    // "Exception: " + message, anything else to an error box.
+    void ApplicationEvents1Exception(std::exception_ptr error);
+    // Runs the start-up sequence now (normally run once when the window is first shown).
+    void RunStartup();
+    bool StartupDone() const { return StartupDone_; }
+
+    // Controls, by the names of the window's description.
+    QFrame* Panel1 = nullptr;             // the top panel
+    QStackedWidget* Notebook1 = nullptr;  // the six pages
+    QToolButton* SpeedButton14 = nullptr; // "Правила"
+    QToolButton* SpeedButton1 = nullptr;  // "Существа"
+    QToolButton* SpeedButton2 = nullptr;  // "Персонажи"
+    QToolButton* SpeedButton18 = nullptr; // "Заклинания"
+    QToolButton* SpeedButton3 = nullptr;  // "Кубики"
+    QToolButton* SpeedButton20 = nullptr; // "Модули"
+    QToolButton* SpeedButton23 = nullptr; // "Закладки"
+    // The page button with the given tag (notebook index), or null.
+    QToolButton* PageButton(int tag) const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class TStartupSteps;
+
+    void CreateTopPanel();
+    void CreatePages();
+    void CreateShortcuts();
+    void CreateBookmarksMenu();
+    void PageButtonClick(int tag);
+    void Action1Execute(int tag);
+    void MenuCommand(int id);
+    void ReleaseBookmarksButton();
+    bool ApplicationEvents1Message(QObject* receiver, QEvent* event);
+    void FinishStartup();
+    void FormDestroy();
+
+    std::unique_ptr<TContentLibrary> Library_;
+    TBestiaryPage* BestiaryPage_ = nullptr;
+    TCharactersPage* CharactersPage_ = nullptr;
+    TDicePage* DicePage_ = nullptr;
+    TBookPage* BookPage_ = nullptr;
+    TSpellLevelsPage* SpellLevelsPage_ = nullptr;
+    TSpellSheetForm* SpellSheet_ = nullptr;
+    QButtonGroup* PageButtons_ = nullptr;
+    QMenu* BookmarksMenu_ = nullptr;
+    int BookmarksButtonTag_ = 0; // 1 while the bookmarks menu is open
+    bool StartupDone_ = false;
+    bool StartupRun_ = false;
+    bool Destroyed_ = false;
+};
+
+} // namespace ovr

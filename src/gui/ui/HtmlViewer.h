@@ -1,0 +1,128 @@
+#pragma once
+// The HTML viewers of the pages. THtmlViewer shows a page given as Windows-1251 text; names the
+// page asks for (style sheets, pictures) are read through the content file lookup. A click on a
+// link is first offered to HotSpotClick; only an unhandled link is followed by the viewer.
+// TFrameViewer adds loading files and a history with back and forward.
+#include <QColor>
+#include <QString>
+#include <QTextBrowser>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ovr {
+
+class THtmlViewer : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit THtmlViewer(QWidget* parent = nullptr);
+
+    // Shows a page. `location` is where the page counts as coming from (a folder ending with a
+    // separator, or a file): relative names resolve against its folder. CurrentFile becomes
+    // "source:" + location.
+    void LoadFromString(const std::string& html1251, const std::string& location1251 = {});
+    // Empties the viewer (no page, no current file).
+    void Clear();
+
+    // The folder that names beginning with "/" are taken from.
+    void SetServerRoot(const std::string& dir1251) { ServerRoot_ = dir1251; }
+    const std::string& ServerRoot() const { return ServerRoot_; }
+    // The folder relative names resolve against.
+    const std::string& BaseFolder() const { return BaseFolder_; }
+    // The page as it was handed over, before the display pass.
+    const std::string& DocumentSource() const { return Source_; }
+    // The file shown, "source:..." for a page loaded from text, empty when clear.
+    const std::string& CurrentFile() const { return CurrentFile_; }
+
+    // Background where the page sets none.
+    void SetDefBackground(const QColor& colour);
+    QColor DefBackground() const;
+
+    // The height of the laid-out page at the current client width.
+    int DocumentHeight();
+    // Lays the page out again at the current client size.
+    void Relayout();
+    // Vertical scroll position in pixels.
+    int Position() const;
+    void SetPosition(int y);
+
+    // The bytes of a file the page names (style sheet, picture), or none when it cannot be read.
+    std::optional<std::string> RequestFile(const std::string& name1251) const;
+
+    // What a click on a link does: offer it to HotSpotClick and follow it when nobody handled
+    // it. True when it was handled.
+    bool ActivateLink(const QString& link);
+
+signals:
+    // A link was clicked; set `handled` to keep the viewer from following it.
+    void HotSpotClick(const QString& link, bool& handled);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // An unhandled link: a link into the page scrolls to its anchor; others are left alone.
+    virtual void FollowLink(const QString& link);
+    // Puts a page (already 1251) on screen with the display pass, without touching CurrentFile.
+    void DisplayPage(const std::string& html1251, const std::string& baseFolder1251);
+    void SetCurrentFile(const std::string& name1251) { CurrentFile_ = name1251; }
+
+private:
+    void AnchorActivated(const QUrl& url);
+
+    std::string ServerRoot_;
+    std::string BaseFolder_;
+    std::string Source_;
+    std::string CurrentFile_;
+    QString PressedAnchor_;
+    QString ReleasedAnchor_;
+};
+
+// A viewer of files with a history of at most 100 pages. Back and forward reload the files.
+class TFrameViewer : public THtmlViewer {
+    Q_OBJECT
+public:
+    static constexpr int kMaxHistory = 100;
+
+    explicit TFrameViewer(QWidget* parent = nullptr);
+
+    // Loads a file (a "#anchor" at the end scrolls to it) and makes it the newest history entry;
+    // the entries ahead of the current one are dropped. False when the file cannot be read:
+    // nothing changes then.
+    bool LoadFromFile(const std::string& path1251);
+    // The viewer HTML text goes into (this viewer: pages have no frames here).
+    THtmlViewer& ActiveViewer() { return *this; }
+
+    bool CanGoBack() const { return HistoryIndex_ > 0; }
+    bool CanGoForward() const { return HistoryIndex_ + 1 < static_cast<int>(History_.size()); }
+    void GoBack();
+    void GoForward();
+    int HistoryCount() const { return static_cast<int>(History_.size()); }
+    int HistoryIndex() const { return HistoryIndex_; }
+    // The file of a history entry (0 is the oldest).
+    const std::string& HistoryFile(int index) const { return History_[static_cast<size_t>(index)].File; }
+    // Clears the page and the history.
+    void ClearAll();
+
+signals:
+    void HistoryChange();
+    // A document has finished loading (the last progress stage).
+    void LoadFinished();
+
+protected:
+    // A link to another file loads it into this viewer.
+    void FollowLink(const QString& link) override;
+
+private:
+    struct THistoryEntry {
+        std::string File; // with its "#anchor", if any
+        int Position = 0;
+    };
+    bool ShowFile(const std::string& file1251);
+    void GoTo(int index);
+
+    std::vector<THistoryEntry> History_;
+    int HistoryIndex_ = -1;
+};
+
+} // namespace ovr

@@ -1,0 +1,21 @@
+#pragma once
+// Where Windows-1251 text of the core meets Qt's Unicode strings.
+#include "text/Cp1251.h"
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace ovr {
+
+inline QString ToQString(std::string_view text1251) {
+    const std::string utf8 = Cp1251ToUtf8(text1251);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+inline std::string FromQString(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return Utf8ToCp1251(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+} // namespace ovr

@@ -1,0 +1,100 @@
+#include "ui/WndProcHooks.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace ovr {
+
+TWindowMessage::TWindowMessage(int msg, intptr_t wParam, intptr_t lParam)
+    : QEvent(EventType()), Msg(msg), WParam(wParam), LParam(lParam) {}
+
+QEvent::Type TWindowMessage::EventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+void PostWindowMessage(QObject* receiver, int msg, intptr_t wParam, intptr_t lParam) {
+    QCoreApplication::postEvent(receiver, new TWindowMessage(msg, wParam, lParam));
+}
+
+intptr_t SendWindowMessage(QObject* receiver, int msg, intptr_t wParam, intptr_t lParam) {
+    TWindowMessage message(msg, wParam, lParam);
+    QCoreApplication::sendEvent(receiver, &message);
+    return message.Result;
+}
+
+TWndProcHandler::~TWndProcHandler() {
+    Unhook();
+}
+
+void TWndProcHandler::HookControl(QWidget* control) {
+    Control = control;
+    control->installEventFilter(this);
+}
+
+void TWndProcHandler::WndProc(QEvent* event) {
+    DefaultWndProc(event);
+}
+
+bool TWndProcHandler::DefaultWndProc(QEvent* event) {
+    // QObject::event is public and virtual: this reaches the control's own handling.
+    QObject* control = Control.data();
+    return control != nullptr && control->event(event);
+}
+
+bool TWndProcHandler::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Control.data())
+        return false;
+    WndProc(event);
+    return true; // the handler has decided what the control saw
+}
+
+void TWndProcHandler::Unhook() {
+    if (Control)
+        Control->removeEventFilter(this);
+    Control = nullptr;
+}
+
+TWndProcList::~TWndProcList() {
+    Handlers.clear();
+}
+
+void TWndProcList::Add(QWidget* control, TWndProcHandler* handler) {
+    std::unique_ptr<TWndProcHandler> owned(handler);
+    if (control == nullptr || IndexOfControl(control) != -1)
+        return;
+    TWndProcHandler* raw = owned.get();
+    Handlers.push_back(std::move(owned));
+    raw->List = this;
+    // The handler is the context: when it goes first, the connection goes with it.
+    QObject::connect(control, &QObject::destroyed, raw, [this, raw] { ControlDestroyed(raw); });
+    raw->HookControl(control);
+}
+
+int TWndProcList::IndexOfControl(const QWidget* control) const {
+    if (control == nullptr)
+        return -1;
+    for (size_t i = 0; i < Handlers.size(); ++i) {
+        if (Handlers[i]->Control.data() == control)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TWndProcList::ControlDestroyed(TWndProcHandler* handler) {
+    // The control is going away: nothing may be handed to it any more.
+    handler->Control = nullptr;
+    const auto found = std::find_if(Handlers.begin(), Handlers.end(),
+                                    [handler](const auto& owned) { return owned.get() == handler; });
+    if (found == Handlers.end())
+        return;
+    const std::unique_ptr<TWndProcHandler> doomed = std::move(*found);
+    Handlers.erase(found);
+}
+
+TWndProcList& ToolsWndProcList() {
+    static TWndProcList list;
+    return list;
+}
+
+} // namespace ovr
