@@ -9,10 +9,13 @@
 
 namespace ovr {
 
-struct TGameInfo::SectionState {
-    std::string name;
+struct TGameInfo::LoadState {
+    std::string path; // as passed to LoadFromFile, for the log
+    std::string name; // the open section
     std::string value;
     std::string body;
+    std::vector<std::string> includeChain; // identities of the files being read, outermost first
+    int includedFiles = 0;
 };
 
 bool TGameInfo::ParseSection(const std::string& name, const std::string&, const std::string& body) {
@@ -54,9 +57,10 @@ void TGameInfo::LoadFromFile(const std::string& path) {
     Name.resize(Name.size() - ExtractFileExt(Name).size());
 
     const std::string text = ReadContentFile(path);
-    SectionState state;
-    std::vector<std::string> includeChain{UpperCase1251(path)};
-    ReadLines(text, path, state, includeChain);
+    LoadState state;
+    state.path = path;
+    state.includeChain.push_back(FileIdentity(path));
+    ReadLines(text, state);
     // The last section, and the whole text of a file without any header under an empty name.
     ParseSection(state.name, state.value, state.body);
 
@@ -66,8 +70,7 @@ void TGameInfo::LoadFromFile(const std::string& path) {
 
 // Walks the lines of one file. An include continues the open section with the included file's
 // lines, exactly as if they stood in place of its header line.
-void TGameInfo::ReadLines(std::string_view text, const std::string& path, SectionState& state,
-                          std::vector<std::string>& includeChain) {
+void TGameInfo::ReadLines(std::string_view text, LoadState& state) {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
@@ -82,7 +85,13 @@ void TGameInfo::ReadLines(std::string_view text, const std::string& path, Sectio
         if (header.empty()) {
             if (!state.body.empty())
                 state.body += '\n';
+            const size_t start = state.body.size();
             state.body += line;
+            // A stray zero byte would end the text for the markup converter and hide the rest
+            // of the section; it reads as a blank instead.
+            if (line.find('\0') != std::string_view::npos)
+                std::replace(state.body.begin() + static_cast<std::ptrdiff_t>(start), state.body.end(), '\0',
+                             ' ');
             continue;
         }
         const size_t equals = header.find('=');
@@ -90,25 +99,8 @@ void TGameInfo::ReadLines(std::string_view text, const std::string& path, Sectio
         std::string value = equals == std::string::npos ? std::string() : Trim(header.substr(equals + 1));
 
         if (name == "ФАЙЛ"_cp && !value.empty()) {
-            const std::string includePath = ResolvePath(Dir, value);
-            const std::string key = UpperCase1251(includePath);
-            const bool cycle = std::find(includeChain.begin(), includeChain.end(), key) != includeChain.end();
-            std::string included;
-            bool readable = !cycle && static_cast<int>(includeChain.size()) <= kMaxIncludeDepth;
-            if (readable) {
-                try {
-                    included = ReadContentFile(includePath);
-                } catch (const EFileOpenError&) {
-                    readable = false;
-                }
-            }
-            if (!readable) {
-                Log("Can't insert file '" + value + "' in text source '" + path + "'");
-                continue;
-            }
-            includeChain.push_back(key);
-            ReadLines(included, path, state, includeChain);
-            includeChain.pop_back();
+            if (!IncludeFile(value, state))
+                Log("Can't insert file '" + value + "' in text source '" + state.path + "'");
             continue;
         }
         if (!state.name.empty())
@@ -117,6 +109,27 @@ void TGameInfo::ReadLines(std::string_view text, const std::string& path, Sectio
         state.value = std::move(value);
         state.body.clear();
     }
+}
+
+bool TGameInfo::IncludeFile(const std::string& value, LoadState& state) {
+    if (static_cast<int>(state.includeChain.size()) > kMaxIncludeDepth ||
+        state.includedFiles >= kMaxIncludedFiles)
+        return false;
+    const std::string includePath = ResolvePath(Dir, value);
+    std::string identity = FileIdentity(includePath);
+    if (std::find(state.includeChain.begin(), state.includeChain.end(), identity) != state.includeChain.end())
+        return false;
+    std::string included;
+    try {
+        included = ReadContentFile(includePath);
+    } catch (const EFileOpenError&) {
+        return false;
+    }
+    ++state.includedFiles;
+    state.includeChain.push_back(std::move(identity));
+    ReadLines(included, state);
+    state.includeChain.pop_back();
+    return true;
 }
 
 std::string SectionHeaderText(std::string_view line) {

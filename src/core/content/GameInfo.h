@@ -45,14 +45,19 @@ public:
     std::string MakeTableHtml(const std::string& path);
 
 protected:
-    // The include nesting a content file may have; deeper includes (and include cycles) are
-    // logged as includes that could not be read.
+    // Bounds of the include nesting and of the included files of one record. An include beyond
+    // them, or of a file that is already being included, is logged as an include that could not
+    // be read: a file including itself must not loop, nor a few files including each other
+    // several times each multiply without end.
     static constexpr int kMaxIncludeDepth = 32;
+    static constexpr int kMaxIncludedFiles = 4096;
+    // Tables may hold tables in their cells, down to this depth; a table holding itself is refused.
+    static constexpr int kMaxTableDepth = 8;
 
 private:
-    struct SectionState;
-    void ReadLines(std::string_view text, const std::string& path, SectionState& state,
-                   std::vector<std::string>& includeChain);
+    struct LoadState;
+    void ReadLines(std::string_view text, LoadState& state);
+    bool IncludeFile(const std::string& value, LoadState& state);
 };
 
 // One paragraph of converted markup in its DIV.

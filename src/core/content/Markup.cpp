@@ -3,7 +3,9 @@
 #include "GameInfo.h"
 #include "TableInfo.h"
 
+#include "app/Log.h"
 #include "text/Cp1251.h"
+#include "text/FileAccess.h"
 
 #include <cstring>
 #include <memory>
@@ -143,7 +145,25 @@ bool TGameInfo::ParseTag(TParseTagData& data) {
 }
 
 std::string TGameInfo::MakeTableHtml(const std::string& path) {
+    std::string identity = FileIdentity(path);
+    int depth = 0;
+    for (const TGameInfo* outer = this; outer;) {
+        const auto* table = dynamic_cast<const TTableInfo*>(outer);
+        if (!table)
+            break;
+        if (table->SourceIdentity == identity) {
+            Log("Can't insert table '" + path + "': the table contains itself");
+            return {};
+        }
+        ++depth;
+        outer = table->Owner;
+    }
+    if (depth >= kMaxTableDepth) {
+        Log("Can't insert table '" + path + "': tables are nested too deeply");
+        return {};
+    }
     const auto table = std::make_unique<TTableInfo>(this);
+    table->SourceIdentity = std::move(identity);
     table->LoadFromFile(path);
     return table->MakeHtml(table->Dir);
 }

@@ -20,6 +20,9 @@ public:
     int32_t Columns = 0; // cells per row; 0: rows end only at end-of-row markers
     std::vector<std::unique_ptr<TTableInfoCell>> Cells;
     bool HasHeader = false;
+    // The identity of the table's file (FileIdentity), so that a table in a cell can be checked
+    // against the tables it is nested in.
+    std::string SourceIdentity;
 
     bool ParseSection(const std::string& name, const std::string& value, const std::string& body) override;
     std::string MakeHtml(const std::string& baseFolder) override;

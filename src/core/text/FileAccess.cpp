@@ -77,7 +77,7 @@ std::string ReadNative(const std::string& native, int& error) {
         return {};
     }
     std::string bytes;
-    struct stat info;
+    struct stat info {};
     if (::fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
         std::fclose(file);
         error = EISDIR;
@@ -118,6 +118,13 @@ std::string NativePath(std::string_view path1251) {
     return matched.empty() ? direct : matched;
 }
 
+std::string FileIdentity(std::string_view path1251) {
+    const std::string native = NativePath(path1251);
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(native, error);
+    return error ? native : canonical.string();
+}
+
 bool FileExists(std::string_view path1251) {
     struct stat info;
     return ::stat(NativePath(path1251).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
@@ -142,7 +149,9 @@ std::string ReadFileBytes(std::string_view path1251) {
     return bytes;
 }
 
-std::string ReadContentFile(std::string_view path1251) { return ContentBytesTo1251(ReadFileBytes(path1251)); }
+std::string ReadContentFile(std::string_view path1251) {
+    return ContentBytesTo1251(ReadFileBytes(path1251));
+}
 
 std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
     std::vector<DirEntry> entries;

@@ -19,12 +19,18 @@ public:
 constexpr char kPathSeparator = '/';
 
 // True for both separators a content author may write.
-inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+inline bool IsPathSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 // The file-system path (UTF-8) of a 1251 path: separators normalised, and when the exact name
 // is missing, each component matched ignoring letter case. A path that matches nothing comes back
 // converted but otherwise as written.
 std::string NativePath(std::string_view path1251);
+
+// A key that is equal for every spelling of one existing file (either separator, letter case,
+// "." and "..", symbolic links); for a missing file, the native path as NativePath gives it.
+std::string FileIdentity(std::string_view path1251);
 
 bool FileExists(std::string_view path1251);
 bool DirectoryExists(std::string_view path1251);

@@ -1,0 +1,64 @@
+#pragma once
+// Helpers for the content record tests: capturing the log and loading records from 1251 text.
+#include "TestSupport.h"
+
+#include "app/Folders.h"
+#include "app/Log.h"
+
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ovr::test {
+
+// Collects the log lines written while it lives. The log file itself goes to a temporary
+// installation folder, which is AppDir meanwhile.
+class LogCapture {
+public:
+    LogCapture() : previousAppDir_(AppDir()) {
+        SetAppDir(app_.Path());
+        ResetLogStarted();
+        Store().clear();
+        SetLogObserver(&Collect);
+    }
+    ~LogCapture() {
+        SetLogObserver(nullptr);
+        SetAppDir(previousAppDir_);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> Lines() const { return Store(); }
+    // The installation folder used while capturing (with a trailing separator).
+    std::string AppPath() const { return app_.Path(); }
+
+private:
+    static std::vector<std::string>& Store() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static void Collect(const std::string& line) { Store().push_back(line); }
+
+    TempDir app_;
+    std::string previousAppDir_;
+};
+
+// Lines joined with CR LF, as content files written on Windows have them.
+inline std::string Crlf(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// Writes `text` to `relative` inside `dir` and loads a record of type T from it.
+template <class T>
+std::unique_ptr<T> LoadRecord(const TempDir& dir, const std::string& relative, const std::string& text) {
+    auto record = std::make_unique<T>();
+    record->LoadFromFile(dir.Write(relative, text));
+    return record;
+}
+
+} // namespace ovr::test
