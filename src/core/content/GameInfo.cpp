@@ -14,7 +14,7 @@ struct TGameInfo::LoadState {
     std::string name; // the open section
     std::string value;
     std::string body;
-    std::vector<std::string> includeChain; // identities of the files being read, outermost first
+    std::vector<std::string> includeChain; // identities of the files being read, the record's first
     int includedFiles = 0;
 };
 
@@ -59,7 +59,6 @@ void TGameInfo::LoadFromFile(const std::string& path) {
     const std::string text = ReadContentFile(path);
     LoadState state;
     state.path = path;
-    state.includeChain.push_back(FileIdentity(path));
     ReadLines(text, state);
     // The last section, and the whole text of a file without any header under an empty name.
     ParseSection(state.name, state.value, state.body);
@@ -115,6 +114,9 @@ bool TGameInfo::IncludeFile(const std::string& value, LoadState& state) {
     if (static_cast<int>(state.includeChain.size()) > kMaxIncludeDepth ||
         state.includedFiles >= kMaxIncludedFiles)
         return false;
+    // Most files include nothing: the identity of the record's own file is only looked up here.
+    if (state.includeChain.empty())
+        state.includeChain.push_back(FileIdentity(state.path));
     const std::string includePath = ResolvePath(Dir, value);
     std::string identity = FileIdentity(includePath);
     if (std::find(state.includeChain.begin(), state.includeChain.end(), identity) != state.includeChain.end())
