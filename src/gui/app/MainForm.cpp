@@ -90,16 +90,38 @@ const TPageButtonInfo kPageButtons[] = {
     {&TovrMainForm::SpeedButton20, "Модули", "Игровые модули", kModulesPage, TToolPicture::Modules},
 };
 
+constexpr int kToolButtonWidth = 69;
+constexpr int kToolButtonHeight = 53;
+
+// The font of the tool buttons: the window's font, made smaller until every caption fits.
+QFont ToolButtonFont(const QFont& base) {
+    QFont font = base;
+    if (font.pointSizeF() <= 0)
+        font.setPointSizeF(9);
+    const int room = kToolButtonWidth - 8;
+    while (font.pointSizeF() > 6.5) {
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const TPageButtonInfo& info : kPageButtons)
+            fits = fits && metrics.horizontalAdvance(QString::fromUtf8(info.Caption)) <= room;
+        if (fits)
+            break;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    return font;
+}
+
 QToolButton* MakeToolButton(QWidget* parent, const char* caption, const char* hint, TToolPicture picture) {
     auto* button = new QToolButton(parent);
+    button->setFont(ToolButtonFont(parent->font()));
     button->setText(QString::fromUtf8(caption));
     button->setToolTip(QString::fromUtf8(hint));
     button->setIcon(ToolButtonPicture(picture));
-    button->setIconSize(QSize(28, 28));
+    button->setIconSize(QSize(30, 30));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setCheckable(true);
-    button->setFixedSize(69, 53);
+    button->setFixedSize(kToolButtonWidth, kToolButtonHeight);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -214,7 +236,7 @@ void TovrMainForm::CreateTopPanel() {
 
     Panel1 = new QFrame(central);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(53);
+    Panel1->setFixedHeight(kToolButtonHeight);
     Panel1->setFrameShape(QFrame::NoFrame);
     Panel1->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(Panel1);

@@ -3,6 +3,7 @@
 #include "content/GameInfo.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/UrlStream.h"
 #include "ui/HtmlCompat.h"
 #include "ui/QtText.h"
 
@@ -21,8 +22,6 @@ bool StartsWithSeparator(const std::string& name) {
     return !name.empty() && IsPathSeparator(name[0]);
 }
 
-// The bytes of `name` resolved against `base` the way the viewers' stream requests do: leading
-// separators dropped, the rest taken relative to the folder.
 std::string TrimLeadingSeparators(const std::string& name) {
     size_t skip = 0;
     while (skip < name.size() && IsPathSeparator(name[skip]))
@@ -30,13 +29,13 @@ std::string TrimLeadingSeparators(const std::string& name) {
     return name.substr(skip);
 }
 
+// The bytes of `name` taken from `base` the way the viewers' stream requests do: leading
+// separators dropped, the rest relative to the folder.
 std::optional<std::string> ReadRequested(const std::string& base, const std::string& name) {
-    const std::string path = ResolvePath(base, TrimLeadingSeparators(name));
-    try {
-        return ReadFileBytes(path);
-    } catch (const EFileOpenError&) {
+    const std::string* bytes = LoadUrlToStream(base, TrimLeadingSeparators(name));
+    if (bytes == nullptr)
         return std::nullopt;
-    }
+    return *bytes;
 }
 
 // The name a page wrote, back from the URL the document made of it.
