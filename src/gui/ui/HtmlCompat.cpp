@@ -64,12 +64,18 @@ std::string DeclarationValue(const std::string& text) {
 // pixel margin when both are pixel lengths, left alone otherwise.
 std::string PaddingToMargin(std::string_view declarations) {
     std::vector<TDeclaration> list;
-    for (const std::string& piece : SplitPieces(declarations, ";", false)) {
+    size_t start = 0;
+    while (start <= declarations.size()) {
+        size_t end = declarations.find(';', start);
+        if (end == std::string_view::npos)
+            end = declarations.size();
+        const std::string piece(declarations.substr(start, end - start));
         const size_t colon = piece.find(':');
         TDeclaration declaration;
         declaration.Name = colon == std::string::npos ? std::string() : Lower(Trim(piece.substr(0, colon)));
         declaration.Text = piece;
         list.push_back(std::move(declaration));
+        start = end + 1;
     }
     bool changed = false;
     for (TDeclaration& padding : list) {
@@ -82,17 +88,21 @@ std::string PaddingToMargin(std::string_view declarations) {
             if (other.Name == marginName && !other.Dropped)
                 margin = &other;
         }
-        const std::string value = DeclarationValue(padding.Text);
         if (margin == nullptr) {
-            padding.Text = " " + marginName + ": " + value;
+            const size_t nameStart = padding.Text.find_first_not_of(" \t\r\n");
+            padding.Text.replace(nameStart, std::string_view("padding").size(), "margin");
             padding.Name = marginName;
             changed = true;
             continue;
         }
         long paddingPixels = 0;
         long marginPixels = 0;
-        if (PixelValue(value, paddingPixels) && PixelValue(DeclarationValue(margin->Text), marginPixels)) {
-            margin->Text = " " + marginName + ": " + std::to_string(paddingPixels + marginPixels) + "px";
+        if (PixelValue(DeclarationValue(padding.Text), paddingPixels) &&
+            PixelValue(DeclarationValue(margin->Text), marginPixels)) {
+            const size_t valueStart = margin->Text.find_first_not_of(" \t\r\n", margin->Text.find(':') + 1);
+            const size_t valueEnd = margin->Text.find_last_not_of(" \t\r\n") + 1;
+            margin->Text.replace(valueStart, valueEnd - valueStart,
+                                 std::to_string(paddingPixels + marginPixels) + "px");
             padding.Dropped = true;
             changed = true;
         }
@@ -100,15 +110,15 @@ std::string PaddingToMargin(std::string_view declarations) {
     if (!changed)
         return std::string(declarations);
     std::string result;
+    bool first = true;
     for (const TDeclaration& declaration : list) {
         if (declaration.Dropped)
             continue;
-        if (!result.empty())
-            result += ";";
+        if (!first)
+            result += ';';
         result += declaration.Text;
+        first = false;
     }
-    if (!declarations.empty() && Trim(declarations).back() == ';')
-        result += ";";
     return result;
 }
 
@@ -156,8 +166,12 @@ size_t CopyTag(std::string_view html, size_t start, std::string& out, std::strin
         ++pos;
     tagName = (closing ? "/" : "") + Lower(html.substr(nameStart, pos - nameStart));
     const bool block = tagName == "div" || tagName == "p";
+    bool styleSheetLink = false;
+    bool hasType = false;
     out.append(html.substr(start, pos - start));
     while (pos < html.size() && html[pos] != '>') {
+        if (html[pos] == '/' && pos + 1 < html.size() && html[pos + 1] == '>')
+            break;
         if (IsSpace(html[pos]) || html[pos] == '/') {
             out += html[pos++];
             continue;
@@ -188,11 +202,21 @@ size_t CopyTag(std::string_view html, size_t start, std::string& out, std::strin
                 ++pos;
         }
         const std::string_view value = html.substr(valueStart, pos - valueStart);
+        const bool complete = quote == 0 || pos < html.size();
         std::string shown(value);
-        if (name == "color" || name == "bgcolor")
+        if (!complete) {
+            // an unterminated value is left as written
+        } else if (name == "color" || name == "bgcolor") {
             shown = DisplayColour(value);
-        else if (name == "style" && block)
+        } else if (name == "style" && block) {
             shown = PaddingToMargin(value);
+        } else if (name == "rel" && tagName == "link") {
+            styleSheetLink = Lower(Trim(value)) == "stylesheet";
+        } else if (name == "type" && tagName == "link") {
+            hasType = true;
+            if (Lower(Trim(value)) == "text/css")
+                shown = "text/css"; // the renderer takes a style sheet only with this exact type
+        }
         if (quote != 0)
             out += quote;
         out += shown;
@@ -201,6 +225,10 @@ size_t CopyTag(std::string_view html, size_t start, std::string& out, std::strin
             ++pos;
         }
     }
+    if (styleSheetLink && !hasType && pos < html.size())
+        out += " type=\"text/css\"";
+    if (pos < html.size() && html[pos] == '/')
+        out += html[pos++];
     if (pos < html.size())
         out += html[pos++];
     return pos;

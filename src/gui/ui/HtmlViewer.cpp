@@ -132,7 +132,9 @@ int THtmlViewer::DocumentHeight() {
 }
 
 void THtmlViewer::Relayout() {
-    document()->setTextWidth(viewport()->width());
+    // A hidden viewer has not sized its viewport yet: take the width it will have.
+    const int width = isVisible() ? viewport()->width() : contentsRect().width();
+    document()->setTextWidth(width);
     viewport()->update();
 }
 
