@@ -1,0 +1,442 @@
+// The main window: start-up and shutdown, page switching by buttons and Alt+digit, the bookmarks
+// menu and its button, the mouse wheel over small viewers in scroll boxes, and the application's
+// exception handler.
+#include "app/Application.h"
+#include "app/Folders.h"
+#include "app/MainForm.h"
+#include "app/MessageBoxes.h"
+#include "text/Cp1251.h"
+#include "text/FileAccess.h"
+#include "ui/HtmlViewer.h"
+#include "ui/QtText.h"
+#include "ui/WndProcHooks.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace ovr;
+
+namespace {
+
+// A small installation in a temporary folder; the program's log is written there.
+class TInstallation {
+public:
+    TInstallation() { SetAppDir(Path1251()); }
+
+    std::string Path1251() const { return Utf8ToCp1251(Dir.path().toStdString()) + "/"; }
+
+    void Write(const std::string& relative1251, const std::string& bytes) const {
+        const QString path = Dir.path() + QLatin1Char('/') + ToQString(relative1251);
+        QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+
+    void WriteBook() const {
+        Write("RulesBook/RulesBook.info", "ITEM index \"Начало\" \"index.htm\"\r\n"_cp);
+        Write("RulesBook/index.htm", "<html><body>Начало</body></html>"_cp);
+    }
+
+    std::vector<std::string> LogLines() const {
+        QFile file(Dir.path() + QStringLiteral("/ovrLog.txt"));
+        std::vector<std::string> lines;
+        if (!file.open(QIODevice::ReadOnly))
+            return lines;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                lines.emplace_back(line.constData(), static_cast<size_t>(line.size()));
+        }
+        return lines;
+    }
+
+    QTemporaryDir Dir;
+};
+
+class TBoxRecorder {
+public:
+    TBoxRecorder() {
+        SetMessageBoxInterceptor([this](const TMessageBoxRequest& request) {
+            Boxes.push_back(request);
+            return false;
+        });
+    }
+    ~TBoxRecorder() { SetMessageBoxInterceptor({}); }
+    std::vector<TMessageBoxRequest> Boxes;
+};
+
+std::unique_ptr<TovrMainForm> ShowMainForm() {
+    auto form = std::make_unique<TovrMainForm>();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        qWarning("the main window was not exposed");
+    return form;
+}
+
+QToolButton* const* PageButtonMembers(TovrMainForm& form) {
+    static QToolButton* buttons[6];
+    buttons[0] = form.SpeedButton14;
+    buttons[1] = form.SpeedButton1;
+    buttons[2] = form.SpeedButton2;
+    buttons[3] = form.SpeedButton18;
+    buttons[4] = form.SpeedButton3;
+    buttons[5] = form.SpeedButton20;
+    return buttons;
+}
+
+// Checks that exactly the page button for `page` is down.
+void VerifyOnlyButtonDown(TovrMainForm& form, int page) {
+    QToolButton* const* buttons = PageButtonMembers(form);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(buttons[i]->isChecked(), buttons[i] == form.PageButton(page));
+}
+
+struct TEntry {
+    QString Caption;
+    int Command;
+    bool Checked;
+    bool operator==(const TEntry&) const = default;
+};
+
+QList<TEntry> Entries(const TovrMainForm& form) {
+    QList<TEntry> entries;
+    for (const QAction* action : form.BookmarksMenu()->actions())
+        entries.append({action->text(), action->data().toInt(), action->isChecked()});
+    return entries;
+}
+
+std::unique_ptr<QWidget> MakeWindow(const QString& caption) {
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+    window->setWindowTitle(caption);
+    window->resize(200, 100);
+    return window;
+}
+
+void SendWheel(QWidget* target, const QPoint& local, int delta) {
+    const QPointF global = target->mapToGlobal(QPointF(local));
+    QWheelEvent wheel(QPointF(local), global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &wheel);
+}
+
+const char* const kFinalization = "Finalization";
+
+} // namespace
+
+Q_DECLARE_METATYPE(TEntry)
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startupShowsTheBookPage();
+    void startupWithoutContentStopsAtTheBook();
+    void pageButtonsSwitchPages_data();
+    void pageButtonsSwitchPages();
+    void altDigitSwitchesPages_data();
+    void altDigitSwitchesPages();
+    void bookmarkEntriesAreRenumbered();
+    void bookmarkEntryFollowsItsWindow();
+    void bookmarksButtonStaysDownWhileMenuIsOpen();
+    void closeBookmarkWindowsDestroysThem();
+    void exceptionsReachTheHandler();
+    void wheelScrollsTheBoxOfSmallViewers();
+};
+
+void MainWindowTest::startupShowsTheBookPage() {
+    TInstallation installation;
+    installation.WriteBook();
+    {
+        auto form = ShowMainForm();
+        QVERIFY(form->StartupDone());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Ольверно - информация"));
+        QCOMPARE(form->size(), QSize(870, 636));
+        QCOMPARE(form->CurrentPage(), int(kBookPage));
+        VerifyOnlyButtonDown(*form, kBookPage);
+        QVERIFY(!form->SpeedButton23->isChecked());
+        QCOMPARE(form->Notebook1->count(), 6);
+        // Showing the window again does not run start-up again.
+        form->hide();
+        form->show();
+        const std::vector<std::string> lines = installation.LogLines();
+        QCOMPARE(std::count(lines.begin(), lines.end(), std::string("Initialization OK")), 1);
+        QCOMPARE(lines.back(), std::string("Initialization OK"));
+        QCOMPARE(lines.front(), std::string("Reading creatures..."));
+    }
+    QCOMPARE(installation.LogLines().back(), std::string(kFinalization));
+}
+
+void MainWindowTest::startupWithoutContentStopsAtTheBook() {
+    TInstallation installation;
+    TBoxRecorder boxes;
+    {
+        auto form = ShowMainForm();
+        QVERIFY(!form->StartupDone());
+        const std::vector<std::string> expected = {
+            "Reading creatures...", "Found 0 creature(s)",       "Reading characters...",
+            "Found 0 character(s)", "Reading book structure...",
+        };
+        std::vector<std::string> lines = installation.LogLines();
+        QCOMPARE(lines.size(), expected.size() + 1);
+        const std::string exception = lines.back();
+        lines.pop_back();
+        QCOMPARE(lines, expected);
+        const std::string opening =
+            "Exception: Cannot open file \"" + installation.Path1251() + "RulesBook/RulesBook.info\"";
+        QVERIFY2(exception.rfind(opening, 0) == 0, exception.c_str());
+        QVERIFY(boxes.Boxes.empty()); // a file-open error never shows a box
+    }
+    QCOMPARE(installation.LogLines().back(), std::string(kFinalization));
+}
+
+void MainWindowTest::pageButtonsSwitchPages_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("Правила") << 0 << int(kBookPage) << "Правила"
+                             << "Книга правил Ольверно";
+    QTest::newRow("Существа") << 1 << int(kBestiaryPage) << "Существа"
+                              << "Существа и обитатели Ольверно";
+    QTest::newRow("Персонажи") << 2 << int(kCharactersPage) << "Персонажи"
+                               << "Описания персонажей";
+    QTest::newRow("Заклинания") << 3 << int(kSpellLevelsPage) << "Заклинания"
+                                << "Список заклинаний";
+    QTest::newRow("Кубики") << 4 << int(kDicePage) << "Кубики"
+                            << "Выбрасывание кубиков";
+    QTest::newRow("Модули") << 5 << int(kModulesPage) << "Модули"
+                            << "Игровые модули";
+}
+
+void MainWindowTest::pageButtonsSwitchPages() {
+    QFETCH(int, position);
+    QFETCH(int, page);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    TInstallation installation;
+    installation.WriteBook();
+    auto form = ShowMainForm();
+    QToolButton* button = PageButtonMembers(*form)[position];
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->toolTip(), hint);
+    QCOMPARE(button->size(), QSize(69, 53));
+    QVERIFY(!button->icon().isNull());
+    // Start from a page other than the target so the click has something to change.
+    form->SetPage(page == kDicePage ? kBookPage : kDicePage);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(form->CurrentPage(), page);
+    VerifyOnlyButtonDown(*form, page);
+    // A second click keeps the button down: the six buttons are a radio group.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(button->isChecked());
+    QCOMPARE(form->CurrentPage(), page);
+}
+
+void MainWindowTest::altDigitSwitchesPages_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("page");
+    QTest::newRow("Alt+1") << int(Qt::Key_1) << int(kBookPage);
+    QTest::newRow("Alt+2") << int(Qt::Key_2) << int(kBestiaryPage);
+    QTest::newRow("Alt+3") << int(Qt::Key_3) << int(kCharactersPage);
+    QTest::newRow("Alt+4") << int(Qt::Key_4) << int(kSpellLevelsPage);
+    QTest::newRow("Alt+5") << int(Qt::Key_5) << int(kDicePage);
+    QTest::newRow("Alt+6") << int(Qt::Key_6) << int(kModulesPage);
+}
+
+void MainWindowTest::altDigitSwitchesPages() {
+    QFETCH(int, key);
+    QFETCH(int, page);
+    TInstallation installation;
+    installation.WriteBook();
+    auto form = ShowMainForm();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->SetPage(page == kDicePage ? kBookPage : kDicePage);
+    QTest::keyClick(form.get(), static_cast<Qt::Key>(key), Qt::AltModifier);
+    QCOMPARE(form->CurrentPage(), page);
+    VerifyOnlyButtonDown(*form, page);
+    QVERIFY(!form->SpeedButton23->isChecked());
+}
+
+void MainWindowTest::bookmarkEntriesAreRenumbered() {
+    TInstallation installation;
+    installation.WriteBook();
+    auto form = ShowMainForm();
+    const QList<TEntry> fixed = {{QStringLiteral("Заметки ведущего"), 1000, false},
+                                 {QStringLiteral("Подбор заклинаний"), 1001, false}};
+    QCOMPARE(Entries(*form), fixed);
+    auto first = MakeWindow(QStringLiteral("Существо: Гоблин"));
+    auto second = MakeWindow(QStringLiteral("Существо: Упырь"));
+    auto third = MakeWindow(QStringLiteral("Существо: Грифон"));
+    for (QWidget* window : {first.get(), second.get(), third.get()})
+        form->AddBookmarkWindow(window);
+    const TEntry goblin{QStringLiteral("Существо: Гоблин"), 2000, true};
+    QCOMPARE(Entries(*form), fixed + QList<TEntry>({goblin,
+                                                    {QStringLiteral("Существо: Упырь"), 2001, true},
+                                                    {QStringLiteral("Существо: Грифон"), 2002, true}}));
+    first.reset(); // a destroyed window takes its entry along
+    QCOMPARE(Entries(*form), fixed + QList<TEntry>({{QStringLiteral("Существо: Упырь"), 2000, true},
+                                                    {QStringLiteral("Существо: Грифон"), 2001, true}}));
+    form->RemoveBookmarkWindow(second.get());
+    QCOMPARE(Entries(*form), fixed + QList<TEntry>({{QStringLiteral("Существо: Грифон"), 2000, true}}));
+    auto stranger = MakeWindow(QStringLiteral("Чужое окно"));
+    form->RemoveBookmarkWindow(stranger.get());
+    form->SetBookmarkChecked(stranger.get(), false);
+    QCOMPARE(Entries(*form).size(), 3);
+}
+
+void MainWindowTest::bookmarkEntryFollowsItsWindow() {
+    TInstallation installation;
+    installation.WriteBook();
+    auto form = ShowMainForm();
+    auto window = MakeWindow(QStringLiteral("Существо: Гоблин"));
+    form->AddBookmarkWindow(window.get());
+    window->show();
+    QVERIFY(Entries(*form).at(2).Checked);
+    window->hide();
+    QVERIFY(!Entries(*form).at(2).Checked);
+    // Choosing the entry shows the window again and checks the entry.
+    form->BookmarksMenu()->actions().at(2)->trigger();
+    QVERIFY(window->isVisible());
+    QVERIFY(Entries(*form).at(2).Checked);
+    // A command for a position that no longer exists does nothing.
+    window->hide();
+    SendWindowMessage(form.get(), WM_COMMAND, 2001);
+    SendWindowMessage(form.get(), WM_COMMAND, 2000 | (1 << 16)); // not a menu command
+    QVERIFY(!window->isVisible());
+    SendWindowMessage(form.get(), WM_COMMAND, 2000);
+    QVERIFY(window->isVisible());
+}
+
+void MainWindowTest::bookmarksButtonStaysDownWhileMenuIsOpen() {
+    TInstallation installation;
+    installation.WriteBook();
+    auto form = ShowMainForm();
+    auto window = MakeWindow(QStringLiteral("Существо: Гоблин"));
+    form->AddBookmarkWindow(window.get());
+    QMenu* menu = form->BookmarksMenu();
+    for (const bool choose : {false, true}) {
+        QTest::mouseClick(form->SpeedButton23, Qt::LeftButton);
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(form->SpeedButton23->isChecked());
+        // The menu opens under the button without covering it.
+        const QRect button(form->SpeedButton23->mapToGlobal(QPoint(0, 0)), form->SpeedButton23->size());
+        QVERIFY(!menu->geometry().intersects(button));
+        QCOMPARE(menu->geometry().left(), button.left());
+        if (choose)
+            menu->actions().at(2)->trigger();
+        menu->hide();
+        QVERIFY(!form->SpeedButton23->isChecked());
+        QVERIFY(!form->SpeedButton23->isDown());
+        QCOMPARE(window->isVisible(), choose);
+    }
+    // The page buttons are not touched by the bookmarks button.
+    VerifyOnlyButtonDown(*form, kBookPage);
+}
+
+void MainWindowTest::closeBookmarkWindowsDestroysThem() {
+    TInstallation installation;
+    installation.WriteBook();
+    auto form = ShowMainForm();
+    QPointer<QWidget> first = MakeWindow(QStringLiteral("A")).release();
+    QPointer<QWidget> second = MakeWindow(QStringLiteral("B")).release();
+    form->AddBookmarkWindow(first);
+    form->AddBookmarkWindow(second);
+    second->show();
+    form->CloseBookmarkWindows();
+    QVERIFY(first.isNull());
+    QVERIFY(second.isNull());
+    QCOMPARE(Entries(*form).size(), 2);
+}
+
+void MainWindowTest::exceptionsReachTheHandler() {
+    TInstallation installation;
+    installation.WriteBook();
+    auto form = ShowMainForm();
+    TBoxRecorder boxes;
+    const std::string missing = installation.Path1251() + "Creatures/нет.creature"_cp;
+    // Thrown inside an event handler, as page code would: the application object catches it.
+    QTimer::singleShot(0, form.get(), [missing] { throw EFileOpenError(missing); });
+    QTimer::singleShot(0, form.get(), [] { throw std::runtime_error("Сбой при показе страницы"_cp); });
+    QTest::qWait(50);
+    const std::vector<std::string> lines = installation.LogLines();
+    QCOMPARE(lines.back(), "Exception: " + std::string(EFileOpenError(missing).what()));
+    QCOMPARE(boxes.Boxes.size(), size_t{1});
+    QCOMPARE(boxes.Boxes[0].Caption, QStringLiteral("Ошибка"));
+    QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Сбой при показе страницы"));
+    QCOMPARE(int(boxes.Boxes[0].Icon), int(TMessageIcon::Error));
+    QVERIFY(form->isVisible()); // the program goes on
+}
+
+void MainWindowTest::wheelScrollsTheBoxOfSmallViewers() {
+    TInstallation installation;
+    installation.WriteBook();
+    auto form = ShowMainForm();
+    QWidget* page = form->Notebook1->widget(kModulesPage);
+    auto* box = new QScrollArea(page);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    std::vector<THtmlViewer*> choices;
+    for (int i = 0; i < 12; ++i) {
+        auto* viewer = new THtmlViewer(content);
+        viewer->setFixedHeight(60);
+        viewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewer->LoadFromString("<html><body>choice</body></html>");
+        column->addWidget(viewer);
+        choices.push_back(viewer);
+    }
+    box->setWidget(content);
+    box->setWidgetResizable(true);
+    auto* text = new THtmlViewer(page); // a viewer of its own, not in a scroll box
+    std::string lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "<p>line</p>";
+    text->LoadFromString("<html><body>" + lines + "</body></html>");
+    page->layout()->addWidget(text);
+    page->layout()->addWidget(box);
+    form->SetPage(kModulesPage);
+    QTest::qWait(20);
+    QScrollBar* bar = box->verticalScrollBar();
+    QVERIFY(bar->maximum() >= 400);
+    bar->setValue(300);
+    THtmlViewer* visible = nullptr;
+    for (THtmlViewer* viewer : choices) {
+        const int top = viewer->mapTo(box->viewport(), QPoint(0, 0)).y();
+        if (visible == nullptr && top >= 0 && top + viewer->height() <= box->viewport()->height())
+            visible = viewer;
+    }
+    QVERIFY(visible != nullptr);
+    SendWheel(visible->viewport(), QPoint(5, 5), 120);
+    QCOMPARE(bar->value(), 180);
+    SendWheel(visible->viewport(), QPoint(5, 5), -240);
+    QCOMPARE(bar->value(), 420);
+    // Over a viewer that is not in a scroll box the wheel scrolls the viewer itself.
+    SendWheel(text->viewport(), QPoint(5, 5), -120);
+    QVERIFY(text->Position() > 0);
+    QCOMPARE(bar->value(), 420);
+}
+
+int main(int argc, char** argv) {
+    TovrApplication app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowTest.moc"
