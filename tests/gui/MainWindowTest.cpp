@@ -158,6 +158,7 @@ private slots:
     void closeBookmarkWindowsDestroysThem();
     void exceptionsReachTheHandler();
     void wheelScrollsTheBoxOfSmallViewers();
+    void qtSpeaksRussian();
 };
 
 void MainWindowTest::startupShowsTheBookPage() {
@@ -431,6 +432,13 @@ void MainWindowTest::wheelScrollsTheBoxOfSmallViewers() {
     SendWheel(text->viewport(), QPoint(5, 5), -120);
     QVERIFY(text->Position() > 0);
     QCOMPARE(bar->value(), 420);
+}
+
+void MainWindowTest::qtSpeaksRussian() {
+    QVERIFY(LoadRussianTranslations(*QCoreApplication::instance()));
+    // The texts of Qt's own dialogs and buttons.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Открыть"));
 }
 
 int main(int argc, char** argv) {

@@ -37,6 +37,7 @@ void TovrApplication::HandleException(std::exception_ptr error) {
 }
 
 bool LoadRussianTranslations(QCoreApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     auto* translator = new QTranslator(&app);
     if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

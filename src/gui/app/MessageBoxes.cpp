@@ -39,7 +39,7 @@ bool ShowMessageBox(const TMessageBoxRequest& request) {
     QMessageBox box(BoxIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton,
                     request.Parent);
     if (!request.YesNo) {
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Ok);
         box.exec();
         return false;
     }
