@@ -53,6 +53,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -392,8 +393,7 @@ void TovrMainForm::AddBookmarkWindow(QWidget* window) {
     entry->setCheckable(true);
     entry->setChecked(true);
     entry->setProperty(kWindowProperty, QVariant::fromValue(reinterpret_cast<quintptr>(window)));
-    // The window reports its showing, hiding and destruction to its entry.
-    window->installEventFilter(this);
+    // Showing and hiding reach the entry through the application-wide filter (eventFilter).
     connect(window, &QObject::destroyed, this, [this, window] { RemoveBookmarkWindow(window); });
     RenumberBookmarks();
 }
@@ -444,7 +444,6 @@ void TovrMainForm::CloseBookmarkWindows() {
     while (BookmarksMenu_->actions().size() > kFixedBookmarks) {
         QAction* entry = BookmarksMenu_->actions().at(kFixedBookmarks);
         QWidget* window = WindowOfEntry(entry);
-        window->removeEventFilter(this);
         disconnect(window, &QObject::destroyed, this, nullptr);
         BookmarksMenu_->removeAction(entry);
         delete entry;
@@ -623,6 +622,10 @@ void TovrMainForm::RunStartup() {
 
 void TovrMainForm::FinishStartup() {
     SetPage(kBookPage);
+#ifdef OLVERNO_HAS_BOOK
+    if (QTreeWidgetItem* selected = BookPage_->TreeView1->currentItem())
+        BookPage_->TreeView1->scrollToItem(selected);
+#endif
     StartupDone_ = true;
 }
 
