@@ -1,0 +1,67 @@
+#pragma once
+// The spell levels page: the list of the 18 levels and the extended spells, the counts header of
+// the selected level, its spells (ordinary first, then the special spells of the elements) and the
+// card of the selected spell. spell: links select a spell here.
+#include <QColor>
+#include <QWidget>
+#include <string>
+
+class QLabel;
+class QListWidget;
+class QPainter;
+class QToolButton;
+
+namespace ovr {
+
+class TovrMainForm;
+class THtmlViewer;
+class TSpellInfo;
+
+// Background of the special spells of an element (and of the element boxes of the header).
+inline const QColor kSpecialSpellColour(238, 255, 238);
+
+class TSpellLevelsPage : public QWidget {
+    Q_OBJECT
+public:
+    TSpellLevelsPage(TovrMainForm& main, QWidget* parent);
+
+    // Start-up: the spells are read.
+    void OnContentLoaded() { FillLevelList(); }
+
+    void FillLevelList();
+    // Level of the selected level item; 0 when none is selected.
+    int SelectedLevel() const;
+    void RefreshLevel();
+    void FillSpellList();
+    TSpellInfo* SelectedSpell() const;
+    TSpellInfo* SpellAt(int index) const;
+    void ShowSelectedSpell();
+    // A spell: link: Name in any letter case or Id exactly.
+    void ShowSpell(const std::string& target);
+
+    QLabel* Panel21 = nullptr;            // "Уровни заклинаний"
+    QToolButton* SpeedButton19 = nullptr; // "Справка"
+    QToolButton* SpeedButton33 = nullptr; // "Подбор"
+    QListWidget* ListBox4 = nullptr;      // levels
+    QLabel* Panel20 = nullptr;
+    QWidget* PaintBox1 = nullptr;    // counts header
+    QListWidget* ListBox3 = nullptr; // spells of the level
+    QLabel* Panel22 = nullptr;
+    THtmlViewer* HtmlViewer3 = nullptr;
+
+    // Painting, called by the owner-drawn controls.
+    void PaintBox1Paint(QPainter& painter);
+    void ListBox3DrawItem(QPainter& painter, int index, const QRect& rect, bool highlighted);
+
+private:
+    void CreateControls();
+    void ListBox4Click() { RefreshLevel(); }
+    void ListBox3Click() { ShowSelectedSpell(); }
+    void SpeedButton19Click();
+    void SpeedButton33Click();
+    void HtmlViewer3HotSpotClick(const QString& link, bool& handled);
+
+    TovrMainForm& Main;
+};
+
+} // namespace ovr
