@@ -227,6 +227,9 @@ TovrMainForm::~TovrMainForm() {
     // Bookmarked windows are owned here; their entries must not outlive the menu.
     if (BookmarksMenu_ != nullptr)
         BookmarksMenu_->disconnect(this);
+    // The creature windows go now, while the menu their destruction reports to still exists.
+    if (BookmarksMenu_ != nullptr)
+        CloseBookmarkWindows();
 }
 
 void TovrMainForm::CreateTopPanel() {
