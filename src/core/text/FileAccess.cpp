@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ovr {
 namespace {
@@ -71,34 +73,37 @@ std::string ResolveIgnoringCase(const std::string& normalised1251) {
 }
 
 std::string ReadNative(const std::string& native, int& error) {
-    std::FILE* file = std::fopen(native.c_str(), "rb");
-    if (!file) {
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         error = errno;
         return {};
     }
-    std::string bytes;
     struct stat info {};
-    if (::fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file);
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
         error = EISDIR;
         return {};
     }
-    if (info.st_size > 0)
-        bytes.resize(static_cast<size_t>(info.st_size));
-    size_t used = std::fread(bytes.data(), 1, bytes.size(), file);
-    // Files that report no size (or grew meanwhile) are read to their end in chunks.
-    char chunk[65536];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-        bytes.resize(used);
-        bytes.append(chunk, got);
-        used = bytes.size();
+    // One read for the size the file reports; files that report none (or grew meanwhile) are
+    // read on to their end.
+    std::string bytes(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 65536, '\0');
+    size_t used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = errno;
+            ::close(fd);
+            return {};
+        }
+        if (got == 0)
+            break;
+        used += static_cast<size_t>(got);
     }
-    const bool failed = std::ferror(file);
-    std::fclose(file);
-    if (failed) {
-        error = EIO;
-        return {};
-    }
+    ::close(fd);
     bytes.resize(used);
     error = 0;
     return bytes;
@@ -120,9 +125,10 @@ std::string NativePath(std::string_view path1251) {
 
 std::string FileIdentity(std::string_view path1251) {
     const std::string native = NativePath(path1251);
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(native, error);
-    return error ? native : canonical.string();
+    struct stat info {};
+    if (::stat(native.c_str(), &info) != 0)
+        return native;
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
 bool FileExists(std::string_view path1251) {
