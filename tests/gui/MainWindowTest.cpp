@@ -5,6 +5,7 @@
 #include "app/Folders.h"
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
+#include "pages/SpellSheetForm.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
 #include "ui/HtmlViewer.h"
@@ -156,6 +157,7 @@ private slots:
     void bookmarkEntryFollowsItsWindow();
     void bookmarksButtonStaysDownWhileMenuIsOpen();
     void closeBookmarkWindowsDestroysThem();
+    void spellSheetEntryOpensOneSheet();
     void exceptionsReachTheHandler();
     void wheelScrollsTheBoxOfSmallViewers();
     void qtSpeaksRussian();
@@ -365,6 +367,23 @@ void MainWindowTest::closeBookmarkWindowsDestroysThem() {
     QVERIFY(first.isNull());
     QVERIFY(second.isNull());
     QCOMPARE(Entries(*form).size(), 2);
+}
+
+void MainWindowTest::spellSheetEntryOpensOneSheet() {
+    TInstallation installation;
+    installation.WriteBook();
+    auto form = ShowMainForm();
+    QVERIFY(form->SpellSheet() == nullptr); // made on first use
+    form->BookmarksMenu()->actions().at(1)->trigger();
+    QPointer<TSpellSheetForm> sheet = form->SpellSheet();
+    QVERIFY(sheet != nullptr);
+    QVERIFY(sheet->isVisible());
+    QVERIFY(sheet->isWindow());
+    QCOMPARE(sheet->windowTitle(), QStringLiteral("Подбор заклинаний"));
+    sheet->hide();
+    form->ShowSpellSheet();
+    QCOMPARE(form->SpellSheet(), sheet.data());
+    QVERIFY(sheet->isVisible());
 }
 
 void MainWindowTest::exceptionsReachTheHandler() {
