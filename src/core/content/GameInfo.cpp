@@ -14,6 +14,7 @@ struct TGameInfo::LoadState {
     std::string name; // the open section
     std::string value;
     std::string body;
+    std::string identity;                  // of the record's own file, when the read gave it
     std::vector<std::string> includeChain; // identities of the files being read, the record's first
     int includedFiles = 0;
 };
@@ -56,9 +57,10 @@ void TGameInfo::LoadFromFile(const std::string& path) {
     Name = ExtractFileName(path);
     Name.resize(Name.size() - ExtractFileExt(Name).size());
 
-    const std::string text = ReadContentFile(path);
     LoadState state;
     state.path = path;
+    const std::string text =
+        SharedSource ? ReadSharedContentFile(path) : ReadContentFile(path, &state.identity);
     ReadLines(text, state);
     // The last section, and the whole text of a file without any header under an empty name.
     ParseSection(state.name, state.value, state.body);
@@ -72,9 +74,9 @@ void TGameInfo::LoadFromFile(const std::string& path) {
 void TGameInfo::ReadLines(std::string_view text, LoadState& state) {
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = text.size();
+        size_t end = pos;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
         const std::string_view line = text.substr(pos, end - pos);
         pos = end;
         if (pos < text.size())
@@ -114,16 +116,17 @@ bool TGameInfo::IncludeFile(const std::string& value, LoadState& state) {
     if (static_cast<int>(state.includeChain.size()) > kMaxIncludeDepth ||
         state.includedFiles >= kMaxIncludedFiles)
         return false;
-    // Most files include nothing: the identity of the record's own file is only looked up here.
+    // Most files include nothing: the chain starts only at the first include.
     if (state.includeChain.empty())
-        state.includeChain.push_back(FileIdentity(state.path));
+        state.includeChain.push_back(state.identity.empty() ? SharedFileIdentity(state.path)
+                                                            : state.identity);
     const std::string includePath = ResolvePath(Dir, value);
-    std::string identity = FileIdentity(includePath);
+    std::string identity = SharedFileIdentity(includePath);
     if (std::find(state.includeChain.begin(), state.includeChain.end(), identity) != state.includeChain.end())
         return false;
     std::string included;
     try {
-        included = ReadContentFile(includePath);
+        included = ReadSharedContentFile(includePath);
     } catch (const EFileOpenError&) {
         return false;
     }

@@ -45,6 +45,10 @@ public:
     std::string MakeTableHtml(const std::string& path);
 
 protected:
+    // The record's own file is read through the thread's TSharedFileCache (tables placed in
+    // many records).
+    bool SharedSource = false;
+
     // Bounds of the include nesting and of the included files of one record. An include beyond
     // them, or of a file that is already being included, is logged as an include that could not
     // be read: a file including itself must not loop, nor a few files including each other

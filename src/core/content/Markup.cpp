@@ -145,7 +145,7 @@ bool TGameInfo::ParseTag(TParseTagData& data) {
 }
 
 std::string TGameInfo::MakeTableHtml(const std::string& path) {
-    std::string identity = FileIdentity(path);
+    std::string identity = SharedFileIdentity(path);
     int depth = 0;
     for (const TGameInfo* outer = this; outer;) {
         const auto* table = dynamic_cast<const TTableInfo*>(outer);

@@ -14,7 +14,7 @@ struct TTableInfoCell {
 
 class TTableInfo : public TGameInfo {
 public:
-    explicit TTableInfo(TGameInfo* owner) : Owner(owner) {}
+    explicit TTableInfo(TGameInfo* owner) : Owner(owner) { SharedSource = true; }
 
     TGameInfo* Owner;    // receives the table's error reports; not owned
     int32_t Columns = 0; // cells per row; 0: rows end only at end-of-row markers

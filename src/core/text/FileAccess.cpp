@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace ovr {
 namespace {
@@ -72,7 +73,11 @@ std::string ResolveIgnoringCase(const std::string& normalised1251) {
     return native;
 }
 
-std::string ReadNative(const std::string& native, int& error) {
+std::string IdentityOf(const struct stat& info) {
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+std::string ReadNative(const std::string& native, int& error, std::string* identity) {
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -84,6 +89,8 @@ std::string ReadNative(const std::string& native, int& error) {
         error = EISDIR;
         return {};
     }
+    if (identity)
+        *identity = IdentityOf(info);
     // One read for the size the file reports; files that report none (or grew meanwhile) are
     // read on to their end.
     std::string bytes(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 65536, '\0');
@@ -128,7 +135,7 @@ std::string FileIdentity(std::string_view path1251) {
     struct stat info {};
     if (::stat(native.c_str(), &info) != 0)
         return native;
-    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    return IdentityOf(info);
 }
 
 bool FileExists(std::string_view path1251) {
@@ -141,22 +148,22 @@ bool DirectoryExists(std::string_view path1251) {
     return ::stat(NativePath(path1251).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string ReadFileBytes(std::string_view path1251) {
+std::string ReadFileBytes(std::string_view path1251, std::string* identity) {
     int error = 0;
     // Try the name as written first: the common case costs a single open.
-    std::string bytes = ReadNative(Cp1251ToUtf8(NormaliseSeparators(path1251)), error);
+    std::string bytes = ReadNative(Cp1251ToUtf8(NormaliseSeparators(path1251)), error, identity);
     if (error == ENOENT || error == ENOTDIR) {
         const std::string matched = ResolveIgnoringCase(NormaliseSeparators(path1251));
         if (!matched.empty())
-            bytes = ReadNative(matched, error);
+            bytes = ReadNative(matched, error, identity);
     }
     if (error != 0)
         throw EFileOpenError(std::string(path1251), Utf8ToCp1251(std::strerror(error)));
     return bytes;
 }
 
-std::string ReadContentFile(std::string_view path1251) {
-    return ContentBytesTo1251(ReadFileBytes(path1251));
+std::string ReadContentFile(std::string_view path1251, std::string* identity) {
+    return ContentBytesTo1251(ReadFileBytes(path1251, identity));
 }
 
 std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
@@ -224,6 +231,46 @@ std::string IncludeTrailingSeparator(std::string dir) {
     if (!dir.empty() && !IsPathSeparator(dir.back()))
         dir += kPathSeparator;
     return dir;
+}
+
+namespace {
+thread_local TSharedFileCache* gThreadCache = nullptr;
+}
+
+struct TSharedFileCache::Entries {
+    std::unordered_map<std::string, std::string> texts;
+    std::unordered_map<std::string, std::string> identities;
+};
+
+TSharedFileCache::TSharedFileCache() : entries_(new Entries), outer_(gThreadCache) {
+    gThreadCache = this;
+}
+
+TSharedFileCache::~TSharedFileCache() {
+    gThreadCache = outer_;
+    delete entries_;
+}
+
+std::string ReadSharedContentFile(std::string_view path1251) {
+    if (!gThreadCache)
+        return ReadContentFile(path1251);
+    auto& texts = gThreadCache->entries_->texts;
+    const std::string key(path1251);
+    if (const auto found = texts.find(key); found != texts.end())
+        return found->second;
+    std::string text = ReadContentFile(path1251); // a failure is not kept: it throws every time
+    texts.emplace(key, text);
+    return text;
+}
+
+std::string SharedFileIdentity(std::string_view path1251) {
+    if (!gThreadCache)
+        return FileIdentity(path1251);
+    auto& identities = gThreadCache->entries_->identities;
+    const std::string key(path1251);
+    if (const auto found = identities.find(key); found != identities.end())
+        return found->second;
+    return identities.emplace(key, FileIdentity(path1251)).first->second;
 }
 
 } // namespace ovr

@@ -32,13 +32,36 @@ std::string NativePath(std::string_view path1251);
 // "." and "..", symbolic links); for a missing file, the native path as NativePath gives it.
 std::string FileIdentity(std::string_view path1251);
 
+// While one of these lives on a thread, ReadSharedContentFile and SharedFileIdentity on that
+// thread read each file only once: start-up reads the same include or table for many records.
+// Content does not change while it lives, so it must not outlive one bulk load.
+class TSharedFileCache {
+public:
+    TSharedFileCache();
+    ~TSharedFileCache();
+    TSharedFileCache(const TSharedFileCache&) = delete;
+    TSharedFileCache& operator=(const TSharedFileCache&) = delete;
+
+private:
+    friend std::string ReadSharedContentFile(std::string_view path1251);
+    friend std::string SharedFileIdentity(std::string_view path1251);
+    struct Entries;
+    Entries* entries_;
+    TSharedFileCache* outer_;
+};
+
+// ReadContentFile and FileIdentity, through the thread's TSharedFileCache when there is one.
+std::string ReadSharedContentFile(std::string_view path1251);
+std::string SharedFileIdentity(std::string_view path1251);
+
 bool FileExists(std::string_view path1251);
 bool DirectoryExists(std::string_view path1251);
 
 // The whole file, as raw bytes, in one read. Throws EFileOpenError.
-std::string ReadFileBytes(std::string_view path1251);
+// With `identity`, the file's FileIdentity is stored there as well (without a second look-up).
+std::string ReadFileBytes(std::string_view path1251, std::string* identity = nullptr);
 // The whole file as 1251 text: a UTF-8 file is converted (see ContentBytesTo1251).
-std::string ReadContentFile(std::string_view path1251);
+std::string ReadContentFile(std::string_view path1251, std::string* identity = nullptr);
 
 struct DirEntry {
     std::string name; // 1251
