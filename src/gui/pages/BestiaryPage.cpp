@@ -1,0 +1,229 @@
+#include "pages/BestiaryPage.h"
+
+#include "app/ContentLibrary.h"
+#include "app/Folders.h"
+#include "app/Log.h"
+#include "app/MainForm.h"
+#include "app/MessageBoxes.h"
+#include "pages/CreatureForm.h"
+#include "pages/PagePanels.h"
+#include "ui/ButtonDropHandler.h"
+#include "ui/DropCheckListBox.h"
+#include "ui/HtmlViewer.h"
+#include "ui/QtText.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ovr {
+
+namespace {
+constexpr int kCategoryListRows = 16;
+} // namespace
+
+TBestiaryPage::TBestiaryPage(TovrMainForm& main, QWidget* parent) : QWidget(parent), Main(main) {
+    CreateControls();
+    CreateCategoryList();
+}
+
+void TBestiaryPage::CreateControls() {
+    auto* left = new QWidget(this);
+    auto* column = new QVBoxLayout(left);
+    column->setContentsMargins(4, 4, 2, 4);
+    column->setSpacing(4);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(3);
+    auto makeButton = [left](const QString& caption, const QString& name, TPageGlyph glyph) {
+        auto* button = new QPushButton(PageGlyph(glyph), caption, left);
+        button->setObjectName(name);
+        button->setMinimumHeight(26);
+        return button;
+    };
+    BitBtn1 = makeButton(QStringLiteral("Фильтр"), QStringLiteral("BitBtn1"), TPageGlyph::Filter);
+    BitBtn1->setToolTip(QStringLiteral("Какие категории существ показывать в списке"));
+    BitBtn2 = makeButton(QStringLiteral("Все"), QStringLiteral("BitBtn2"), TPageGlyph::All);
+    BitBtn2->setToolTip(QStringLiteral("Показать существ всех категорий"));
+    BitBtn3 = makeButton(QStringLiteral("В закладки"), QStringLiteral("BitBtn3"), TPageGlyph::Bookmark);
+    BitBtn3->setToolTip(QStringLiteral("Открыть выбранное существо в отдельном окне"));
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+    column->addLayout(buttons);
+
+    auto* search = new QHBoxLayout;
+    search->setSpacing(2);
+    Edit1 = new QLineEdit(left);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setPlaceholderText(QStringLiteral("Поиск по имени"));
+    Edit1->setClearButtonEnabled(true);
+    SpeedButton27 = new QToolButton(left);
+    SpeedButton27->setObjectName(QStringLiteral("SpeedButton27"));
+    SpeedButton27->setArrowType(Qt::UpArrow);
+    SpeedButton27->setToolTip(QStringLiteral("Искать выше по списку"));
+    SpeedButton28 = new QToolButton(left);
+    SpeedButton28->setObjectName(QStringLiteral("SpeedButton28"));
+    SpeedButton28->setArrowType(Qt::DownArrow);
+    SpeedButton28->setToolTip(QStringLiteral("Искать ниже по списку"));
+    search->addWidget(Edit1, 1);
+    search->addWidget(SpeedButton27);
+    search->addWidget(SpeedButton28);
+    column->addLayout(search);
+
+    ListBox1 = new QListWidget(left);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { padding: 2px 3px; }"));
+    ListBox1->setUniformItemSizes(true);
+    column->addWidget(ListBox1, 1);
+
+    HtmlViewer1 = new THtmlViewer(this);
+    HtmlViewer1->setObjectName(QStringLiteral("HtmlViewer1"));
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(left);
+    splitter->addWidget(HtmlViewer1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({260, 600});
+    splitter->setChildrenCollapsible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { SelectAllCategories(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { ShowCreature({}); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ShowCreature({}); });
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
+        if (!Filling_)
+            ShowSelectedCreature();
+    });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { FindCreatureInList(+1); });
+    connect(SpeedButton27, &QToolButton::clicked, this, [this] { FindCreatureInList(-1); });
+    connect(SpeedButton28, &QToolButton::clicked, this, [this] { FindCreatureInList(+1); });
+    connect(HtmlViewer1, &THtmlViewer::HotSpotClick, this, &TBestiaryPage::HtmlViewer1HotSpotClick);
+}
+
+void TBestiaryPage::CreateCategoryList() {
+    CategoryList = new TDropCheckListBox(&Main);
+    CategoryList->setObjectName(QStringLiteral("CategoryList"));
+    for (const TCreatureCategory& category : CreatureCategories)
+        CategoryList->AddCheckItem(ToQString(category.PluralName), true);
+    CategoryFilter = kAllCategories;
+    AttachDropList(BitBtn1, CategoryList, kCategoryListRows);
+    connect(CategoryList, &TDropCheckListBox::CheckClicked, this, [this] {
+        ReadCategoryFilter();
+        FillCreatureList();
+    });
+}
+
+void TBestiaryPage::OnContentLoaded() {
+    FillCreatureList();
+}
+
+void TBestiaryPage::ReadCategoryFilter() {
+    std::vector<bool> ticked;
+    for (int row = 0; row < CategoryList->count(); ++row)
+        ticked.push_back(CategoryList->Checked(row));
+    CategoryFilter = CategoryFilterFromChecks(ticked);
+}
+
+void TBestiaryPage::FillCreatureList() {
+    const int oldIndex = ListBox1->currentRow();
+    const TCreatureInfo* oldRecord = SelectedCreature();
+
+    Filling_ = true;
+    Listed_ = ListedCreatures(Main.Library().Creatures, CategoryFilter);
+    ListBox1->clear();
+    for (const TCreatureInfo* creature : Listed_)
+        ListBox1->addItem(ToQString(creature->Name));
+    const int index = ReselectIndex(oldIndex, oldRecord, Listed_);
+    ListBox1->setCurrentRow(index);
+    Filling_ = false;
+
+    ShowSelectedCreature();
+}
+
+void TBestiaryPage::SelectAllCategories() {
+    for (int row = 0; row < CategoryList->count(); ++row)
+        CategoryList->SetChecked(row, true);
+    ReadCategoryFilter();
+    FillCreatureList();
+}
+
+TCreatureInfo* TBestiaryPage::CreatureAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(Listed_.size()))
+        return nullptr;
+    return Listed_[static_cast<size_t>(index)];
+}
+
+TCreatureInfo* TBestiaryPage::SelectedCreature() const {
+    return CreatureAt(ListBox1->currentRow());
+}
+
+void TBestiaryPage::ShowSelectedCreature() {
+    TCreatureInfo* creature = SelectedCreature();
+    if (creature == nullptr) {
+        HtmlViewer1->Clear();
+        return;
+    }
+    const std::string appDir = AppDir();
+    HtmlViewer1->SetServerRoot(appDir);
+    HtmlViewer1->LoadFromString(creature->MakeHtml(appDir + "creatures"), appDir);
+    HtmlViewer1->Relayout();
+}
+
+void TBestiaryPage::FindCreatureInList(int direction) {
+    const int found =
+        SearchListNames(RecordNames(Listed_), ListBox1->currentRow(), direction, FromQString(Edit1->text()));
+    if (found < 0)
+        return;
+    Filling_ = true;
+    ListBox1->setCurrentRow(found);
+    Filling_ = false;
+    ShowSelectedCreature();
+}
+
+TovrViewCreatureForm* TBestiaryPage::FindCreatureWindow(const TCreatureInfo* creature) const {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<TovrViewCreatureForm*>(window);
+        if (form != nullptr && form->Creature == creature && !form->IsClosing())
+            return form;
+    }
+    return nullptr;
+}
+
+void TBestiaryPage::ShowCreature(const std::string& nameOrId) {
+    TCreatureInfo* creature = nameOrId.empty() ? SelectedCreature() : FindNamedRecord(Listed_, nameOrId);
+    if (creature == nullptr) {
+        if (!nameOrId.empty()) {
+            ShowErrorBox(&Main, QStringLiteral("Описание для такого обитателя не найдено"));
+            Log("Not found creature link: " + nameOrId);
+        }
+        return;
+    }
+    TovrViewCreatureForm* window = FindCreatureWindow(creature);
+    if (window == nullptr) {
+        window = new TovrViewCreatureForm(&Main);
+        window->SetCreature(creature, AppDir());
+        Main.AddBookmarkWindow(window);
+        connect(window->HtmlViewer1, &THtmlViewer::HotSpotClick, this,
+                &TBestiaryPage::HtmlViewer1HotSpotClick);
+    }
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TBestiaryPage::HtmlViewer1HotSpotClick(const QString& link, bool& handled) {
+    handled = Main.RouteLink(link, true);
+}
+
+} // namespace ovr

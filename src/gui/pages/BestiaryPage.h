@@ -1,0 +1,70 @@
+#pragma once
+// The bestiary page: the creatures read at start-up, narrowed by the category filter, searched by
+// part of their name, with the selected creature's card; any creature opens in a window of its
+// own (TovrViewCreatureForm), listed in the bookmarks menu.
+#include "content/Bestiary.h"
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+
+namespace ovr {
+
+class TovrMainForm;
+class THtmlViewer;
+class TDropCheckListBox;
+class TovrViewCreatureForm;
+
+class TBestiaryPage : public QWidget {
+    Q_OBJECT
+public:
+    TBestiaryPage(TovrMainForm& main, QWidget* parent);
+
+    // Start-up: fill the list (its first creature selected) and show the card.
+    void OnContentLoaded();
+
+    void ReadCategoryFilter();
+    void FillCreatureList();
+    void SelectAllCategories();
+    void ShowSelectedCreature();
+    // Selects the next (+1) or previous (-1) listed name containing the text of Edit1.
+    void FindCreatureInList(int direction);
+    // Opens or brings forward the window of the creature named (Name in any case, or exact Id)
+    // among the listed ones; an empty argument means the selected creature.
+    void ShowCreature(const std::string& nameOrId);
+
+    TCreatureInfo* SelectedCreature() const;
+    TCreatureInfo* CreatureAt(int index) const;
+    // The open window of the record, or null.
+    TovrViewCreatureForm* FindCreatureWindow(const TCreatureInfo* creature) const;
+
+    // Links of the card and of every creature window.
+    void HtmlViewer1HotSpotClick(const QString& link, bool& handled);
+
+    TDropCheckListBox* CategoryList = nullptr;
+    TCreatureCategories CategoryFilter = kAllCategories;
+
+    QPushButton* BitBtn1 = nullptr; // "Фильтр"
+    QPushButton* BitBtn2 = nullptr; // "Все"
+    QPushButton* BitBtn3 = nullptr; // "В закладки"
+    QLineEdit* Edit1 = nullptr;
+    QToolButton* SpeedButton27 = nullptr; // search backward
+    QToolButton* SpeedButton28 = nullptr; // search forward
+    QListWidget* ListBox1 = nullptr;
+    THtmlViewer* HtmlViewer1 = nullptr;
+
+private:
+    void CreateControls();
+    void CreateCategoryList();
+
+    TovrMainForm& Main;
+    std::vector<TCreatureInfo*> Listed_; // the records of ListBox1's items, in item order
+    bool Filling_ = false;
+};
+
+} // namespace ovr

@@ -1,0 +1,409 @@
+#include "pages/CharactersPage.h"
+
+#include "app/ContentLibrary.h"
+#include "app/Folders.h"
+#include "app/ListRules.h"
+#include "app/Log.h"
+#include "app/MainForm.h"
+#include "app/MessageBoxes.h"
+#include "book/BookPage.h"
+#include "pages/DiceFaces.h"
+#include "pages/PagePanels.h"
+#include "ui/HtmlViewer.h"
+#include "ui/QtText.h"
+#include "ui/SizableEdit.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace ovr {
+
+namespace {
+
+// The value labels inside Panel12: rows 16 pixels apart.
+constexpr int kRowStep = 16;
+constexpr int kFirstRowTop = 7;
+constexpr int kValueLeft = 16;
+constexpr int kPanel12Left = 104;
+constexpr int kPanel12Width = 78;
+constexpr int kPanel12Height = kFirstRowTop * 2 + kRowStep * kParamCount;
+// Hover colour of a value label: red 153, green 170, blue 255.
+const QColor kHotValue(153, 170, 255);
+
+const QString kAllCharacters = QStringLiteral("Персонажи (все)");
+const QString kAllowedCharacters = QStringLiteral("Персонажи (при данных параметрах)");
+
+} // namespace
+
+TCharactersPage::TCharactersPage(TovrMainForm& main, QWidget* parent) : QWidget(parent), Main(main) {
+    CreateControls();
+}
+
+QWidget* TCharactersPage::CreateParamBlock(QWidget* parent) {
+    auto* block = new QWidget(parent);
+    block->setFixedHeight(kPanel12Height);
+    block->setMinimumWidth(kPanel12Left + kPanel12Width + 4);
+
+    Panel12 = new QWidget(block);
+    Panel12->setObjectName(QStringLiteral("Panel12"));
+    Panel12->setGeometry(kPanel12Left, 0, kPanel12Width, kPanel12Height);
+
+    QFont bold = font();
+    bold.setBold(true);
+    const QIcon rollGlyph(DieGlyph(16, 5));
+    for (int i = 0; i < kParamCount; ++i) {
+        const int top = kFirstRowTop + i * kRowStep;
+        auto* name = new QLabel(ToQString(ParamNames[i]), block);
+        name->setObjectName(QStringLiteral("Label%1").arg(12 + i));
+        name->setFont(bold);
+        name->setGeometry(10, top, kPanel12Left - 14, kRowStep);
+        name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ParamNameLabels[i] = name;
+
+        auto* value = new QLabel(QStringLiteral("-"), Panel12);
+        value->setObjectName(QStringLiteral("Label%1").arg(18 + i));
+        value->setProperty("Tag", i);
+        value->setGeometry(kValueLeft, top, 30, kRowStep);
+        value->setAlignment(Qt::AlignCenter);
+        value->setFont(bold);
+        value->setCursor(Qt::PointingHandCursor);
+        value->setAutoFillBackground(true);
+        value->setBackgroundRole(QPalette::Button);
+        value->setToolTip(QStringLiteral("Щёлкните, чтобы ввести значение"));
+        value->installEventFilter(this);
+        ValueLabels[i] = value;
+
+        auto* roll = new QToolButton(Panel12);
+        roll->setObjectName(QStringLiteral("ParamBtn%1").arg(i));
+        roll->setProperty("Tag", i);
+        roll->setIcon(rollGlyph);
+        roll->setIconSize(QSize(13, 13));
+        roll->setAutoRaise(true);
+        roll->setGeometry(kValueLeft + 34, top, 18, kRowStep);
+        roll->setToolTip(QStringLiteral("Бросить кубики"));
+        connect(roll, &QToolButton::clicked, this, [this, i] { ParamBtn0Click(i); });
+        ParamBtn[i] = roll;
+    }
+    return block;
+}
+
+void TCharactersPage::CreateControls() {
+    auto* left = new QWidget(this);
+    auto* column = new QVBoxLayout(left);
+    column->setContentsMargins(4, 4, 2, 4);
+    column->setSpacing(4);
+
+    Panel11 = MakeHeaderBar(QStringLiteral("Набросать параметры"), left);
+    Panel11->setObjectName(QStringLiteral("Panel11"));
+    column->addWidget(Panel11);
+    column->addWidget(CreateParamBlock(left));
+
+    auto makeButton = [left](const QString& caption, const QString& name, TPageGlyph glyph) {
+        auto* button = new QToolButton(left);
+        button->setObjectName(name);
+        button->setText(caption);
+        button->setIcon(PageGlyph(glyph));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        return button;
+    };
+    SpeedButton11 = makeButton(QStringLiteral("Показать"), QStringLiteral("SpeedButton11"), TPageGlyph::Show);
+    SpeedButton11->setToolTip(QStringLiteral("Показать персонажей, доступных при этих параметрах"));
+    SpeedButton11->setEnabled(false);
+    SpeedButton12 = makeButton(QStringLiteral("Сброс"), QStringLiteral("SpeedButton12"), TPageGlyph::Reset);
+    SpeedButton12->setToolTip(QStringLiteral("Сбросить параметры и показать всех персонажей"));
+    SpeedButton13 = makeButton(QStringLiteral("Справка"), QStringLiteral("SpeedButton13"), TPageGlyph::Help);
+    SpeedButton13->setToolTip(QStringLiteral("Параметры персонажа в книге правил"));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(3);
+    buttons->addWidget(SpeedButton11);
+    buttons->addWidget(SpeedButton12);
+    buttons->addWidget(SpeedButton13);
+    column->addLayout(buttons);
+
+    Panel13 = MakeHeaderBar(kAllCharacters, left);
+    Panel13->setObjectName(QStringLiteral("Panel13"));
+    column->addSpacing(4);
+    column->addWidget(Panel13);
+    ListBox2 = new QListWidget(left);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->setStyleSheet(QStringLiteral("QListWidget::item { padding: 2px 3px; }"));
+    column->addWidget(ListBox2, 1);
+
+    HtmlViewer2 = new THtmlViewer(this);
+    HtmlViewer2->setObjectName(QStringLiteral("HtmlViewer2"));
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(left);
+    splitter->addWidget(HtmlViewer2);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({250, 610});
+    splitter->setChildrenCollapsible(false);
+
+    Panel7 = MakeTitleBar(QStringLiteral("Игровые персонажи"), this);
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel7);
+    layout->addWidget(splitter, 1);
+
+    connect(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
+    connect(SpeedButton12, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
+    connect(SpeedButton13, &QToolButton::clicked, this, [this] { SpeedButton13Click(); });
+    connect(ListBox2, &QListWidget::currentRowChanged, this, [this] {
+        if (!Filling_)
+            ShowSelectedCharacter();
+    });
+    connect(HtmlViewer2, &THtmlViewer::HotSpotClick, this, &TCharactersPage::HtmlViewer2HotSpotClick);
+}
+
+void TCharactersPage::OnContentLoaded() {
+    FillCharacterList();
+}
+
+// --- parameters -------------------------------------------------------------------------------
+
+void TCharactersPage::ParamBtn0Click(int index) {
+    const int32_t value = RollParameter();
+    if (ParamEdit != nullptr && ParamEditTag_ == index)
+        ParamEdit->hide();
+    SetParam(index, value);
+}
+
+void TCharactersPage::SetParam(int index, int32_t value) {
+    if (index < 0 || index >= kParamCount)
+        return;
+    SetParamButtonVisible(index, false);
+    Params[static_cast<size_t>(index)] = value;
+    ValueLabels[static_cast<size_t>(index)]->setText(QString::number(value));
+    if (!AnyParamUnset())
+        SpeedButton11->setEnabled(true);
+}
+
+void TCharactersPage::SetParamButtonVisible(int index, bool visible) {
+    if (auto* button = findChild<QToolButton*>(QStringLiteral("ParamBtn%1").arg(index)))
+        button->setVisible(visible);
+}
+
+void TCharactersPage::ResetParams() {
+    ParamFilterOn = false;
+    for (QLabel* label : ValueLabels)
+        label->setText(QStringLiteral("-"));
+    Params.fill(kUnsetParam);
+    for (int i = 0; i < kParamCount; ++i)
+        SetParamButtonVisible(i, true);
+    SpeedButton11->setEnabled(false);
+    Panel13->setText(kAllCharacters);
+    FillCharacterList();
+}
+
+void TCharactersPage::OpenParamEdit(int index) {
+    HideParamEdit();
+    if (index < 0 || index >= kParamCount || Params[static_cast<size_t>(index)] != kUnsetParam)
+        return;
+    if (ParamEdit == nullptr) {
+        ParamEdit = new TSizableEdit(Panel12);
+        ParamEdit->setObjectName(QStringLiteral("ParamEdit"));
+        ParamEdit->setMaxLength(6);
+        ParamEdit->installEventFilter(this);
+    }
+    ParamEdit->clear();
+    ParamEdit->setGeometry(kValueLeft - 2, index * kRowStep + 3, 32, 20);
+    ParamEditTag_ = index;
+    ParamEdit->show();
+    ParamEdit->raise();
+    ParamEdit->setFocus();
+}
+
+bool TCharactersPage::CommitParamEdit() {
+    if (ParamEdit == nullptr || ParamEdit->isHidden())
+        return true;
+    const int64_t number = TypedNumber(FromQString(ParamEdit->text()));
+    ParamEdit->setText(QString::number(number));
+    if (IsParamValue(number))
+        SetParam(ParamEditTag_, static_cast<int32_t>(number));
+    ParamEdit->hide();
+    return true;
+}
+
+void TCharactersPage::HideParamEdit() {
+    if (ParamEdit != nullptr)
+        ParamEdit->hide();
+}
+
+void TCharactersPage::Label18Click(int index) {
+    CommitParamEdit();
+    OpenParamEdit(index);
+}
+
+void TCharactersPage::Label18MouseEnter(int index) {
+    QLabel* label = ValueLabels[static_cast<size_t>(index)];
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::Button, kHotValue);
+    label->setPalette(colours);
+}
+
+void TCharactersPage::Label18MouseLeave(int index) {
+    QLabel* label = ValueLabels[static_cast<size_t>(index)];
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::Button, palette().color(QPalette::Button));
+    label->setPalette(colours);
+}
+
+bool TCharactersPage::ParamEditKeyDown(int key) {
+    const int current = ParamEditTag_;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        CommitParamEdit();
+        return true;
+    case Qt::Key_Escape:
+        HideParamEdit();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        // Worked out before the commit: when the current parameter is the only unset one, the
+        // commit sets it and no edit opens.
+        const int next = key == Qt::Key_Down ? NextUnsetParam(current) : PrevUnsetParam(current);
+        if (next != -1) {
+            CommitParamEdit();
+            OpenParamEdit(next);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+int TCharactersPage::ValueLabelIndex(QObject* object) const {
+    const auto found = std::find(ValueLabels.begin(), ValueLabels.end(), object);
+    return found == ValueLabels.end() ? -1 : static_cast<int>(found - ValueLabels.begin());
+}
+
+bool TCharactersPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ParamEdit && ParamEdit != nullptr) {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            event->accept(); // Escape belongs to the edit while it is open
+        if (event->type() == QEvent::KeyPress)
+            return ParamEditKeyDown(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+    const int index = ValueLabelIndex(watched);
+    if (index >= 0) {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QWidget*>(watched)->rect().contains(
+                    static_cast<QMouseEvent*>(event)->position().toPoint()))
+                Label18Click(index);
+            break;
+        case QEvent::Enter:
+            Label18MouseEnter(index);
+            break;
+        case QEvent::Leave:
+            Label18MouseLeave(index);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TCharactersPage::SpeedButton11Click() {
+    Panel13->setText(kAllowedCharacters);
+    ParamFilterOn = true;
+    FillCharacterList();
+}
+
+void TCharactersPage::SpeedButton12Click() {
+    ResetParams();
+    HideParamEdit();
+}
+
+void TCharactersPage::SpeedButton13Click() {
+    if (TBookPage* book = Main.BookPage())
+        book->ShowBookEntry("params", true);
+}
+
+// --- the list and the card --------------------------------------------------------------------
+
+TCharacterInfo* TCharactersPage::CharacterAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(Listed_.size()))
+        return nullptr;
+    return Listed_[static_cast<size_t>(index)];
+}
+
+TCharacterInfo* TCharactersPage::SelectedCharacter() const {
+    return CharacterAt(ListBox2->currentRow());
+}
+
+void TCharactersPage::FillCharacterList() {
+    const int oldIndex = ListBox2->currentRow();
+    const TCharacterInfo* oldRecord = SelectedCharacter();
+
+    Filling_ = true;
+    ListBox2->setUpdatesEnabled(false);
+    Listed_ = ListedCharacters(Main.Library().Characters, ParamFilterOn, Params);
+    ListBox2->clear();
+    for (const TCharacterInfo* character : Listed_)
+        ListBox2->addItem(ToQString(character->Name));
+    ListBox2->setCurrentRow(ReselectIndex(oldIndex, oldRecord, Listed_));
+    ListBox2->setUpdatesEnabled(true);
+    Filling_ = false;
+
+    ShowSelectedCharacter();
+}
+
+void TCharactersPage::ShowSelectedCharacter() {
+    TCharacterInfo* character = SelectedCharacter();
+    if (character == nullptr) {
+        HtmlViewer2->Clear();
+        return;
+    }
+    const std::string appDir = AppDir();
+    HtmlViewer2->SetServerRoot(appDir);
+    HtmlViewer2->LoadFromString(character->MakeHtml(appDir + "Characters"), appDir);
+    HtmlViewer2->Relayout();
+}
+
+void TCharactersPage::ShowCharacter(const std::string& target) {
+    std::vector<TCharacterInfo*> all;
+    for (const auto& character : Main.Library().Characters)
+        all.push_back(character.get());
+    TCharacterInfo* record = FindNamedRecord(all, target);
+    auto rowOf = [this](const TCharacterInfo* wanted) {
+        const auto found = std::find(Listed_.begin(), Listed_.end(), wanted);
+        return found == Listed_.end() ? -1 : static_cast<int>(found - Listed_.begin());
+    };
+    int row = record != nullptr ? rowOf(record) : -1;
+    if (record != nullptr && row < 0) {
+        ResetParams(); // the filter hides it: back to every character
+        row = rowOf(record);
+    }
+    if (row < 0) {
+        ShowErrorBox(&Main, QStringLiteral("Описание для такого персонажа не найдено"));
+        Log("Not found character link: " + target);
+        return;
+    }
+    Filling_ = true;
+    ListBox2->setCurrentRow(row);
+    Filling_ = false;
+    ShowSelectedCharacter();
+    Main.SetPage(kCharactersPage);
+}
+
+void TCharactersPage::HtmlViewer2HotSpotClick(const QString& link, bool& handled) {
+    handled = Main.RouteLink(link, true);
+}
+
+} // namespace ovr

@@ -1,0 +1,93 @@
+#pragma once
+// The characters page: the six character parameters, rolled (three best of four) or typed in
+// place, the list of character classes (all of them, or those the parameters allow after
+// "Показать") and the selected class's card.
+#include "content/Rolling.h"
+
+#include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QToolButton;
+
+namespace ovr {
+
+class TovrMainForm;
+class THtmlViewer;
+class TSizableEdit;
+
+class TCharactersPage : public QWidget {
+    Q_OBJECT
+public:
+    TCharactersPage(TovrMainForm& main, QWidget* parent);
+
+    // Start-up: fill the list (its first class selected) and show the card.
+    void OnContentLoaded();
+
+    void SetParam(int index, int32_t value);
+    void ResetParams();
+    void FillCharacterList();
+    TCharacterInfo* SelectedCharacter() const;
+    TCharacterInfo* CharacterAt(int index) const;
+    void ShowSelectedCharacter();
+
+    void OpenParamEdit(int index);
+    bool CommitParamEdit();
+    void HideParamEdit();
+    void SetParamButtonVisible(int index, bool visible);
+    bool AnyParamUnset() const { return ovr::AnyParamUnset(Params); }
+    int NextUnsetParam(int index) const { return ovr::NextUnsetParam(Params, index); }
+    int PrevUnsetParam(int index) const { return ovr::PrevUnsetParam(Params, index); }
+    // The parameter ParamEdit is open on (its tag).
+    int ParamEditTag() const { return ParamEditTag_; }
+
+    // The target of a char: link: Name in any case, or exact Id.
+    void ShowCharacter(const std::string& target);
+
+    // Event handlers, by control.
+    void ParamBtn0Click(int index);
+    void Label18Click(int index);
+    void Label18MouseEnter(int index);
+    void Label18MouseLeave(int index);
+    // True when the key was consumed.
+    bool ParamEditKeyDown(int key);
+    void SpeedButton11Click();
+    void SpeedButton12Click();
+    void SpeedButton13Click();
+    void HtmlViewer2HotSpotClick(const QString& link, bool& handled);
+
+    TParamValues Params{};
+    bool ParamFilterOn = false;
+    TSizableEdit* ParamEdit = nullptr; // created on first use
+
+    QLabel* Panel7 = nullptr;                           // "Игровые персонажи"
+    QLabel* Panel11 = nullptr;                          // "Набросать параметры"
+    std::array<QLabel*, kParamCount> ParamNameLabels{}; // Label12 ... Label17
+    QWidget* Panel12 = nullptr;
+    std::array<QLabel*, kParamCount> ValueLabels{};   // Label18 ... Label23, value of parameter i
+    std::array<QToolButton*, kParamCount> ParamBtn{}; // ParamBtn0 ... ParamBtn5
+    QToolButton* SpeedButton11 = nullptr;             // "Показать"
+    QToolButton* SpeedButton12 = nullptr;             // "Сброс"
+    QToolButton* SpeedButton13 = nullptr;             // "Справка"
+    QLabel* Panel13 = nullptr;                        // list header
+    QListWidget* ListBox2 = nullptr;
+    THtmlViewer* HtmlViewer2 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* CreateParamBlock(QWidget* parent);
+    void CreateControls();
+    int ValueLabelIndex(QObject* object) const;
+
+    TovrMainForm& Main;
+    std::vector<TCharacterInfo*> Listed_; // the records of ListBox2's items, in item order
+    int ParamEditTag_ = -1;
+    bool Filling_ = false;
+};
+
+} // namespace ovr

@@ -1,0 +1,55 @@
+#include "pages/CreatureForm.h"
+
+#include "content/CreatureInfo.h"
+#include "ui/HtmlViewer.h"
+#include "ui/QtText.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+namespace ovr {
+
+TovrViewCreatureForm::TovrViewCreatureForm(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("ovrViewCreatureForm"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    HtmlViewer1 = new THtmlViewer(this);
+    HtmlViewer1->setObjectName(QStringLiteral("HtmlViewer1"));
+    HtmlViewer1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(HtmlViewer1);
+    resize(395, 294);
+}
+
+void TovrViewCreatureForm::SetCreature(TCreatureInfo* creature, const std::string& programFolder) {
+    Creature = creature;
+    BaseDir = programFolder;
+    HtmlViewer1->SetServerRoot(BaseDir);
+    HtmlViewer1->LoadFromString(Creature->MakeHtml(BaseDir + "creatures"), BaseDir);
+    HtmlViewer1->Relayout();
+    setWindowTitle(QStringLiteral("Существо: ") + ToQString(Creature->Name));
+}
+
+void TovrViewCreatureForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        // A creature window is put away, not minimised: the bookmarks menu brings it back. Done
+        // once the minimising has finished (it may still make the window visible).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                // It keeps its minimised state while hidden; showing it again restores it.
+                if (isMinimized())
+                    hide();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TovrViewCreatureForm::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        Closing_ = true;
+}
+
+} // namespace ovr

@@ -1,0 +1,37 @@
+#pragma once
+// TovrViewCreatureForm: one creature's card in a window of its own. At most one exists per
+// creature; the bestiary opens it and the bookmarks menu lists it. Closing destroys it;
+// minimising hides it instead.
+#include <QWidget>
+#include <string>
+
+namespace ovr {
+
+class TCreatureInfo;
+class THtmlViewer;
+
+class TovrViewCreatureForm : public QWidget {
+    Q_OBJECT
+public:
+    // `owner`: the main window, which owns the creature windows.
+    explicit TovrViewCreatureForm(QWidget* owner);
+
+    // Binds the record and shows its card; pictures resolve in `programFolder` + "creatures".
+    void SetCreature(TCreatureInfo* creature, const std::string& programFolder);
+
+    // True once the window has been closed (it is then about to be destroyed).
+    bool IsClosing() const { return Closing_; }
+
+    THtmlViewer* HtmlViewer1 = nullptr;
+    TCreatureInfo* Creature = nullptr; // not owned
+    std::string BaseDir;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool Closing_ = false;
+};
+
+} // namespace ovr

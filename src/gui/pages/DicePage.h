@@ -1,0 +1,68 @@
+#pragma once
+// The dice page: one press of "Бросить" throws four six-sided dice, a three-sided die and the
+// 0-6-12 die, and shows each face as a picture and a number together with the four values the
+// rules derive from them.
+#include "content/Rolling.h"
+
+#include <QPixmap>
+#include <QWidget>
+#include <vector>
+
+class QLabel;
+class QToolButton;
+
+namespace ovr {
+
+class TovrMainForm;
+
+class TDicePage : public QWidget {
+    Q_OBJECT
+public:
+    TDicePage(TovrMainForm& main, QWidget* parent);
+
+    // Start-up: the hint text and a first throw.
+    void OnContentLoaded();
+    // One throw with display.
+    void ThrowDice();
+    // Shows a throw: the value labels, the derived values and the faces.
+    void ShowThrow(const TDiceThrow& dice);
+    void SpeedButton4Click() { ThrowDice(); }
+
+    // The hint text of Label7.
+    static QString HintText();
+
+    QLabel* Panel3 = nullptr; // page title
+    QLabel* Panel5 = nullptr; // "Выброшенные значения"
+    QLabel* Panel6 = nullptr; // "Подсказка"
+    // Faces: Image1, Image2, Image5, Image6 six-sided a, b, c, d; Image3 three-sided; Image4 0-6-12.
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QLabel* Image4 = nullptr;
+    QLabel* Image5 = nullptr;
+    QLabel* Image6 = nullptr;
+    QToolButton* SpeedButton4 = nullptr; // "Бросить"
+    // Label1 ... Label6: the six values; Label8 ... Label11: the derived values; Label7: the hint.
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+
+    std::vector<QPixmap> ImageList1; // 0-6-12 faces, picture k for 6k
+    std::vector<QPixmap> ImageList2; // six-sided faces, picture n - 1 for n
+    std::vector<QPixmap> ImageList3; // three-sided faces, picture n - 1 for n
+
+private:
+    void CreateControls();
+
+    TovrMainForm& Main;
+};
+
+} // namespace ovr

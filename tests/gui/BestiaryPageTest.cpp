@@ -1,0 +1,396 @@
+// The bestiary page driven as a user drives it: the drop-down category filter with the mouse and
+// the keyboard, "Все", the name search both ways, creature windows and creature links.
+#include "pages/BestiaryPage.h"
+#include "PagesTestSupport.h"
+#include "content/Bestiary.h"
+#include "pages/CreatureForm.h"
+#include "text/TextTools.h"
+#include "ui/ButtonDropHandler.h"
+#include "ui/DropCheckListBox.h"
+#include "ui/HtmlViewer.h"
+#include "ui/QtText.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace ovr {
+
+using test::TBoxRecorder;
+using test::TInstallation;
+
+class TBestiaryPageTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TInstallation> Installation;
+    std::unique_ptr<TovrMainForm> Form;
+    TBestiaryPage* Page = nullptr;
+
+    QStringList ListedNames() const {
+        QStringList names;
+        for (int i = 0; i < Page->ListBox1->count(); ++i)
+            names << Page->ListBox1->item(i)->text();
+        return names;
+    }
+    QString SelectedName() const {
+        const QListWidgetItem* item = Page->ListBox1->currentItem();
+        return item ? item->text() : QString();
+    }
+    TDropCheckListBox& List() const { return *Page->CategoryList; }
+    void OpenFilter() {
+        QTest::mouseClick(Page->BitBtn1, Qt::LeftButton);
+        QVERIFY(List().isVisible());
+    }
+    void ClickCheckBox(int row) {
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().CheckBoxRect(row).center());
+    }
+    void ClickItemText(int row) {
+        const QRect item = List().visualItemRect(List().item(row));
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {},
+                          QPoint(item.left() + List().CheckBoxWidth() + 10, item.center().y()));
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(Page->BitBtn1, static_cast<Qt::Key>(key), modifiers);
+    }
+    QList<QAction*> CreatureEntries() const {
+        QList<QAction*> entries = Form->BookmarksMenu()->actions();
+        return entries.mid(2);
+    }
+    QList<TovrViewCreatureForm*> CreatureWindows() const {
+        QList<TovrViewCreatureForm*> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TovrViewCreatureForm*>(window); form && !form->IsClosing())
+                windows << form;
+        return windows;
+    }
+
+private slots:
+    void init() {
+        Installation = std::make_unique<TInstallation>();
+        const TInstallation& in = *Installation;
+        // Read in this order; the list sorts them.
+        in.Write("Creatures/Дракон.creature"_cp,
+                 "[ID]\ndragon\n[ФЛАГИ]\nЛ, Д\n[ОПИСАНИЕ]\nОгнедышащий змей.\n"_cp);
+        in.Write("Creatures/Красный дракон.creature"_cp, "[ФЛАГИ]\nЛ,Д\n[ОПИСАНИЕ]\nКрасный.\n"_cp);
+        in.Write("Creatures/Гоблин.creature"_cp, "[ФЛАГИ]\nР, П\n[ОПИСАНИЕ]\nМелкий пакостник.\n"_cp);
+        in.Write("Creatures/Камень.creature"_cp, "[ОПИСАНИЕ]\nПросто камень.\n"_cp); // no ФЛАГИ: the others
+        in.Write("Creatures/Зомби.creature"_cp, "[ФЛАГИ]\nМ\n[ОПИСАНИЕ]\nХодячий мертвец.\n"_cp);
+        in.Write("Creatures/Василиск.creature"_cp,
+                 "[ФЛАГИ]\nЗ, Ж\n[ОПИСАНИЕ]\nВзгляд обращает в камень.\n"_cp);
+        in.WriteBook();
+        Form = test::StartMainWindow(in);
+        Page = Form->BestiaryPage();
+        QVERIFY(Page != nullptr);
+        Form->SetPage(kBestiaryPage);
+    }
+
+    void cleanup() {
+        Form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Installation.reset();
+    }
+
+    void startsWithEveryCreatureSortedAndTheFirstShown() {
+        QCOMPARE(ListedNames(),
+                 QStringList({"Василиск", "Гоблин", "Дракон", "Зомби", "Камень", "Красный дракон"}));
+        QCOMPARE(SelectedName(), QStringLiteral("Василиск"));
+        QVERIFY(Page->HtmlViewer1->toPlainText().contains(QStringLiteral("Взгляд обращает в камень")));
+        QCOMPARE(List().count(), 16);
+        for (int row = 0; row < 16; ++row) {
+            QVERIFY(List().Checked(row));
+            QCOMPARE(List().item(row)->text(), ToQString(CreatureCategories[row].PluralName));
+        }
+        QVERIFY(!List().isVisible());
+    }
+
+    void filterDropsDownUnderTheButtonAndKeepsTheFocusThere() {
+        const QRect screen = Page->BitBtn1->screen()->geometry();
+        struct Case {
+            const char* where;
+            QPoint windowAt;
+            bool below;
+        } cases[] = {{"below, right edges aligned", {300, 0}, true},
+                     {"below, held at the screen's left edge", {-40, 0}, true},
+                     {"above the button near the screen's bottom", {300, screen.height() - 150}, false}};
+        for (const Case& c : cases) {
+            Form->move(c.windowAt);
+            QApplication::setActiveWindow(Form.get());
+            QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+            OpenFilter();
+            const QPoint origin = Page->BitBtn1->mapToGlobal(QPoint(0, 0));
+            const int buttonWidth = Page->BitBtn1->width();
+            const QRect placed = List().geometry();
+            // Sixteen whole rows and the frame.
+            QCOMPARE(placed.height(), List().ItemHeight() * 16 + 2);
+            if (c.below)
+                QCOMPARE(placed.top(), origin.y() + Page->BitBtn1->height());
+            else
+                QCOMPARE(placed.top(), origin.y() - placed.height() - 2);
+            // Wider than the button: right edges aligned unless the screen ends first.
+            QVERIFY2(placed.width() > buttonWidth, c.where);
+            QCOMPARE(placed.left(), std::max(origin.x() + buttonWidth - placed.width(), screen.left()));
+            if (origin.x() + buttonWidth - placed.width() >= screen.left())
+                QCOMPARE(placed.left() + placed.width(), origin.x() + buttonWidth);
+            QCOMPARE(List().currentRow(), 0);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Page->BitBtn1));
+            // A second click on the button leaves it open.
+            QTest::mouseClick(Page->BitBtn1, Qt::LeftButton);
+            QVERIFY(List().isVisible());
+            Key(Qt::Key_Escape);
+            QVERIFY(!List().isVisible());
+        }
+    }
+
+    void tickingAndUntickingWithTheMouseRefillsTheList() {
+        OpenFilter();
+        ClickCheckBox(1); // "Летающие" off: the dragons stay (they are also "Драконы")
+        QVERIFY(!List().Checked(1));
+        QVERIFY(List().isVisible()); // a click on the box leaves the list open
+        QCOMPARE(ListedNames().size(), 6);
+        ClickCheckBox(7); // "Драконы" off too
+        QCOMPARE(ListedNames(), QStringList({"Василиск", "Гоблин", "Зомби", "Камень"}));
+        QVERIFY(!HasCategory(Page->CategoryFilter, 1) && !HasCategory(Page->CategoryFilter, 7));
+        ClickCheckBox(7);
+        QCOMPARE(ListedNames().size(), 6);
+        // A click on an item's text selects it and closes the list, ticking nothing.
+        ClickItemText(4);
+        QVERIFY(!List().isVisible());
+        QVERIFY(List().Checked(4) && !List().Checked(1));
+    }
+
+    void rightClickDoesNothing() {
+        OpenFilter();
+        const QRect box = List().CheckBoxRect(3);
+        QTest::mouseClick(List().viewport(), Qt::RightButton, {}, box.center());
+        QTest::mouseClick(List().viewport(), Qt::MiddleButton, {}, box.center());
+        QVERIFY(List().Checked(3));
+        QCOMPARE(List().currentRow(), 0);
+        QVERIFY(List().isVisible());
+    }
+
+    void keysSteerTheOpenList() {
+        OpenFilter();
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Down);
+        QCOMPARE(List().currentRow(), 2);
+        Key(Qt::Key_Up);
+        QCOMPARE(List().currentRow(), 1);
+        Key(Qt::Key_Space); // "Летающие" off
+        QVERIFY(!List().Checked(1));
+        Key(Qt::Key_End);
+        QCOMPARE(List().currentRow(), 15);
+        Key(Qt::Key_Space); // "Прочие" off: the stone goes
+        QVERIFY(!ListedNames().contains(QStringLiteral("Камень")));
+        Key(Qt::Key_Home);
+        QCOMPARE(List().currentRow(), 0);
+        Key(Qt::Key_PageDown); // 16 rows: the selection moves by 15
+        QCOMPARE(List().currentRow(), 15);
+        Key(Qt::Key_PageUp);
+        QCOMPARE(List().currentRow(), 0);
+        Key(Qt::Key_Up); // clamped at the first row
+        QCOMPARE(List().currentRow(), 0);
+        // While open no key reaches the window: Alt+4 does not switch pages.
+        Form->SetPage(kBestiaryPage);
+        Key(Qt::Key_4, Qt::AltModifier);
+        QCOMPARE(Form->CurrentPage(), static_cast<int>(kBestiaryPage));
+        QVERIFY(List().isVisible());
+        Key(Qt::Key_Escape);
+        QVERIFY(!List().isVisible());
+        // Closed, the keys are the button's again: space clicks it and opens the list.
+        Key(Qt::Key_Space);
+        QVERIFY(List().isVisible());
+        Key(Qt::Key_Return);
+        QVERIFY(!List().isVisible());
+        Key(Qt::Key_4, Qt::AltModifier);
+        QCOMPARE(Form->CurrentPage(), static_cast<int>(kSpellLevelsPage));
+    }
+
+    void clickElsewhereOrLosingTheFocusClosesTheList() {
+        OpenFilter();
+        QTest::mouseClick(Page->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!List().isVisible());
+        OpenFilter();
+        Page->Edit1->setFocus();
+        QVERIFY(!List().isVisible());
+    }
+
+    void untickingEverythingEmptiesTheListAndAllBringsItBack() {
+        OpenFilter();
+        for (int row = 0; row < 16; ++row) {
+            SelectRowByKeys(row);
+            Key(Qt::Key_Space);
+        }
+        QCOMPARE(Page->CategoryFilter, static_cast<TCreatureCategories>(0));
+        QCOMPARE(Page->ListBox1->count(), 0);
+        QVERIFY(Page->SelectedCreature() == nullptr);
+        QVERIFY(Page->HtmlViewer1->toPlainText().trimmed().isEmpty());
+        Key(Qt::Key_Escape);
+        QTest::mouseClick(Page->BitBtn2, Qt::LeftButton); // "Все"
+        QCOMPARE(Page->CategoryFilter, kAllCategories);
+        QCOMPARE(ListedNames().size(), 6);
+        QCOMPARE(SelectedName(), QStringLiteral("Василиск"));
+        for (int row = 0; row < 16; ++row)
+            QVERIFY(List().Checked(row));
+    }
+
+    void selectionStaysAtItsPlaceWhenItsCreatureIsFilteredOut() {
+        Page->ListBox1->setCurrentRow(3); // Зомби, only "Мертвецы"
+        QVERIFY(Page->HtmlViewer1->toPlainText().contains(QStringLiteral("Ходячий мертвец")));
+        OpenFilter();
+        ClickCheckBox(4);
+        QCOMPARE(Page->ListBox1->currentRow(), 3);
+        QCOMPARE(SelectedName(), QStringLiteral("Камень"));
+        QVERIFY(Page->HtmlViewer1->toPlainText().contains(QStringLiteral("Просто камень")));
+        // The last item selected, and it goes: the new last item is selected.
+        Page->ListBox1->setCurrentRow(Page->ListBox1->count() - 1); // Красный дракон
+        ClickCheckBox(1);
+        ClickCheckBox(7);
+        QCOMPARE(SelectedName(), QStringLiteral("Камень"));
+    }
+
+    void searchForwardAndBackward() {
+        test::TypeText(Page->Edit1, QStringLiteral("дРаКоН"));
+        QTest::keyClick(Page->Edit1, Qt::Key_Return); // from Василиск forward
+        QCOMPARE(SelectedName(), QStringLiteral("Дракон"));
+        QVERIFY(Page->HtmlViewer1->toPlainText().contains(QStringLiteral("Огнедышащий")));
+        QTest::mouseClick(Page->SpeedButton28, Qt::LeftButton);
+        QCOMPARE(SelectedName(), QStringLiteral("Красный дракон"));
+        QTest::mouseClick(Page->SpeedButton28, Qt::LeftButton); // no further match, no wrap-around
+        QCOMPARE(SelectedName(), QStringLiteral("Красный дракон"));
+        QTest::mouseClick(Page->SpeedButton27, Qt::LeftButton);
+        QCOMPARE(SelectedName(), QStringLiteral("Дракон"));
+        QTest::mouseClick(Page->SpeedButton27, Qt::LeftButton);
+        QCOMPARE(SelectedName(), QStringLiteral("Дракон"));
+        // Only listed creatures are searched.
+        OpenFilter();
+        ClickCheckBox(4);
+        Key(Qt::Key_Escape);
+        Page->Edit1->setText(QStringLiteral("  зомби "));
+        QTest::mouseClick(Page->SpeedButton28, Qt::LeftButton);
+        QCOMPARE(SelectedName(), QStringLiteral("Дракон"));
+    }
+
+    void theSameCreatureOpensOneWindow() {
+        Page->ListBox1->setCurrentRow(2); // Дракон
+        QTest::mouseClick(Page->BitBtn3, Qt::LeftButton);
+        QCOMPARE(CreatureWindows().size(), 1);
+        TovrViewCreatureForm* window = CreatureWindows().front();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Существо: Дракон"));
+        QVERIFY(window->isVisible());
+        QVERIFY(window->HtmlViewer1->toPlainText().contains(QStringLiteral("Огнедышащий")));
+        // A link naming it by Id, and a double click on its name, bring back the same window.
+        window->hide();
+        QVERIFY(!CreatureEntries().front()->isChecked());
+        QVERIFY(
+            Form->RouteLink(QStringLiteral("creature:") + QString::fromLatin1(HexEncode("dragon")), true));
+        QTest::mouseDClick(Page->ListBox1->viewport(), Qt::LeftButton, {},
+                           Page->ListBox1->visualItemRect(Page->ListBox1->item(2)).center());
+        QCOMPARE(CreatureWindows().size(), 1);
+        QVERIFY(window->isVisible());
+        QCOMPARE(CreatureEntries().size(), 1);
+        QVERIFY(CreatureEntries().front()->isChecked());
+        QCOMPARE(CreatureEntries().front()->text(), QStringLiteral("Существо: Дракон"));
+        QCOMPARE(CreatureEntries().front()->data().toInt(), 2000);
+    }
+
+    void creatureWindowsMinimiseToHiddenAndCloseForGood() {
+        QVERIFY(
+            Form->RouteLink(QStringLiteral("creature:") + QString::fromLatin1(HexEncode("Гоблин"_cp)), true));
+        QVERIFY(
+            Form->RouteLink(QStringLiteral("creature:") + QString::fromLatin1(HexEncode("ЗОМБИ"_cp)), true));
+        QCOMPARE(CreatureWindows().size(), 2);
+        QCOMPARE(CreatureEntries().size(), 2);
+        QCOMPARE(CreatureEntries()[1]->data().toInt(), 2001);
+        QVERIFY(Form->CurrentPage() == kBestiaryPage); // a creature link never switches pages
+
+        TovrViewCreatureForm* goblin =
+            CreatureWindows()[0]->Creature->Name == "Гоблин"_cp ? CreatureWindows()[0] : CreatureWindows()[1];
+        goblin->showMinimized();
+        QCoreApplication::processEvents();
+        QVERIFY(!goblin->isVisible());
+        QVERIFY(!CreatureEntries()[0]->isChecked());
+        // Its entry in the bookmarks menu brings it back.
+        Form->ShowBookmarkWindow(0);
+        QCoreApplication::processEvents();
+        QVERIFY(goblin->isVisible());
+        QVERIFY(!goblin->isMinimized());
+        QVERIFY(CreatureEntries()[0]->isChecked());
+
+        // Closed, it is gone: the other entry is renumbered and opening it again makes a new one.
+        QPointer<TovrViewCreatureForm> closed = goblin;
+        goblin->show();
+        goblin->close();
+        QVERIFY(
+            Form->RouteLink(QStringLiteral("creature:") + QString::fromLatin1(HexEncode("Гоблин"_cp)), true));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closed.isNull());
+        QCOMPARE(CreatureWindows().size(), 2);
+        QCOMPARE(CreatureEntries().size(), 2);
+        QCOMPARE(CreatureEntries()[0]->text(), QStringLiteral("Существо: Зомби"));
+        QCOMPARE(CreatureEntries()[0]->data().toInt(), 2000);
+        QCOMPARE(CreatureEntries()[1]->data().toInt(), 2001);
+    }
+
+    void missingAndFilteredOutCreatureLinksAreReported() {
+        TBoxRecorder boxes;
+        // Hex-encoded as in cards: an unknown name, and an Id in another letter case.
+        for (const std::string& argument : {std::string("Единорог"_cp), std::string("DRAGON")}) {
+            QVERIFY(Form->RouteLink(QStringLiteral("creature:") + QString::fromLatin1(HexEncode(argument)),
+                                    true));
+            QVERIFY(Installation->LogHas("Not found creature link: " + argument));
+        }
+        // A creature filtered out of the list cannot be found either.
+        OpenFilter();
+        ClickCheckBox(4);
+        Key(Qt::Key_Escape);
+        QVERIFY(
+            Form->RouteLink(QStringLiteral("creature:") + QString::fromLatin1(HexEncode("Зомби"_cp)), true));
+        QVERIFY(Installation->LogHas("Not found creature link: "_cp + std::string("Зомби"_cp)));
+        QCOMPARE(boxes.Boxes.size(), size_t(3));
+        for (const TMessageBoxRequest& box : boxes.Boxes) {
+            QCOMPARE(box.Text, QStringLiteral("Описание для такого обитателя не найдено"));
+            QCOMPARE(box.Caption, QStringLiteral("Ошибка"));
+            QVERIFY(box.Icon == TMessageIcon::Error);
+        }
+        QVERIFY(CreatureWindows().isEmpty());
+        // An empty argument opens the selected creature.
+        QVERIFY(Form->RouteLink(QStringLiteral("creature:"), true));
+        QCOMPARE(CreatureWindows().size(), 1);
+        QVERIFY(CreatureWindows().front()->Creature == Page->SelectedCreature());
+    }
+
+    void linksInCardsAndCreatureWindowsAreRouted() {
+        TBoxRecorder boxes;
+        const QString link = QStringLiteral("creature:") + QString::fromLatin1(HexEncode("Камень"_cp));
+        QVERIFY(Page->HtmlViewer1->ActivateLink(link));
+        QCOMPARE(CreatureWindows().size(), 1);
+        TovrViewCreatureForm* stone = CreatureWindows().front();
+        // The window's own viewer routes its links the same way.
+        QVERIFY(stone->HtmlViewer1->ActivateLink(QStringLiteral("creature:") +
+                                                 QString::fromLatin1(HexEncode("dragon"))));
+        QCOMPARE(CreatureWindows().size(), 2);
+        QVERIFY(boxes.Boxes.empty());
+        // Another scheme with a capital letter is no link of ours.
+        QVERIFY(
+            !Form->RouteLink(QStringLiteral("Creature:") + QString::fromLatin1(HexEncode("dragon")), true));
+    }
+
+private:
+    void SelectRowByKeys(int row) {
+        Key(Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            Key(Qt::Key_Down);
+        QCOMPARE(List().currentRow(), row);
+    }
+};
+
+} // namespace ovr
+
+QTEST_MAIN(ovr::TBestiaryPageTest)
+#include "BestiaryPageTest.moc"

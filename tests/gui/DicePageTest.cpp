@@ -1,0 +1,168 @@
+// The dice page: a throw shows six values with their faces and the four derived values; the
+// face pictures of the three dice kinds.
+#include "pages/DicePage.h"
+#include "PagesTestSupport.h"
+#include "content/Rolling.h"
+#include "pages/DiceFaces.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <set>
+
+namespace ovr {
+
+using test::TInstallation;
+
+namespace {
+
+bool SamePicture(const QPixmap& a, const QPixmap& b) {
+    return !a.isNull() && !b.isNull() && a.toImage() == b.toImage();
+}
+
+} // namespace
+
+class TDicePageTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TInstallation> Installation;
+    std::unique_ptr<TovrMainForm> Form;
+    TDicePage* Page = nullptr;
+
+    // What the page shows, checked against the throw it should show.
+    void ExpectShown(const TDiceThrow& d) {
+        QCOMPARE(Page->Label1->text(), QStringLiteral("Шестизначный 1: %1").arg(d.A));
+        QCOMPARE(Page->Label2->text(), QStringLiteral("Шестизначный 2: %1").arg(d.B));
+        QCOMPARE(Page->Label3->text(), QStringLiteral("Шестизначный 3: %1").arg(d.C));
+        QCOMPARE(Page->Label4->text(), QStringLiteral("Шестизначный 4: %1").arg(d.D));
+        QCOMPARE(Page->Label5->text(), QStringLiteral("Трехзначный: %1").arg(d.T));
+        QCOMPARE(Page->Label6->text(), QStringLiteral("Кубик 0-6-12: %1").arg(d.Z));
+        QCOMPARE(Page->Label8->text(), QStringLiteral("Значение 1...11: %1").arg(d.A + d.B - 1));
+        QCOMPARE(Page->Label9->text(), QStringLiteral("Значение 1...8: %1").arg(d.A + d.T - 1));
+        QCOMPARE(Page->Label10->text(), QStringLiteral("Значение 1...18: %1").arg(d.A + d.Z));
+        QCOMPARE(Page->Label11->text(), QStringLiteral("Значение 3...18: %1")
+                                            .arg(d.A + d.B + d.C + d.D - std::min({d.A, d.B, d.C, d.D})));
+        const struct {
+            QLabel* image;
+            const std::vector<QPixmap>& list;
+            int index;
+        } faces[] = {
+            {Page->Image1, Page->ImageList2, d.A - 1}, {Page->Image2, Page->ImageList2, d.B - 1},
+            {Page->Image5, Page->ImageList2, d.C - 1}, {Page->Image6, Page->ImageList2, d.D - 1},
+            {Page->Image3, Page->ImageList3, d.T - 1}, {Page->Image4, Page->ImageList1, d.Z / 6},
+        };
+        for (const auto& face : faces)
+            QVERIFY2(SamePicture(face.image->pixmap(), face.list[static_cast<size_t>(face.index)]),
+                     qPrintable(face.image->objectName()));
+    }
+
+private slots:
+    void init() {
+        Installation = std::make_unique<TInstallation>();
+        Installation->WriteBook(); // start-up reaches the dice after the book
+        Form = test::StartMainWindow(*Installation);
+        Page = Form->DicePage();
+        QVERIFY(Page != nullptr);
+        Form->SetPage(kDicePage);
+    }
+
+    void cleanup() {
+        Form.reset();
+        Installation.reset();
+    }
+
+    void startUpShowsTheHintAndAThrow() {
+        QCOMPARE(Page->Label7->text(),
+                 QStringLiteral("1...3 - результат броска трехзначного кубика\n"
+                                "1...6 - результат броска шестизначного кубика\n"
+                                "1...11 - сумма двух шестизначных кубиков минус 1\n"
+                                "1...8 - результат трехзначного и шестизначного кубиков минус 1\n"
+                                "1...18 - сумма кубика 0-6-12 и шестизначного кубика\n"
+                                "3...18 - сумма трех максимальных значений из четырех брошенных шестизначных "
+                                "кубиков"));
+        QVERIFY(Page->Label1->text().startsWith(QStringLiteral("Шестизначный 1: ")));
+        QVERIFY(!Page->Image4->pixmap().isNull());
+    }
+
+    void eachPressShowsTheNextThrow() {
+        for (uint32_t seed : {1u, 17u, 4242u, 99999u}) {
+            SeedRandom(seed);
+            const TDiceThrow expected = ThrowDice();
+            SeedRandom(seed);
+            QTest::mouseClick(Page->SpeedButton4, Qt::LeftButton);
+            ExpectShown(expected);
+        }
+    }
+
+    void facesOfEveryValueAppearOverManyThrows() {
+        SeedRandom(7);
+        std::set<QString> seen;
+        for (int i = 0; i < 300; ++i) {
+            QTest::mouseClick(Page->SpeedButton4, Qt::LeftButton);
+            seen.insert(Page->Label1->text());
+            seen.insert(Page->Label5->text());
+            seen.insert(Page->Label6->text());
+        }
+        for (int n = 1; n <= 6; ++n)
+            QVERIFY(seen.count(QStringLiteral("Шестизначный 1: %1").arg(n)));
+        for (int n = 1; n <= 3; ++n)
+            QVERIFY(seen.count(QStringLiteral("Трехзначный: %1").arg(n)));
+        for (int z : {0, 6, 12})
+            QVERIFY(seen.count(QStringLiteral("Кубик 0-6-12: %1").arg(z)));
+        QCOMPARE(seen.size(), size_t(12));
+    }
+
+    void hintsOfTheDiceAndTheDerivedValues() {
+        const struct {
+            QWidget* control;
+            const char* hint;
+        } cases[] = {
+            {Page->Image1, "Шестизначный (1)"},
+            {Page->Image2, "Шестизначный (2)"},
+            {Page->Image5, "Шестизначный (3)"},
+            {Page->Image6, "Шестизначный (4)"},
+            {Page->Image3, "Трехзначный"},
+            {Page->Image4, "0-6-12"},
+            {Page->Label8, "Определяется двумя первыми шестизначными кубиками"},
+            {Page->Label9, "Определяется первым шестизначным и трехзначным кубиками"},
+            {Page->Label10, "Определяется первым шестизначным кубиком и кубиком 0-6-12"},
+            {Page->Label11, "Определяется четырьмя шестизначными кубиками"},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(c.control->toolTip(), QString::fromUtf8(c.hint));
+        QCOMPARE(Page->SpeedButton4->text(), QStringLiteral("Бросить"));
+        QCOMPARE(Page->SpeedButton4->size(), QSize(73, 73));
+    }
+
+    // Every face is a 73 x 73 picture of its own, transparent around the die.
+    void facePicturesAreDistinctAndTransparentAroundTheDie() {
+        const struct {
+            const char* kind;
+            std::vector<QPixmap> faces;
+            size_t count;
+        } kinds[] = {{"six-sided", SixSidedFaces(), 6},
+                     {"three-sided", ThreeSidedFaces(), 3},
+                     {"0-6-12", ZeroSixTwelveFaces(), 3}};
+        std::vector<QImage> all;
+        for (const auto& kind : kinds) {
+            QCOMPARE(kind.faces.size(), kind.count);
+            for (const QPixmap& face : kind.faces) {
+                QCOMPARE(face.size(), QSize(kDieFaceSize, kDieFaceSize));
+                const QImage image = face.toImage();
+                QVERIFY2(image.hasAlphaChannel(), kind.kind);
+                QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+                QCOMPARE(qAlpha(image.pixel(kDieFaceSize / 2, kDieFaceSize / 2)), 255);
+                for (const QImage& other : all)
+                    QVERIFY2(image != other, kind.kind);
+                all.push_back(image);
+            }
+        }
+    }
+};
+
+} // namespace ovr
+
+QTEST_MAIN(ovr::TDicePageTest)
+#include "DicePageTest.moc"
