@@ -15,7 +15,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -379,6 +381,63 @@ private slots:
         // Another scheme with a capital letter is no link of ours.
         QVERIFY(
             !Form->RouteLink(QStringLiteral("Creature:") + QString::fromLatin1(HexEncode("dragon")), true));
+    }
+
+    // The drop-down list and its button hook on their own, with short and long lists.
+    void dropListSizesItselfToItsItems() {
+        struct Opened {
+            QRect geometry;
+            int rowHeight;
+        };
+        auto open = [](int items, QPoint at, auto&& check) {
+            QWidget window;
+            window.setGeometry(at.x(), at.y(), 200, 60);
+            auto* button = new QPushButton(QStringLiteral("Список"), &window);
+            button->setGeometry(10, 10, 70, 24);
+            auto* list = new TDropCheckListBox(&window);
+            for (int i = 1; i <= items; ++i)
+                list->AddCheckItem(QStringLiteral("Пункт %1").arg(i, 2, 10, QLatin1Char('0')), i % 2 == 0);
+            AttachDropList(button, list, 16);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(list->isVisible());
+            QCOMPARE(list->OwnerControl.data(), static_cast<QWidget*>(button));
+            check(*button, *list);
+        };
+        QRect shortList, longList;
+        open(3, QPoint(300, 40), [&](QPushButton&, TDropCheckListBox& list) {
+            QCOMPARE(list.geometry().height(), list.ItemHeight() * 3 + 2);
+            shortList = list.geometry();
+        });
+        open(40, QPoint(300, 40), [&](QPushButton& button, TDropCheckListBox& list) {
+            QCOMPARE(list.geometry().height(), list.ItemHeight() * 16 + 2);
+            longList = list.geometry();
+            // Page Down moves by 15 and keeps the selection among the 16 rows shown.
+            QTest::keyClick(&button, Qt::Key_PageDown);
+            QCOMPARE(list.currentRow(), 15);
+            QTest::keyClick(&button, Qt::Key_PageDown);
+            QCOMPARE(list.currentRow(), 30);
+            QCOMPARE(list.TopIndex(), 15);
+            QTest::keyClick(&button, Qt::Key_End);
+            QCOMPARE(list.currentRow(), 39);
+            QCOMPARE(list.TopIndex(), 24);
+            QTest::keyClick(&button, Qt::Key_Up);
+            QCOMPARE(list.TopIndex(), 24);
+            QTest::keyClick(&button, Qt::Key_Home);
+            QCOMPARE(list.TopIndex(), 0);
+            // Space toggles the selected mark and reports it.
+            QSignalSpy clicks(&list, &TDropCheckListBox::CheckClicked);
+            QTest::keyClick(&button, Qt::Key_Space);
+            QVERIFY(list.Checked(0));
+            QCOMPARE(clicks.size(), 1);
+            QCOMPARE(clicks.front().front().toInt(), 0);
+        });
+        // The long list is wider than the button: it gets room for its scroll bar.
+        const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        QCOMPARE(longList.width() - shortList.width(), scrollBar);
+        QCOMPARE(longList.right(), shortList.right());
     }
 
 private:
