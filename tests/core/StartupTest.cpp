@@ -31,6 +31,7 @@ public:
     }
     void DiceStep() override { gEvents.push_back("<dice>"); }
     void SpellsLoaded() override { gEvents.push_back("<spells " + Count(library_.Spells) + ">"); }
+    void ModulesLoaded() override { gEvents.push_back("<modules " + Count(library_.Modules) + ">"); }
 
 private:
     template <class T> static std::string Count(const T& list) { return std::to_string(list.size()); }
@@ -139,6 +140,8 @@ TEST_F(StartupTest, BookWithoutSpellsStillLogsTheStatistics) {
     };
     for (const std::string& line : ZeroStatistics())
         expected.push_back(line);
+    expected.push_back("Reading modules...");
+    expected.push_back("Found 0 module(s)");
     expected.push_back("Initialization OK");
     EXPECT_EQ(LoggedOnly(), expected);
     EXPECT_EQ(LogFileLines(), expected);
@@ -173,6 +176,9 @@ TEST_F(StartupTest, ReadsEveryFamilyInOrder) {
     dir.Write("Spells/e.spell", Spell("", false, "земля"_cp));
     dir.Write("Spells/f.spell", Spell("7", false, "воздух"_cp));
     dir.Write("Spells/g.spell", Spell("7", true, "воздух"_cp));
+    dir.Write("Modules/tower/tower.module", Record("Башня"_cp));
+    dir.Write("Modules/tower/deeper/still/cave.module", Record("Пещера"_cp));
+    dir.Write("Modules/tower/upper.MODULE", Record("Not a module"));
     Run();
 
     std::vector<std::string> expected{
@@ -205,12 +211,16 @@ TEST_F(StartupTest, ReadsEveryFamilyInOrder) {
             line = "    Level 18         1         0         0         0         0         0         1";
         expected.push_back(line);
     }
+    expected.push_back("Reading modules...");
+    expected.push_back("<modules 2>");
+    expected.push_back("Found 2 module(s)");
     expected.push_back("Initialization OK");
     EXPECT_EQ(gEvents, expected);
     EXPECT_EQ(LogFileLines(), LoggedOnly());
 
     EXPECT_EQ(Names(library.Creatures), "wolf," + std::string("Медведь"_cp));
     EXPECT_EQ(Names(library.Characters), "Воин"_cp);
+    EXPECT_EQ(Names(library.Modules), std::string("Башня"_cp) + "," + "Пещера"_cp);
     EXPECT_EQ(library.SpellLevelCounts[0][0], 1);
     EXPECT_EQ(library.SpellLevelCounts[1][3], 2);
     EXPECT_EQ(library.SpellLevelCounts[18][5], 1);

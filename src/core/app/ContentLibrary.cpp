@@ -42,7 +42,7 @@ void TContentLibrary::RunStartup(TStartupObserver& observer) {
     observer.DiceStep();
     ReadSpells(observer);
     LogSpellStatistics();
-    // Modules are read here, once their records exist.
+    ReadModules(observer);
     Log("Initialization OK");
 }
 
@@ -80,6 +80,19 @@ void TContentLibrary::ReadSpells(TStartupObserver& observer) {
     ReadRecords(SpellsDir(), ".spell", Spells);
     observer.SpellsLoaded();
     LogFound(Spells.size(), "spell(s)");
+}
+
+void TContentLibrary::ReadModules(TStartupObserver& observer) {
+    Log("Reading modules...");
+    FlushModuleLogs();
+    Modules.clear();
+    ScanModules(ModulesDir(), Modules, [this](TModuleInfo* module) {
+        PendingLogModules.Queue(module);
+        if (OnModuleLoaded)
+            OnModuleLoaded(module);
+    });
+    observer.ModulesLoaded();
+    LogFound(Modules.size(), "module(s)");
 }
 
 void TContentLibrary::LogSpellStatistics() {

@@ -5,9 +5,12 @@
 #include "content/CharacterInfo.h"
 #include "content/CreatureInfo.h"
 #include "content/SpellInfo.h"
+#include "modules/ModuleInfo.h"
+#include "modules/ModuleLogQueue.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,9 @@ public:
     virtual void DiceStep() {}
     // Spells are read; called before their count is logged (fill the spell levels list).
     virtual void SpellsLoaded() {}
+    // Module descriptions are read; called before their count is logged (list them, select the
+    // first and start its loading, build its pages).
+    virtual void ModulesLoaded() {}
 };
 
 // Rows: spell level 0 (extended spells) to 18. Column 0: spells that are not special; columns 1
@@ -46,6 +52,13 @@ public:
     std::vector<std::unique_ptr<TSpellInfo>> Spells;
     TRuleBook RuleBook;
     TSpellLevelCounts SpellLevelCounts{};
+    TModuleList Modules;
+    // Modules whose rooms have loaded and whose reports wait for the log (the window's timer
+    // flushes it, and shutdown does once more).
+    TModuleLogQueue PendingLogModules;
+    // Run on the main thread when a module's rooms have loaded, after its reports were queued for
+    // the log (the window refreshes its lists and closes its loading window there).
+    std::function<void(TModuleInfo*)> OnModuleLoaded;
 
     // Creates the saves folder and reads creatures, characters, the book and spells, logging
     // progress and counts, and calls the observer's hooks in between. An EFileOpenError (a
@@ -59,6 +72,10 @@ public:
     void ReadSpells(TStartupObserver& observer);
     // Fills SpellLevelCounts from Spells and logs the table.
     void LogSpellStatistics();
+    // Step 10: reads every module description file under ModulesDir (their rooms load later).
+    void ReadModules(TStartupObserver& observer);
+    // Writes the reports of the queued modules to the log (FlushModuleLogs).
+    void FlushModuleLogs() { PendingLogModules.Flush(); }
 };
 
 // The log lines of the spell statistics: the count line, the header, the extended spells and one

@@ -5,8 +5,13 @@
 #include "app/ListRules.h"
 #include "app/Log.h"
 #include "content/Bestiary.h"
+#include "modules/ItemInfo.h"
+#include "modules/MapInfo.h"
+#include "modules/ModuleLoader.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+
+#include <algorithm>
 
 namespace ovr {
 namespace {
@@ -74,7 +79,63 @@ bool RenderSpell(TContentLibrary& library, const std::string& name, std::string&
     return spell;
 }
 
-// The kinds of --render; module records add theirs here.
+// "MODULE.REST": the module named by the text before the first full stop, and the rest.
+TModuleInfo* FindModulePart(TContentLibrary& library, const std::string& name, std::string& rest) {
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos)
+        return nullptr;
+    TStartupObserver quiet;
+    library.ReadModules(quiet);
+    rest = name.substr(dot + 1);
+    return FindModuleByIdent(library.Modules, name.substr(0, dot));
+}
+
+bool RenderModule(TContentLibrary& library, const std::string& name, std::string& html) {
+    TStartupObserver quiet;
+    library.ReadModules(quiet);
+    TModuleInfo* module = FindModuleByIdent(library.Modules, name);
+    if (module)
+        html = module->MakeHtml(module->Dir);
+    return module;
+}
+
+bool RenderItem(TContentLibrary& library, const std::string& name, std::string& html) {
+    TStartupObserver quiet;
+    library.ReadModules(quiet); // registers the item files
+    TItemInfo* item = FindItem(name);
+    if (item)
+        html = item->MakeHtml(item->Dir);
+    return item;
+}
+
+bool RenderMap(TContentLibrary& library, const std::string& name, std::string& html) {
+    std::string file;
+    TModuleInfo* module = FindModulePart(library, name, file);
+    if (!module)
+        return false;
+    const auto& files = module->MapFiles;
+    if (std::find(files.begin(), files.end(), file) == files.end() || UpperCase1251(ExtractFileExt(file)) != ".MAP")
+        return false;
+    TMapInfo map;
+    map.LoadFromFile(module->Dir + file);
+    html = map.MakeHtml(module->Dir);
+    return true;
+}
+
+bool RenderRoom(TContentLibrary& library, const std::string& name, std::string& html) {
+    std::string ident;
+    TModuleInfo* module = FindModulePart(library, name, ident);
+    if (!module)
+        return false;
+    LoadModuleAndWait(*module);
+    library.FlushModuleLogs();
+    TRoomInfo* room = module->FindRoom(ident);
+    if (room)
+        html = MakeRoomPageHtml(*room);
+    return room;
+}
+
+// The kinds of --render.
 const struct {
     const char* kind;
     TRenderFunction render;
@@ -82,6 +143,10 @@ const struct {
     {"creature", &RenderCreature},
     {"character", &RenderCharacter},
     {"spell", &RenderSpell},
+    {"module", &RenderModule},
+    {"item", &RenderItem},
+    {"map", &RenderMap},
+    {"room", &RenderRoom},
 };
 
 } // namespace
@@ -93,10 +158,17 @@ int RunCheck(std::ostream& out) {
     TStartupObserver quiet;
     try {
         library.RunStartup(quiet);
+        // Every module's rooms, one module after another, each module's reports written once it
+        // has loaded, as the window's timer would.
+        for (const auto& module : library.Modules) {
+            LoadModuleAndWait(*module);
+            library.FlushModuleLogs();
+        }
     } catch (const EFileOpenError& error) {
         Log(std::string("Exception: ") + error.what());
         status = 1;
     }
+    library.FlushModuleLogs();
     Log("Finalization");
     return status;
 }

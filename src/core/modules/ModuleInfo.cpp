@@ -1,0 +1,230 @@
+#include "ModuleInfo.h"
+
+#include "ItemInfo.h"
+#include "MainThreadQueue.h"
+#include "ModuleLoader.h"
+#include "ModuleTools.h"
+
+#include "text/Cp1251.h"
+#include "text/FileAccess.h"
+
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+
+namespace ovr {
+namespace {
+
+std::string EntryAt(const std::vector<std::string>& list, int index) {
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return {};
+    return list[static_cast<size_t>(index)];
+}
+
+std::string FileNameWithoutExt(const std::string& path) {
+    const std::string name = ExtractFileName(path);
+    return name.substr(0, name.size() - ExtractFileExt(name).size());
+}
+
+} // namespace
+
+TModuleInfo::TModuleInfo() = default;
+
+TModuleInfo::~TModuleInfo() {
+    StopLoading();
+}
+
+bool TModuleInfo::ParseSection(const std::string& name, const std::string& value, const std::string& body) {
+    if (TGameInfo::ParseSection(name, value, body))
+        return true;
+    if (name == "ОПИСАНИЕ"_cp)
+        Description = ConvertText(body);
+    else if (name == "СТАРТ"_cp)
+        Start = ParseBool(body);
+    else if (name == "ПОДСКАЗКА"_cp)
+        Hint = Trim(body);
+    else if (name == "РИСУНОК"_cp)
+        Image = Trim(body);
+    else if (name == "КАРТЫ"_cp)
+        ParseMapList(body);
+    else if (name == "ВХОД"_cp)
+        ParseEntranceList(body);
+    else
+        return false;
+    return true;
+}
+
+// A further КАРТЫ or ВХОД section appends its entries after those already read.
+void TModuleInfo::ParseMapList(const std::string& body) {
+    for (const std::string& entry : SplitList(body, ',')) {
+        const size_t equals = entry.find('=');
+        const std::string file = Trim(std::string_view(entry).substr(0, equals));
+        const std::string caption = equals == std::string::npos ? file : Trim(entry.substr(equals + 1));
+        if (file.empty() || caption.empty()) {
+            // While reading, Name is still the description file's name without extension.
+            AddError("Error image syntax in module: '" + Name + "'");
+            continue;
+        }
+        MapFiles.push_back(file);
+        MapCaptions.push_back(caption);
+    }
+}
+
+void TModuleInfo::ParseEntranceList(const std::string& body) {
+    for (const std::string& entry : SplitList(body, ',')) {
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos) {
+            EntranceRooms.push_back(entry);
+            EntranceCaptions.emplace_back();
+        } else {
+            EntranceRooms.push_back(Trim(std::string_view(entry).substr(0, equals)));
+            EntranceCaptions.push_back(Trim(entry.substr(equals + 1)));
+        }
+    }
+}
+
+std::string TModuleInfo::StyleSheet() {
+    return "/styles/modules.css";
+}
+
+void TModuleInfo::AddError(const std::string& message) {
+    Messages.push_back(message);
+}
+
+std::string TModuleInfo::MakeBody(const std::string& baseFolder) {
+    std::string html;
+    if (!Title.empty())
+        html += "<div class=\"hdr1\">" + Title + "</div>";
+    if (!Description.empty()) {
+        html += "<div class=\"main\">";
+        if (!Image.empty())
+            html += "<img align=\"left\" src=\"" + ResolvePath(baseFolder, Image) +
+                    "\" style=\"margin-right: 4px; float: left;\">";
+        html += Description + "</div>";
+    } else if (!Image.empty()) {
+        html +=
+            "<div class=\"main\"><img align=\"center\" src=\"" + ResolvePath(baseFolder, Image) + "\"></div>";
+    }
+    return html;
+}
+
+void TModuleInfo::LoadFromFile(const std::string& path) {
+    TGameInfo::LoadFromFile(path);
+    Name = StripTags(Title);
+    Ident = FileNameWithoutExt(path);
+    if (IsValidIdent(Ident))
+        AddError("Module '" + Name + "' initialized");
+    else
+        AddError("Invalid module ident (file name): '" + path + "'");
+    for (const std::string& itemFile : ListFilesWithExtension(Dir, ".ITEM"))
+        RegisterItemFile(Dir + itemFile);
+}
+
+void TModuleInfo::StartLoading() {
+    if (LoadingThread || Loaded)
+        return;
+    std::shared_ptr<TMainThreadQueue> queue = MainThreadQueue();
+    if (!queue)
+        throw std::logic_error("module loading needs a main-thread queue (SetMainThreadQueue)");
+    LoadingWnd = std::make_shared<TModuleLoadingWnd>(this);
+    LoadingThread = std::make_unique<TModuleLoadingThread>(this, LoadingWnd, std::move(queue));
+}
+
+void TModuleInfo::StopLoading() {
+    if (std::shared_ptr<TModuleLoadingWnd> receiver = std::move(LoadingWnd))
+        receiver->Release();
+    // Destroying the thread object asks the thread to stop and waits for the file it is reading.
+    LoadingThread.reset();
+}
+
+void TModuleInfo::LoadingDone() {
+    finishedThread_ = std::move(LoadingThread);
+    if (std::shared_ptr<TModuleLoadingWnd> receiver = std::move(LoadingWnd))
+        receiver->Release();
+    Loaded = true;
+    if (finishedThread_) {
+        const auto lock = LockItems(); // once for all the mentions
+        for (const THeldMention& held : finishedThread_->HeldMentions)
+            held.Item->AddMentionOfNewLocation(this, held.Room);
+        finishedThread_->HeldMentions.clear();
+    }
+    AddError("Module '" + Name + "' files loaded");
+    if (OnLoaded)
+        OnLoaded(this);
+}
+
+TRoomInfo* TModuleInfo::FindRoom(const std::string& ident) const {
+    if (!Loaded)
+        return nullptr;
+    for (const auto& room : Rooms)
+        if (room->Ident == ident)
+            return room.get();
+    return nullptr;
+}
+
+int TModuleInfo::RoomCount() const {
+    return Loaded ? static_cast<int>(Rooms.size()) : -1;
+}
+
+TRoomInfo* TModuleInfo::GetRoom(int index) const {
+    if (!Loaded || index < 0 || index >= static_cast<int>(Rooms.size()))
+        return nullptr;
+    return Rooms[static_cast<size_t>(index)].get();
+}
+
+std::string TModuleInfo::MapFile(int index) const {
+    return EntryAt(MapFiles, index);
+}
+std::string TModuleInfo::MapCaption(int index) const {
+    return EntryAt(MapCaptions, index);
+}
+std::string TModuleInfo::EntranceRoom(int index) const {
+    return EntryAt(EntranceRooms, index);
+}
+std::string TModuleInfo::EntranceCaption(int index) const {
+    return EntryAt(EntranceCaptions, index);
+}
+
+namespace {
+
+// A folder reached twice (through a symbolic link) is searched only once, so a link back to a
+// parent folder cannot make the search run forever.
+void ScanFolder(const std::string& folder, TModuleList& modules, const TModuleInfo::TLoadedHandler& onLoaded,
+                std::set<std::string>& visited) {
+    const std::string dir = IncludeTrailingSeparator(folder);
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(NativePath(dir), error);
+    if (!error && !visited.insert(real.string()).second)
+        return;
+    for (const DirEntry& entry : ListDirectory(dir)) {
+        if (entry.isDirectory) {
+            ScanFolder(dir + entry.name, modules, onLoaded, visited);
+            continue;
+        }
+        if (ExtractFileExt(entry.name) != ".module")
+            continue;
+        auto module = std::make_unique<TModuleInfo>();
+        module->LoadFromFile(dir + entry.name);
+        if (module->Title.empty())
+            continue;
+        module->OnLoaded = onLoaded;
+        modules.push_back(std::move(module));
+    }
+}
+
+} // namespace
+
+void ScanModules(const std::string& folder, TModuleList& modules,
+                 const TModuleInfo::TLoadedHandler& onLoaded) {
+    std::set<std::string> visited;
+    ScanFolder(folder, modules, onLoaded, visited);
+}
+
+TModuleInfo* FindModuleByIdent(const TModuleList& modules, const std::string& ident) {
+    for (const auto& module : modules)
+        if (module->Ident == ident)
+            return module.get();
+    return nullptr;
+}
+
+} // namespace ovr

@@ -1,0 +1,21 @@
+#include "ModuleLogQueue.h"
+
+#include "ModuleInfo.h"
+
+#include "app/Log.h"
+
+namespace ovr {
+
+void TModuleLogQueue::Queue(TModuleInfo* module) {
+    if (module)
+        pending_.push_back(module);
+}
+
+void TModuleLogQueue::Flush() {
+    std::vector<TModuleInfo*> modules;
+    modules.swap(pending_);
+    for (TModuleInfo* module : modules)
+        LogLines(module->Messages);
+}
+
+} // namespace ovr
