@@ -66,15 +66,15 @@ public:
     // include of a shared file, note and include tags in the text.
     std::string Location(int index) {
         std::string text = "[НАЗВАНИЕ]\n"_cp + std::to_string(index) + "\n";
-        text += "[ТЕКСТ]\n"_cp + Prose(8) + "Здесь лежит <ITEM=item"_cp + std::to_string(Pick(kItems)) +
+        text += "[ТЕКСТ]\n"_cp + Prose(11) + "Здесь лежит <ITEM=item"_cp + std::to_string(Pick(kItems)) +
                 ">, а дверь ведёт <go="_cp + Target() + ">дальше</go>. <note=secret><inc=more>\n";
         text += "[ФАЙЛ = common.txt]\n"_cp;
         text +=
             "[ВАРИАНТ = "_cp + Target() + "]\nИдти в <ITEM=item"_cp + std::to_string(Pick(kItems)) + ">\n";
         text += "[ВАРИАНТ = secret]\nОсмотреться <hidden=secret>внимательно</hidden>\n"_cp;
-        text += "[ТЕКСТ = secret]\n"_cp + Prose(8) + "<if>если найдут</if> <go=#end>уйти</go>\n";
+        text += "[ТЕКСТ = secret]\n"_cp + Prose(11) + "<if>если найдут</if> <go=#end>уйти</go>\n";
         text += "[ВАРИАНТ = "_cp + Target() + ".#end]\nУйти\n";
-        text += "[ТЕКСТ = more]\n"_cp + Prose(10);
+        text += "[ТЕКСТ = more]\n"_cp + Prose(14);
         text += "[НЕТВАРИАНТОВ]\n"_cp;
         return text;
     }
@@ -83,8 +83,9 @@ private:
     std::mt19937 random_;
 };
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+size_t WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+    return bytes.size();
 }
 
 // The generated module, written once per run into a temporary folder.
@@ -105,7 +106,7 @@ public:
             const bool sector = i >= kRooms - kSectors;
             std::string name = sector ? "s" : "r";
             name.append(std::to_string(i)).append(sector ? ".sector" : ".room");
-            WriteFile(folder / name, generator.Location(i));
+            locationBytes_ += WriteFile(folder / name, generator.Location(i));
         }
         SetAppDir(root_.string());
         ResetLogStarted();
@@ -115,9 +116,11 @@ public:
         std::filesystem::remove_all(root_, ignored);
     }
     std::string DescriptionFile() const { return (root_ / "Modules" / "big" / "big.module").string(); }
+    double AverageLocationKb() const { return static_cast<double>(locationBytes_) / kRooms / 1024; }
 
 private:
     std::filesystem::path root_;
+    size_t locationBytes_ = 0;
 };
 
 // How long the main thread spends in each hand-over: wall time, and its own CPU time (the wall
@@ -180,6 +183,7 @@ void BM_ModuleBackgroundLoad(benchmark::State& state) {
     }
     SetMainThreadQueue(nullptr);
     state.counters["locations"] = rooms;
+    state.counters["location_kb"] = BigModule().AverageLocationKb();
     state.counters["start_wall_us"] = Microseconds(startWall);
     state.counters["start_cpu_us"] = Microseconds(startCpu);
     state.counters["handover_wall_us"] = Microseconds(queue->LongestWall);
