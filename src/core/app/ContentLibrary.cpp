@@ -36,6 +36,7 @@ std::string Format(const char* format, auto... values) {
 
 void TContentLibrary::RunStartup(TStartupObserver& observer) {
     CreateFolders(SavesDir()); // a saves folder that cannot be made only fails saving later
+    const TSharedFileCache sharedFiles; // includes and tables shared by many records: read once
     ReadCreatures(observer);
     ReadCharacters(observer);
     ReadBook(observer);
