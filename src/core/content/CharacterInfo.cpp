@@ -1,6 +1,7 @@
 #include "CharacterInfo.h"
 
 #include "app/Log.h"
+#include "CardParts.h"
 #include "text/TextTools.h"
 
 #include <cstring>
@@ -155,21 +156,7 @@ std::string TCharacterInfo::MakeBody(const std::string& baseFolder) {
         html.AppendString(Title);
         html.AppendString("</div>");
     }
-    if (!Description.empty()) {
-        html.AppendString("<div class=\"hdr2\">Описание</div><div class=\"main\">"_cp);
-        if (!Image.empty()) {
-            html.AppendString("<img align=\"left\" src=\"");
-            html.AppendString(ResolvePath(baseFolder, Image));
-            html.AppendString("\" style=\"margin-right: 4px; float: left;\">");
-        }
-        html.AppendString(Description);
-        html.AppendString("</div>");
-    } else if (!Image.empty()) {
-        html.AppendString("<div class=\"hdr2\">Изображение</div><div class=\"main\">"_cp);
-        html.AppendString("<img align=\"center\" src=\"");
-        html.AppendString(ResolvePath(baseFolder, Image));
-        html.AppendString("\"></div>");
-    }
+    AppendDescriptionAndPicture(html, Description, Image, baseFolder);
     for (const CardBlock& block : kCardBlocks) {
         const std::string& field = this->*block.field;
         if (field.empty())

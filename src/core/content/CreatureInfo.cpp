@@ -1,5 +1,6 @@
 #include "CreatureInfo.h"
 
+#include "CardParts.h"
 #include "text/TextTools.h"
 
 namespace ovr {
@@ -114,21 +115,7 @@ std::string TCreatureInfo::MakeBody(const std::string& baseFolder) {
         html.AppendString(field);
         html.AppendString("</div>");
     }
-    if (!Description.empty()) {
-        html.AppendString("<div class=\"hdr2\">Описание</div><div class=\"main\">"_cp);
-        if (!Image.empty()) {
-            html.AppendString("<img align=\"left\" src=\"");
-            html.AppendString(ResolvePath(baseFolder, Image));
-            html.AppendString("\" style=\"margin-right: 4px; float: left;\">");
-        }
-        html.AppendString(Description);
-        html.AppendString("</div>");
-    } else if (!Image.empty()) {
-        html.AppendString("<div class=\"hdr2\">Изображение</div><div class=\"main\">"_cp);
-        html.AppendString("<img align=\"center\" src=\"");
-        html.AppendString(ResolvePath(baseFolder, Image));
-        html.AppendString("\"></div>");
-    }
+    AppendDescriptionAndPicture(html, Description, Image, baseFolder);
     if (Categories != 0 && Categories != CategoryBit(kOtherCategory)) {
         html.AppendString("<div class=\"hdr2\">Принадлежность</div><div class=\"main\">"_cp);
         html.AppendString(MembershipText());
