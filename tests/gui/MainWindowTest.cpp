@@ -2,9 +2,12 @@
 // menu and its button, the mouse wheel over small viewers in scroll boxes, and the application's
 // exception handler.
 #include "app/Application.h"
+#include "app/ContentLibrary.h"
 #include "app/Folders.h"
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
+#include "modules/MainThreadQueue.h"
+#include "modules/ModuleInfo.h"
 #include "pages/SpellSheetForm.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
@@ -21,6 +24,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +33,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ovr;
@@ -161,6 +166,8 @@ private slots:
     void exceptionsReachTheHandler();
     void wheelScrollsTheBoxOfSmallViewers();
     void qtSpeaksRussian();
+    void loadingThreadsHandOverToTheEventLoop();
+    void moduleReportsReachTheLogBeforeFinalization();
 };
 
 void MainWindowTest::startupShowsTheBookPage() {
@@ -458,6 +465,53 @@ void MainWindowTest::qtSpeaksRussian() {
     // The texts of Qt's own dialogs and buttons.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
     QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Открыть"));
+}
+
+void MainWindowTest::loadingThreadsHandOverToTheEventLoop() {
+    TInstallation installation;
+    installation.WriteBook();
+    auto form = ShowMainForm();
+    std::shared_ptr<TMainThreadQueue> queue = MainThreadQueue();
+    QVERIFY(queue != nullptr);
+    std::vector<int> order;
+    std::vector<bool> onMainThread;
+    std::thread loader([&] {
+        for (int i = 0; i < 3; ++i) {
+            queue->Post([&, i] {
+                order.push_back(i);
+                onMainThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+            });
+        }
+    });
+    loader.join();
+    QVERIFY(order.empty()); // nothing runs before the event loop does
+    QTRY_COMPARE(order, std::vector<int>({0, 1, 2}));
+    QCOMPARE(onMainThread, std::vector<bool>(3, true));
+    form.reset();
+    QVERIFY(MainThreadQueue() == nullptr);
+}
+
+void MainWindowTest::moduleReportsReachTheLogBeforeFinalization() {
+    TInstallation installation;
+    installation.WriteBook();
+    auto form = ShowMainForm();
+    auto module = std::make_unique<TModuleInfo>();
+    module->Messages = {"Room file not found: hall.room", "Unknown tag <zz> in cellar"};
+    // A module whose rooms have loaded: its reports wait for the timer.
+    form->Library().PendingLogModules.Queue(module.get());
+    form->Library().Modules.push_back(std::move(module));
+    QCOMPARE(installation.LogLines().back(), std::string("Initialization OK"));
+    QTRY_COMPARE_WITH_TIMEOUT(installation.LogLines().back(), std::string("Unknown tag <zz> in cellar"),
+                              3000);
+    auto second = std::make_unique<TModuleInfo>();
+    second->Messages = {"Map file not found: tower.map"};
+    form->Library().PendingLogModules.Queue(second.get());
+    form->Library().Modules.push_back(std::move(second));
+    form.reset(); // shutdown writes what is still queued, then "Finalization"
+    const std::vector<std::string> lines = installation.LogLines();
+    QCOMPARE(std::vector<std::string>(lines.end() - 2, lines.end()),
+             std::vector<std::string>({"Map file not found: tower.map", kFinalization}));
+    QCOMPARE(std::count(lines.begin(), lines.end(), std::string("Unknown tag <zz> in cellar")), 1);
 }
 
 int main(int argc, char** argv) {

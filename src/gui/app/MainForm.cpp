@@ -5,6 +5,7 @@
 #include "app/Folders.h"
 #include "app/Log.h"
 #include "app/MessageBoxes.h"
+#include "app/QtMainThreadQueue.h"
 #include "content/GameInfo.h"
 #include "text/FileAccess.h"
 #include "text/TextTools.h"
@@ -13,30 +14,13 @@
 #include "ui/QtText.h"
 #include "ui/WndProcHooks.h"
 
-#if __has_include("pages/BestiaryPage.h")
-#include "pages/BestiaryPage.h"
-#define OLVERNO_HAS_BESTIARY 1
-#endif
-#if __has_include("pages/CharactersPage.h")
-#include "pages/CharactersPage.h"
-#define OLVERNO_HAS_CHARACTERS 1
-#endif
-#if __has_include("pages/DicePage.h")
-#include "pages/DicePage.h"
-#define OLVERNO_HAS_DICE 1
-#endif
-#if __has_include("book/BookPage.h")
 #include "book/BookPage.h"
-#define OLVERNO_HAS_BOOK 1
-#endif
-#if __has_include("pages/SpellLevelsPage.h")
+#include "pages/BestiaryPage.h"
+#include "pages/CharactersPage.h"
+#include "pages/DicePage.h"
+#include "pages/PagePanels.h"
 #include "pages/SpellLevelsPage.h"
-#define OLVERNO_HAS_SPELL_LEVELS 1
-#endif
-#if __has_include("pages/SpellSheetForm.h")
 #include "pages/SpellSheetForm.h"
-#define OLVERNO_HAS_SPELL_SHEET 1
-#endif
 
 #include <QAction>
 #include <QButtonGroup>
@@ -52,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -166,36 +151,11 @@ class TovrMainForm::TStartupSteps : public TStartupObserver {
 public:
     explicit TStartupSteps(TovrMainForm& form) : Form(form) {}
 
-    void CreaturesLoaded() override {
-#ifdef OLVERNO_HAS_BESTIARY
-        if (Form.BestiaryPage_)
-            Form.BestiaryPage_->OnContentLoaded();
-#endif
-    }
-    void CharactersLoaded() override {
-#ifdef OLVERNO_HAS_CHARACTERS
-        if (Form.CharactersPage_)
-            Form.CharactersPage_->OnContentLoaded();
-#endif
-    }
-    void BookLoaded() override {
-#ifdef OLVERNO_HAS_BOOK
-        if (Form.BookPage_)
-            Form.BookPage_->OnContentLoaded();
-#endif
-    }
-    void DiceStep() override {
-#ifdef OLVERNO_HAS_DICE
-        if (Form.DicePage_)
-            Form.DicePage_->OnContentLoaded();
-#endif
-    }
-    void SpellsLoaded() override {
-#ifdef OLVERNO_HAS_SPELL_LEVELS
-        if (Form.SpellLevelsPage_)
-            Form.SpellLevelsPage_->OnContentLoaded();
-#endif
-    }
+    void CreaturesLoaded() override { Form.BestiaryPage_->OnContentLoaded(); }
+    void CharactersLoaded() override { Form.CharactersPage_->OnContentLoaded(); }
+    void BookLoaded() override { Form.BookPage_->OnContentLoaded(); }
+    void DiceStep() override { Form.DicePage_->OnContentLoaded(); }
+    void SpellsLoaded() override { Form.SpellLevelsPage_->OnContentLoaded(); }
 
 private:
     TovrMainForm& Form;
@@ -213,6 +173,13 @@ TovrMainForm::TovrMainForm(QWidget* parent)
     resize(870, 636);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Library_->FlushModuleLogs(); });
+    Timer1->start();
+    // Modules loaded in the background hand their rooms over through the event loop.
+    LoadingQueue_ = std::make_shared<TQtMainThreadQueue>();
+    SetMainThreadQueue(LoadingQueue_);
     qApp->installEventFilter(this);
     if (auto* application = qobject_cast<TovrApplication*>(QCoreApplication::instance()))
         application->SetExceptionHandler(
@@ -224,12 +191,15 @@ TovrMainForm::~TovrMainForm() {
         application->SetExceptionHandler(nullptr);
     qApp->removeEventFilter(this);
     FormDestroy();
-    // Bookmarked windows are owned here; their entries must not outlive the menu.
-    if (BookmarksMenu_ != nullptr)
-        BookmarksMenu_->disconnect(this);
-    // The creature windows go now, while the menu their destruction reports to still exists.
-    if (BookmarksMenu_ != nullptr)
-        CloseBookmarkWindows();
+    // The windows go before the records they show: first the creature windows, while the menu
+    // their destruction reports to still exists, then the spell sheet and the pages.
+    BookmarksMenu_->disconnect(this);
+    CloseBookmarkWindows();
+    delete SpellSheet_.data();
+    delete takeCentralWidget();
+    Library_.reset();
+    if (MainThreadQueue() == LoadingQueue_)
+        SetMainThreadQueue(nullptr);
 }
 
 void TovrMainForm::CreateTopPanel() {
@@ -280,40 +250,24 @@ void TovrMainForm::CreateTopPanel() {
 }
 
 void TovrMainForm::CreatePages() {
-    auto placeholder = [this](const QString& title) {
-        auto* page = new QWidget(Notebook1);
-        auto* layout = new QVBoxLayout(page);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* caption = new QLabel(title, page);
-        caption->setObjectName(QStringLiteral("Panel23"));
-        caption->setAlignment(Qt::AlignCenter);
-        caption->setFixedHeight(25);
-        caption->setStyleSheet(QStringLiteral("background: #2b4c7e; color: white; font-weight: bold;"));
-        layout->addWidget(caption);
-        layout->addStretch(1);
-        return page;
-    };
-    QWidget* pages[6] = {};
-#ifdef OLVERNO_HAS_BESTIARY
-    pages[kBestiaryPage] = BestiaryPage_ = new TBestiaryPage(*this, Notebook1);
-#endif
-#ifdef OLVERNO_HAS_CHARACTERS
-    pages[kCharactersPage] = CharactersPage_ = new TCharactersPage(*this, Notebook1);
-#endif
-#ifdef OLVERNO_HAS_DICE
-    pages[kDicePage] = DicePage_ = new TDicePage(*this, Notebook1);
-#endif
-#ifdef OLVERNO_HAS_BOOK
-    pages[kBookPage] = BookPage_ = new TBookPage(*this, Notebook1);
-#endif
-#ifdef OLVERNO_HAS_SPELL_LEVELS
-    pages[kSpellLevelsPage] = SpellLevelsPage_ = new TSpellLevelsPage(*this, Notebook1);
-#endif
+    BestiaryPage_ = new TBestiaryPage(*this, Notebook1);
+    CharactersPage_ = new TCharactersPage(*this, Notebook1);
+    DicePage_ = new TDicePage(*this, Notebook1);
+    BookPage_ = new TBookPage(*this, Notebook1);
+    SpellLevelsPage_ = new TSpellLevelsPage(*this, Notebook1);
+    // The modules page: its title only, until module play has a page.
+    auto* modules = new QWidget(Notebook1);
+    auto* layout = new QVBoxLayout(modules);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLabel* title = MakeTitleBar(QStringLiteral("Игровые модули"), modules);
+    title->setObjectName(QStringLiteral("Panel23"));
+    layout->addWidget(title);
+    layout->addStretch(1);
+
+    QWidget* const pages[6] = {BestiaryPage_, CharactersPage_,  DicePage_,
+                               BookPage_,     SpellLevelsPage_, modules};
     const char* const names[6] = {"Beastiary", "Charachters", "Dice", "Book", "Levels", "Modules"};
     for (int index = 0; index < 6; ++index) {
-        if (pages[index] == nullptr)
-            pages[index] = placeholder(index == kModulesPage ? QStringLiteral("Игровые модули")
-                                                             : QString::fromLatin1(names[index]));
         pages[index]->setObjectName(QString::fromLatin1(names[index]));
         Notebook1->addWidget(pages[index]);
     }
@@ -454,8 +408,11 @@ void TovrMainForm::CloseBookmarkWindows() {
     }
 }
 
+TSpellSheetForm* TovrMainForm::SpellSheet() const {
+    return SpellSheet_.data();
+}
+
 void TovrMainForm::ShowSpellSheet() {
-#ifdef OLVERNO_HAS_SPELL_SHEET
     if (SpellSheet_ == nullptr) {
         SpellSheet_ = new TSpellSheetForm(*this, this);
         SpellSheet_->setWindowFlag(Qt::Window, true);
@@ -463,7 +420,6 @@ void TovrMainForm::ShowSpellSheet() {
     SpellSheet_->show();
     SpellSheet_->raise();
     SpellSheet_->activateWindow();
-#endif
 }
 
 void TovrMainForm::ShowMasterNotes() {
@@ -499,24 +455,16 @@ bool TovrMainForm::RouteLink(const QString& link, bool encoded) {
             argument = HexDecode(argument);
         switch (scheme.Scheme) {
         case TScheme::Creature:
-#ifdef OLVERNO_HAS_BESTIARY
             BestiaryPage_->ShowCreature(argument);
-#endif
             break;
         case TScheme::Page:
-#ifdef OLVERNO_HAS_BOOK
             BookPage_->ShowBookEntry(argument, true);
-#endif
             break;
         case TScheme::Spell:
-#ifdef OLVERNO_HAS_SPELL_LEVELS
             SpellLevelsPage_->ShowSpell(argument);
-#endif
             break;
         case TScheme::Character:
-#ifdef OLVERNO_HAS_CHARACTERS
             CharactersPage_->ShowCharacter(argument);
-#endif
             break;
         case TScheme::Document:
             OpenDocument(argument);
@@ -625,10 +573,8 @@ void TovrMainForm::RunStartup() {
 
 void TovrMainForm::FinishStartup() {
     SetPage(kBookPage);
-#ifdef OLVERNO_HAS_BOOK
     if (QTreeWidgetItem* selected = BookPage_->TreeView1->currentItem())
         BookPage_->TreeView1->scrollToItem(selected);
-#endif
     StartupDone_ = true;
 }
 
@@ -643,6 +589,7 @@ void TovrMainForm::FormDestroy() {
     if (Destroyed_)
         return;
     Destroyed_ = true;
+    Library_->FlushModuleLogs();
     Log("Finalization");
 }
 

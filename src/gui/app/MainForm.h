@@ -3,6 +3,7 @@
 // of secondary windows, link routing between the pages, and the start-up sequence run when the
 // window is first shown.
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <memory>
@@ -12,11 +13,13 @@ class QButtonGroup;
 class QFrame;
 class QMenu;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 namespace ovr {
 
 class TContentLibrary;
+class TMainThreadQueue;
 class TBestiaryPage;
 class TCharactersPage;
 class TDicePage;
@@ -70,7 +73,7 @@ public:
     TDicePage* DicePage() const { return DicePage_; }
     TBookPage* BookPage() const { return BookPage_; }
     TSpellLevelsPage* SpellLevelsPage() const { return SpellLevelsPage_; }
-    TSpellSheetForm* SpellSheet() const { return SpellSheet_; }
+    TSpellSheetForm* SpellSheet() const;
 
     // The application-wide exception handler: a file-open error goes to the log as
     // "Exception: " + message, anything else to an error box.
@@ -89,6 +92,7 @@ public:
     QToolButton* SpeedButton3 = nullptr;  // "Кубики"
     QToolButton* SpeedButton20 = nullptr; // "Модули"
     QToolButton* SpeedButton23 = nullptr; // "Закладки"
+    QTimer* Timer1 = nullptr;             // writes the reports of loaded modules to the log
     // The page button with the given tag (notebook index), or null.
     QToolButton* PageButton(int tag) const;
 
@@ -114,12 +118,13 @@ private:
     void FormDestroy();
 
     std::unique_ptr<TContentLibrary> Library_;
+    std::shared_ptr<TMainThreadQueue> LoadingQueue_;
     TBestiaryPage* BestiaryPage_ = nullptr;
     TCharactersPage* CharactersPage_ = nullptr;
     TDicePage* DicePage_ = nullptr;
     TBookPage* BookPage_ = nullptr;
     TSpellLevelsPage* SpellLevelsPage_ = nullptr;
-    TSpellSheetForm* SpellSheet_ = nullptr;
+    QPointer<TSpellSheetForm> SpellSheet_;
     QButtonGroup* PageButtons_ = nullptr;
     QMenu* BookmarksMenu_ = nullptr;
     int BookmarksButtonTag_ = 0; // 1 while the bookmarks menu is open
