@@ -24,8 +24,8 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -356,7 +356,15 @@ void MainWindowTest::bookmarksButtonStaysDownWhileMenuIsOpen() {
         QVERIFY(!form->SpeedButton23->isChecked());
         QVERIFY(!form->SpeedButton23->isDown());
         QCOMPARE(window->isVisible(), choose);
+        QTest::qWait(10);
     }
+    // A click on the button while its menu is open closes the menu and does not open it again.
+    QTest::mouseClick(form->SpeedButton23, Qt::LeftButton);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(form->SpeedButton23, Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY(!menu->isVisible());
+    QVERIFY(!form->SpeedButton23->isChecked());
     // The page buttons are not touched by the bookmarks button.
     VerifyOnlyButtonDown(*form, kBookPage);
 }

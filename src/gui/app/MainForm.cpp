@@ -234,9 +234,7 @@ void TovrMainForm::CreateTopPanel() {
     SpeedButton23 = MakeToolButton(Panel1, "Закладки", "Закладки", TToolPicture::Bookmarks);
     row->addWidget(SpeedButton23);
     row->addStretch(1);
-    // The menu opens after the button has finished its own press handling.
-    connect(SpeedButton23, &QToolButton::pressed, this,
-            [this] { PostWindowMessage(this, WM_SHOW_BOOKMARKS_MENU); });
+    connect(SpeedButton23, &QToolButton::pressed, this, &TovrMainForm::SpeedButton23MouseDown);
 
     auto* line = new QFrame(central);
     line->setFrameShape(QFrame::HLine);
@@ -321,6 +319,16 @@ int TovrMainForm::CurrentPage() const {
 
 // --- bookmarks --------------------------------------------------------------------------------
 
+void TovrMainForm::SpeedButton23MouseDown() {
+    // The press that closes the open menu only closes it, as a click outside any menu does.
+    if (BookmarksMenu_->isVisible() || MenuJustClosed_) {
+        BookmarksMenu_->hide();
+        return;
+    }
+    // The menu opens after the button has finished its own press handling.
+    PostWindowMessage(this, WM_SHOW_BOOKMARKS_MENU);
+}
+
 void TovrMainForm::ShowBookmarksMenu() {
     const QRect button(SpeedButton23->mapToGlobal(QPoint(0, 0)), SpeedButton23->size());
     BookmarksButtonTag_ = 1;
@@ -338,6 +346,10 @@ void TovrMainForm::ShowBookmarksMenu() {
 }
 
 void TovrMainForm::ReleaseBookmarksButton() {
+    // A click on the button closes the menu first and then reaches the button: it must not
+    // open the menu again.
+    MenuJustClosed_ = true;
+    QTimer::singleShot(0, this, [this] { MenuJustClosed_ = false; });
     SpeedButton23->setDown(false);
     BookmarksButtonTag_ = 0;
     SpeedButton23->setChecked(false);

@@ -112,6 +112,7 @@ private:
     void PageButtonClick(int tag);
     void Action1Execute(int tag);
     void MenuCommand(int id);
+    void SpeedButton23MouseDown();
     void ReleaseBookmarksButton();
     bool ApplicationEvents1Message(QObject* receiver, QEvent* event);
     void FinishStartup();
@@ -128,6 +129,7 @@ private:
     QButtonGroup* PageButtons_ = nullptr;
     QMenu* BookmarksMenu_ = nullptr;
     int BookmarksButtonTag_ = 0; // 1 while the bookmarks menu is open
+    bool MenuJustClosed_ = false;
     bool StartupDone_ = false;
     bool StartupRun_ = false;
     bool Destroyed_ = false;
