@@ -79,6 +79,7 @@ private slots:
     void requestedFiles_data();
     void requestedFiles();
     void pageShowsItsStyleSheetAndPictures();
+    void samePictureNameInAnotherFolder();
     void clickedLinkArrivesAsWritten();
     void handledClickIsNotFollowed();
     void frameHistoryBackAndForward();
@@ -126,13 +127,16 @@ void HtmlViewerTest::displayPass_data() {
                                   << R"(<!-- <font color="FF0000"> -->x)";
     QTest::newRow("style block") << "<style>p { padding-left: 5px }</style><p>"
                                  << "<style>p { margin-left: 5px }</style><p>";
-    QTest::newRow("style sheet link without type") << R"(<link rel="stylesheet" href="a.css">)"
-                                                   << R"(<link rel="stylesheet" href="a.css" type="text/css">)";
+    QTest::newRow("style sheet link without type")
+        << R"(<link rel="stylesheet" href="a.css">)"
+        << R"(<link rel="stylesheet" href="a.css" type="text/css">)";
     QTest::newRow("self-closing link") << R"(<LINK REL=StyleSheet HREF=a.css />)"
                                        << R"(<LINK REL=StyleSheet HREF=a.css  type="text/css"/>)";
-    QTest::newRow("style sheet type in capitals") << R"(<link rel="stylesheet" type="TEXT/CSS" href="a.css">)"
-                                                  << R"(<link rel="stylesheet" type="text/css" href="a.css">)";
-    QTest::newRow("other link kept") << R"(<link rel="icon" href="a.png">)" << R"(<link rel="icon" href="a.png">)";
+    QTest::newRow("style sheet type in capitals")
+        << R"(<link rel="stylesheet" type="TEXT/CSS" href="a.css">)"
+        << R"(<link rel="stylesheet" type="text/css" href="a.css">)";
+    QTest::newRow("other link kept") << R"(<link rel="icon" href="a.png">)"
+                                     << R"(<link rel="icon" href="a.png">)";
     QTest::newRow("lone angle bracket") << "1 < 2 <b>x</b>"
                                         << "1 < 2 <b>x</b>";
     QTest::newRow("unterminated tag") << R"(<font color="FF)"
@@ -239,6 +243,20 @@ void HtmlViewerTest::pageShowsItsStyleSheetAndPictures() {
     const QVariant direct =
         viewer.document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(ToQString(absolute)));
     QCOMPARE(direct.value<QPixmap>().size(), QSize(4, 2));
+}
+
+void HtmlViewerTest::samePictureNameInAnotherFolder() {
+    TFiles files;
+    files.WriteImage("First/pic.png", QSize(3, 5), "PNG");
+    files.WriteImage("Second/pic.png", QSize(4, 2), "PNG");
+    THtmlViewer viewer;
+    viewer.resize(300, 200);
+    for (const auto& [folder, size] : {std::pair{"First/", QSize(3, 5)}, std::pair{"Second/", QSize(4, 2)}}) {
+        viewer.LoadFromString(R"(<html><body><img src="pic.png"></body></html>)", files.Path1251() + folder);
+        viewer.DocumentHeight();
+        const QVariant picture = viewer.document()->resource(QTextDocument::ImageResource, QUrl("pic.png"));
+        QCOMPARE(picture.value<QPixmap>().size(), size);
+    }
 }
 
 void HtmlViewerTest::clickedLinkArrivesAsWritten() {
