@@ -219,6 +219,11 @@ void LinkRoutingTest::routeLink_data() {
         << ""
         << ""
         << "Documents/screen.html";
+    QTest::newRow("document by its full path, as generated book pages link it")
+        << "doc:{root}Documents/screen.html" << false << true << book << ""
+        << ""
+        << ""
+        << "Documents/screen.html";
     QTest::newRow("missing document") << "doc:" + Hex("нет.pdf"_cp) << true << true << book << ""
                                       << "Не найден документ: {root}Documents/нет.pdf"
                                       << "Not found document link: {root}Documents/нет.pdf"
@@ -248,6 +253,7 @@ void LinkRoutingTest::routeLink() {
     QFETCH(QString, opened);
     TInstallation installation;
     const QString root = ToQString(installation.Path1251());
+    link.replace(QStringLiteral("{root}"), root);
     box.replace(QStringLiteral("{root}"), root);
     logLine.replace(QStringLiteral("{root}"), root);
     TRecorder recorder;

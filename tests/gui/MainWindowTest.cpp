@@ -168,6 +168,7 @@ private slots:
     void qtSpeaksRussian();
     void loadingThreadsHandOverToTheEventLoop();
     void moduleReportsReachTheLogBeforeFinalization();
+    void firstModuleLoadsAfterStartup();
 };
 
 void MainWindowTest::startupShowsTheBookPage() {
@@ -520,6 +521,30 @@ void MainWindowTest::moduleReportsReachTheLogBeforeFinalization() {
     QCOMPARE(std::vector<std::string>(lines.end() - 2, lines.end()),
              std::vector<std::string>({"Map file not found: tower.map", kFinalization}));
     QCOMPARE(std::count(lines.begin(), lines.end(), std::string("Unknown tag <zz> in cellar")), 1);
+}
+
+void MainWindowTest::firstModuleLoadsAfterStartup() {
+    TInstallation installation;
+    installation.WriteBook();
+    installation.Write("Modules/alpha/alpha.module", "[НАЗВАНИЕ]\r\nАльфа\r\n"_cp);
+    installation.Write("Modules/alpha/hall.room", "[НАЗВАНИЕ]\r\nЗал\r\n"_cp);
+    installation.Write("Modules/beta/beta.module", "[НАЗВАНИЕ]\r\nБета\r\n"_cp);
+    auto form = ShowMainForm();
+    QCOMPARE(form->Library().Modules.size(), size_t(2));
+    TModuleInfo* first = form->Library().Modules.front().get();
+    TModuleInfo* second = form->Library().Modules.back().get();
+    // Only the module standing first is loaded; its reports reach the log in one batch.
+    QTRY_VERIFY_WITH_TIMEOUT(first->Loaded, 5000);
+    const std::string firstName = first->Name;
+    QTRY_COMPARE_WITH_TIMEOUT(installation.LogLines().back(), "Module '" + firstName + "' files loaded",
+                              3000);
+    QVERIFY(!second->Loaded);
+    const std::vector<std::string> lines = installation.LogLines();
+    const auto initialized = std::find(lines.begin(), lines.end(), "Module '" + firstName + "' initialized");
+    QVERIFY(initialized != lines.end());
+    QVERIFY(std::find(lines.begin(), initialized, std::string("Initialization OK")) != initialized);
+    QVERIFY(std::find(lines.begin(), lines.end(), "Module '" + second->Name + "' initialized") ==
+            lines.end());
 }
 
 int main(int argc, char** argv) {

@@ -156,6 +156,12 @@ public:
     void BookLoaded() override { Form.BookPage_->OnContentLoaded(); }
     void DiceStep() override { Form.DicePage_->OnContentLoaded(); }
     void SpellsLoaded() override { Form.SpellLevelsPage_->OnContentLoaded(); }
+    // The first module stands selected at start and its rooms start loading in the background;
+    // its reports reach the log once they have loaded.
+    void ModulesLoaded() override {
+        if (!Form.Library_->Modules.empty())
+            Form.Library_->Modules.front()->StartLoading();
+    }
 
 private:
     TovrMainForm& Form;
@@ -488,7 +494,11 @@ bool TovrMainForm::RouteLink(const QString& link, bool encoded) {
 }
 
 void TovrMainForm::OpenDocument(const std::string& name1251) {
-    const std::string path = ResolvePath(DocumentsDir(), name1251);
+    std::string path = ResolvePath(DocumentsDir(), name1251);
+    // Generated book pages link a document by its full path, which here starts with the
+    // separator instead of a drive part: such a path of an existing file is taken as it is.
+    if (!name1251.empty() && IsPathSeparator(name1251.front()) && !FileExists(path) && FileExists(name1251))
+        path = name1251;
     const QString native = QString::fromUtf8(NativePath(path).c_str());
     // A file that is not there cannot be opened, whatever the desktop would answer.
     const bool opened = QFileInfo(native).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(native));
