@@ -9,7 +9,7 @@ namespace {
 // Elements by code, for readable fixtures.
 enum : uint8_t { kFire, kEarth, kWater, kAir, kSpirit };
 
-struct SpellSpec {
+struct SpellRow {
     const char* name; // 1251
     int32_t level;
     bool special;
@@ -18,17 +18,17 @@ struct SpellSpec {
     const char* id = "";
 };
 
-TSpellList MakeSpells(std::initializer_list<SpellSpec> specs) {
+TSpellList MakeSpells(std::initializer_list<SpellRow> rows) {
     TSpellList spells;
-    for (const SpellSpec& spec : specs) {
+    for (const SpellRow& row : rows) {
         auto spell = std::make_unique<TSpellInfo>();
-        spell->Name = spec.name;
-        spell->Title = spec.name;
-        spell->Id = spec.id;
-        spell->Level = spec.level;
-        spell->Special = spec.special;
-        spell->Element = spec.element;
-        spell->Difficulty = spec.difficulty;
+        spell->Name = row.name;
+        spell->Title = row.name;
+        spell->Id = row.id;
+        spell->Level = row.level;
+        spell->Special = row.special;
+        spell->Element = row.element;
+        spell->Difficulty = row.difficulty;
         spells.push_back(std::move(spell));
     }
     return spells;
