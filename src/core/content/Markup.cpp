@@ -27,7 +27,8 @@ int32_t MeasureIndent(const char*& cursor) {
 }
 
 bool StartsWith(const char* text, std::string_view prefix) {
-    return std::strncmp(text, prefix.data(), prefix.size()) == 0;
+    // The first character rules out nearly every tag of the tables without a library call.
+    return text[0] == prefix[0] && std::strncmp(text, prefix.data(), prefix.size()) == 0;
 }
 
 struct FixedTag {
