@@ -1,8 +1,8 @@
 // Background loading of a large module: how long the loading thread needs for 5,000 locations,
 // and how long the main thread is blocked meanwhile (starting the thread and taking the
 // hand-over). Also how long destroying a module that is still loading takes (program exit).
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "modules/ItemInfo.h"
 #include "modules/MainThreadQueue.h"
 #include "modules/ModuleInfo.h"

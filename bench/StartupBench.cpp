@@ -1,8 +1,8 @@
 // Start-up cost on a large installation: the whole start-up load, the bare reading of the same
 // files, and the markup converter's throughput.
 #include "app/ContentLibrary.h"
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "content/GameInfo.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"

@@ -1,5 +1,5 @@
 // The program: the window, or one of the headless modes for content authors.
-#include "app/Folders.h"
+#include "text/Folders.h"
 #include "app/GuiMain.h"
 #include "app/Headless.h"
 #include "text/Cp1251.h"

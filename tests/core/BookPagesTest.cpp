@@ -1,6 +1,6 @@
 #include "book/BookPages.h"
 #include "TestSupport.h"
-#include "app/Folders.h"
+#include "text/Folders.h"
 #include "text/Cp1251.h"
 
 #include <gtest/gtest.h>

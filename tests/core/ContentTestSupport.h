@@ -2,8 +2,8 @@
 // Helpers for the content record tests: capturing the log and loading records from 1251 text.
 #include "TestSupport.h"
 
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 
 #include <initializer_list>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "app/Folders.h"
+#include "text/Folders.h"
 #include "app/Headless.h"
-#include "app/Log.h"
+#include "text/Log.h"
 #include "content/CharacterInfo.h"
 #include "content/CreatureInfo.h"
 #include "content/SpellInfo.h"

@@ -3,8 +3,8 @@
 // registry, a captured log and a main-thread queue the test pumps itself.
 #include "TestSupport.h"
 
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "modules/ItemInfo.h"
 #include "modules/MainThreadQueue.h"
 #include "modules/ModuleInfo.h"

@@ -2,7 +2,7 @@
 // values, typed parameter values, the unset-parameter stepping and the characters a roll allows.
 #include "content/Rolling.h"
 #include "TestSupport.h"
-#include "app/ListRules.h"
+#include "content/ListRules.h"
 #include "text/Cp1251.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "book/RuleBook.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"

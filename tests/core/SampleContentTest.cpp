@@ -2,9 +2,9 @@
 // class, spell, book page, module, room, item and map of it is checked the way --check reads it.
 #include "TestSupport.h"
 
-#include "app/Folders.h"
+#include "text/Folders.h"
 #include "app/Headless.h"
-#include "app/Log.h"
+#include "text/Log.h"
 #include "text/Cp1251.h"
 
 #include <gtest/gtest.h>

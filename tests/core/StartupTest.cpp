@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "app/ContentLibrary.h"
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
 #include "text/TextTools.h"

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "app/Folders.h"
+#include "text/Folders.h"
 #include "text/Cp1251.h"
-#include "text/UrlStream.h"
+#include "content/UrlStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Link routing between the pages: a link of each scheme, hex-encoded from generated pages and
 // plain from book pages, missing targets with their boxes and log lines, links the router leaves
 // to the viewer, and documents opened through the desktop.
-#include "app/Folders.h"
+#include "text/Folders.h"
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "book/BookPage.h"

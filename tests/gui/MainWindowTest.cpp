@@ -3,7 +3,7 @@
 // exception handler.
 #include "app/Application.h"
 #include "app/ContentLibrary.h"
-#include "app/Folders.h"
+#include "text/Folders.h"
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "modules/MainThreadQueue.h"

@@ -2,7 +2,7 @@
 // Helpers of the page tests: a small installation in a temporary folder (content files in
 // Windows-1251, as real content is), the main window started on it, and the message boxes and
 // log lines it produced.
-#include "app/Folders.h"
+#include "text/Folders.h"
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "text/Cp1251.h"

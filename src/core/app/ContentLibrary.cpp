@@ -1,7 +1,7 @@
 #include "ContentLibrary.h"
 
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "text/FileAccess.h"
 
 #include <cstdio>

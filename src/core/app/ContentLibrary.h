@@ -38,12 +38,6 @@ public:
     virtual void ModulesLoaded() {}
 };
 
-// Rows: spell level 0 (extended spells) to 18. Column 0: spells that are not special; columns 1
-// to 5: special spells by element (element code + 1).
-constexpr int kSpellCountRows = kSpellLevelCount + 1;
-constexpr int kSpellCountColumns = kElementCount + 1;
-using TSpellLevelCounts = std::array<std::array<int32_t, kSpellCountColumns>, kSpellCountRows>;
-
 class TContentLibrary {
 public:
     // Each list in the order the folder search returned the files.

@@ -1,9 +1,9 @@
 #include "Headless.h"
 
 #include "app/ContentLibrary.h"
-#include "app/Folders.h"
-#include "app/ListRules.h"
-#include "app/Log.h"
+#include "text/Folders.h"
+#include "content/ListRules.h"
+#include "text/Log.h"
 #include "content/Bestiary.h"
 #include "modules/ItemInfo.h"
 #include "modules/MapInfo.h"

@@ -1,6 +1,6 @@
 #include "BookPages.h"
 
-#include "app/Folders.h"
+#include "text/Folders.h"
 #include "content/GameInfo.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"

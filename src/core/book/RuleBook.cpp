@@ -1,6 +1,6 @@
 #include "RuleBook.h"
 
-#include "app/Log.h"
+#include "text/Log.h"
 #include "content/GameInfo.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The bestiary's list: the category filter and the creatures it lets in, in list order.
-#include "app/ListRules.h"
+#include "content/ListRules.h"
 #include "content/CreatureInfo.h"
 #include "text/Collation.h"
 

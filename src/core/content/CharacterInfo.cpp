@@ -1,6 +1,6 @@
 #include "CharacterInfo.h"
 
-#include "app/Log.h"
+#include "text/Log.h"
 #include "CardParts.h"
 #include "text/TextTools.h"
 

@@ -1,7 +1,7 @@
 #include "GameInfo.h"
 
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
 

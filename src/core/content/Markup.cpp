@@ -3,7 +3,7 @@
 #include "GameInfo.h"
 #include "TableInfo.h"
 
-#include "app/Log.h"
+#include "text/Log.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
 

@@ -1,6 +1,6 @@
 #include "SpellInfo.h"
 
-#include "app/Log.h"
+#include "text/Log.h"
 #include "text/TextTools.h"
 
 namespace ovr {

@@ -4,6 +4,7 @@
 #include "GameInfo.h"
 #include "text/Cp1251.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -42,5 +43,11 @@ private:
 
 // A spell as the spell levels list shows it: Name (element in lower case, difficulty).
 std::string SpellListText(const TSpellInfo& spell);
+
+// Rows: spell level 0 (extended spells) to 18. Column 0: spells that are not special; columns 1
+// to 5: special spells by element (element code + 1).
+constexpr int kSpellCountRows = kSpellLevelCount + 1;
+constexpr int kSpellCountColumns = kElementCount + 1;
+using TSpellLevelCounts = std::array<std::array<int32_t, kSpellCountColumns>, kSpellCountRows>;
 
 } // namespace ovr

@@ -4,7 +4,7 @@
 #include "ModuleTools.h"
 #include "RoomInfo.h"
 
-#include "app/Log.h"
+#include "text/Log.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
 

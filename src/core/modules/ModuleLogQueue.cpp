@@ -2,7 +2,7 @@
 
 #include "ModuleInfo.h"
 
-#include "app/Log.h"
+#include "text/Log.h"
 
 namespace ovr {
 

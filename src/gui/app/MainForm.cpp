@@ -2,8 +2,8 @@
 
 #include "app/Application.h"
 #include "app/ContentLibrary.h"
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "app/MessageBoxes.h"
 #include "app/QtMainThreadQueue.h"
 #include "content/GameInfo.h"

@@ -1,7 +1,7 @@
 #include "book/BookPage.h"
 
 #include "app/ContentLibrary.h"
-#include "app/Folders.h"
+#include "text/Folders.h"
 #include "app/MainForm.h"
 #include "book/BookPages.h"
 #include "content/GameInfo.h"

@@ -1,9 +1,9 @@
 #include "pages/CharactersPage.h"
 
 #include "app/ContentLibrary.h"
-#include "app/Folders.h"
-#include "app/ListRules.h"
-#include "app/Log.h"
+#include "text/Folders.h"
+#include "content/ListRules.h"
+#include "text/Log.h"
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "book/BookPage.h"

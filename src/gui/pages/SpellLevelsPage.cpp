@@ -1,8 +1,8 @@
 #include "pages/SpellLevelsPage.h"
 
 #include "app/ContentLibrary.h"
-#include "app/Folders.h"
-#include "app/Log.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "book/BookPage.h"

@@ -1,7 +1,7 @@
 #include "pages/SpellSheetForm.h"
 
 #include "app/ContentLibrary.h"
-#include "app/Folders.h"
+#include "text/Folders.h"
 #include "app/MainForm.h"
 #include "pages/PagePanels.h"
 #include "ui/HtmlViewer.h"

@@ -3,7 +3,7 @@
 #include "content/GameInfo.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
-#include "text/UrlStream.h"
+#include "content/UrlStream.h"
 #include "ui/HtmlCompat.h"
 #include "ui/QtText.h"
 

@@ -1,6 +1,6 @@
 #include "Log.h"
 
-#include "app/Folders.h"
+#include "text/Folders.h"
 #include "text/FileAccess.h"
 
 #include <cstdio>
