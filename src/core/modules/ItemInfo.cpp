@@ -4,9 +4,10 @@
 #include "ModuleTools.h"
 #include "RoomInfo.h"
 
-#include "text/Log.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Log.h"
+#include "text/StreamHelper.h"
 
 #include <memory>
 
@@ -151,6 +152,14 @@ std::string TItemInfo::MentionsHtml() {
                 ", <b>комната (сектор):</b> "_cp + mention.Room->Name + "<br>";
     }
     return html;
+}
+
+void TItemInfo::WriteSessionState(TStream* stream) {
+    const auto lock = LockItems();
+    TStreamHelper helper(stream);
+    helper << Id << static_cast<int>(Mentions.size());
+    for (const TItemMention& mention : Mentions)
+        helper << mention.Module->Ident << mention.Room->Ident;
 }
 
 void RegisterItemFile(const std::string& path) {

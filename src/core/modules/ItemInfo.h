@@ -16,6 +16,7 @@ namespace ovr {
 
 class TModuleInfo;
 class TRoomInfo;
+class TStream;
 
 struct TItemMention {
     TModuleInfo* Module = nullptr;
@@ -47,6 +48,9 @@ public:
     void AddMentionOfNewLocation(TModuleInfo* module, TRoomInfo* room);
     void ResetItem();
     std::string MentionsHtml();
+    // The item's record of a session file: Id, the number of mentions, then the module and room
+    // identifiers of each. Throws EStreamError when the stream takes less than all of it.
+    void WriteSessionState(TStream* stream);
 
 private:
     void TakeFieldsFrom(TItemInfo& other);
