@@ -1,8 +1,9 @@
 // The program: the window, or one of the headless modes for content authors.
-#include "text/Folders.h"
 #include "app/GuiMain.h"
 #include "app/Headless.h"
+#include "app/HeadlessPlay.h"
 #include "text/Cp1251.h"
+#include "text/Folders.h"
 
 #include <filesystem>
 #include <iostream>
@@ -17,7 +18,10 @@ const char* const kUsage =
     "  olverno [--data ПАПКА]                      окно программы\n"
     "  olverno --check [--data ПАПКА]              прочитать всё содержимое и вывести журнал\n"
     "  olverno --render ВИД ИМЯ [--data ПАПКА]     HTML страницы одной записи\n"
+    "  olverno --play ХОД... [--data ПАПКА]        сыграть модуль без окна и вывести страницу игры\n"
     "ВИД: creature, character, spell, module, item, map (МОДУЛЬ.ФАЙЛ), room (МОДУЛЬ.КОМНАТА)\n"
+    "ХОД: room:МОДУЛЬ.КОМНАТА, entrance:МОДУЛЬ.N, choice:N (-1: \"Завершить...\"), go:ЦЕЛЬ,\n"
+    "     back, forward, reset\n"
     "ПАПКА: папка с содержимым (по умолчанию папка программы)\n";
 
 std::string ExecutableDir() {
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
         } else if (args[i] == "--help" || args[i] == "-h") {
             std::cout << kUsage;
             return 0;
-        } else if (args[i] == "--check" || args[i] == "--render") {
+        } else if (args[i] == "--check" || args[i] == "--render" || args[i] == "--play") {
             mode = args[i];
         } else if (!mode.empty()) {
             operands.push_back(args[i]);
@@ -61,6 +65,16 @@ int main(int argc, char** argv) {
             return 2;
         }
         return ovr::RunRender(operands[0], ovr::Utf8ToCp1251(operands[1]), std::cout, std::cerr);
+    }
+    if (mode == "--play") {
+        if (operands.empty()) {
+            std::cerr << "--play needs at least one move (see --help)\n";
+            return 2;
+        }
+        std::vector<std::string> moves;
+        for (const std::string& operand : operands)
+            moves.push_back(ovr::Utf8ToCp1251(operand));
+        return ovr::RunPlay(moves, std::cout, std::cerr);
     }
     return ovr::RunGui(argc, argv);
 }

@@ -1,0 +1,590 @@
+#include "PlayEngine.h"
+
+#include "content/GameInfo.h"
+#include "modules/ItemInfo.h"
+#include "modules/ModuleTools.h"
+#include "modules/RoomInfo.h"
+#include "text/Cp1251.h"
+#include "text/Log.h"
+#include "text/TextTools.h"
+
+#include <algorithm>
+
+namespace ovr {
+namespace {
+
+const struct {
+    const char* target;
+    int code;
+} kSpecialTargets[] = {
+    {"#end", kTargetEnd},
+    {"#gameover", kTargetGameOver},
+    {"#gameoversuccess", kTargetGameOverSuccess},
+    {"#gameoverfail", kTargetGameOverFail},
+    {"#exit", kTargetExit},
+};
+
+bool SpecialTargetCode(const std::string& target, int& code) {
+    for (const auto& special : kSpecialTargets) {
+        if (target == special.target) {
+            code = special.code;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StartsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// "INC=" in any letter case at the position.
+bool IsIncludeKeyword(const std::string& text, size_t pos) {
+    static constexpr char kKeyword[] = "INC=";
+    if (pos + 4 > text.size())
+        return false;
+    for (size_t i = 0; i < 4; ++i) {
+        char c = text[pos + i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != kKeyword[i])
+            return false;
+    }
+    return true;
+}
+
+std::string TrimTrailingControls(const std::string& text) {
+    size_t end = text.size();
+    while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 32)
+        --end;
+    return text.substr(0, end);
+}
+
+} // namespace
+
+std::string GamePageHead() {
+    return "<html><head><title></title><link REL=\"stylesheet\" TYPE=\"text/css\" HREF=\"" +
+           ResolvePath("", "/styles/gametext.css") + "\"></head><body>";
+}
+
+std::string ChoiceDocument(const std::string& captionHtml) {
+    return "<html><body><div style=\"font: 12px Verdana;\">" + captionHtml + "</div></body></html>";
+}
+
+std::string RemoveGoLinks(const std::string& html) {
+    std::string out;
+    out.reserve(html.size());
+    size_t pos = 0;
+    while (pos < html.size()) {
+        if (html.compare(pos, 2, "<A") == 0) {
+            const size_t end = html.find('>', pos);
+            if (end == std::string::npos)
+                break;
+            pos = end + 1;
+        } else if (html.compare(pos, 4, "</A>") == 0) {
+            pos += 4;
+        } else {
+            out += html[pos++];
+        }
+    }
+    return out;
+}
+
+std::string GameOverMessage(int index) {
+    switch (index) {
+    case 0:
+        return "Игра окончена"_cp;
+    case 1:
+        return "Игра окончена - цель достигнута!"_cp;
+    case 2:
+        return "Игра окончена - партия погибла..."_cp;
+    default:
+        return {};
+    }
+}
+
+TPlayEngine::TPlayEngine(const TModuleList& modules, TPlayWindow& window)
+    : modules_(modules), window_(window) {}
+
+TPlayEngine::~TPlayEngine() = default;
+
+// --- Steps and pages ---------------------------------------------------------------------------
+
+void TPlayEngine::PushGamePart(TModuleInfo* module, TRoomInfo* room, bool newVisit, TRoomTextBlock* block) {
+    window_.ShowTextPage();
+    auto part = std::make_unique<TGamePart>();
+    TGamePart& step = *part;
+    TruncateGameParts();
+    GameParts.push_back(std::move(part));
+    ++CurrentPart;
+    const int index = CurrentPart;
+    EnsureModuleLoaded(module);
+    if (GetGamePart(index) != &step)
+        return; // the play moved on while the module loaded
+    if (!block && room)
+        block = room->GetTextBlock(0);
+    if (module && room && block) {
+        step.Module = module;
+        step.Room = room;
+        step.Block = block;
+        step.NewVisit = newVisit;
+    }
+    RefreshGameText();
+}
+
+void TPlayEngine::TruncateGameParts() {
+    const size_t keep = static_cast<size_t>(CurrentPart + 1);
+    if (GameParts.size() > keep)
+        GameParts.resize(keep);
+}
+
+TGamePart* TPlayEngine::GetGamePart(int index) const {
+    if (index < 0 || index >= static_cast<int>(GameParts.size()))
+        return nullptr;
+    return GameParts[static_cast<size_t>(index)].get();
+}
+
+TGamePart* TPlayEngine::LastShownPart() const {
+    for (int i = std::min(CurrentPart, static_cast<int32_t>(GameParts.size()) - 1); i >= 0; --i)
+        if (!GameParts[static_cast<size_t>(i)]->IsIdle())
+            return GameParts[static_cast<size_t>(i)].get();
+    return nullptr;
+}
+
+void TPlayEngine::RefreshGameText() {
+    TGamePart* part = GetGamePart(CurrentPart);
+    if (!part) {
+        window_.ShowGamePage({});
+        return;
+    }
+    if (part->IsIdle()) {
+        window_.ShowGamePage({BuildIdlePage(), {}, {}});
+        return;
+    }
+    TGamePage page;
+    page.BaseDir = part->Module ? part->Module->Dir : std::string();
+    page.Html = BuildGameTextHtml();
+    for (size_t i = 0; i < part->Block->Variants.size(); ++i)
+        page.Choices.push_back({static_cast<int>(i), part->Block->Variants[i]->Text});
+    if (part->Block->Variants.empty() && !part->Block->Flags.NoVariants)
+        page.Choices.push_back({kTargetEnd, "Завершить..."_cp});
+    window_.ShowGamePage(page);
+}
+
+std::string TPlayEngine::BuildIdlePage() const {
+    return GamePageHead() + "Выберите комнату или сектор из списка...</body></html>"_cp;
+}
+
+std::string TPlayEngine::BuildGameTextHtml() {
+    TGamePart* current = GetGamePart(CurrentPart);
+    if (!current || !current->Room)
+        return {};
+    TRoomInfo* room = current->Room;
+    std::string html = GamePageHead() + "<h1>" + room->Name + "</h1>";
+    int start = CurrentPart;
+    while (start > 0 && !GameParts[static_cast<size_t>(start)]->NewVisit &&
+           GameParts[static_cast<size_t>(start - 1)]->Room == room)
+        --start;
+    for (int i = start; i <= CurrentPart; ++i) {
+        TGamePart& step = *GameParts[static_cast<size_t>(i)];
+        if (!step.Block)
+            continue;
+        const bool newest = i == CurrentPart;
+        const std::string& partHtml = RenderedPart(step, newest);
+        RevealNotes(step.Module, *room, *step.Block);
+        html += partHtml;
+        if (!newest)
+            html += "<hr>";
+    }
+    html += "</body></html>";
+    return html;
+}
+
+const std::string& TPlayEngine::RenderedPart(TGamePart& part, bool withLinks) {
+    if (!part.Rendered) {
+        part.RenderedHtml = ExpandBlockText(*part.Room, part.Block, part.Block->Text);
+        part.RenderedHtmlWithoutLinks = RemoveGoLinks(part.RenderedHtml);
+        part.Rendered = true;
+    }
+    return withLinks ? part.RenderedHtml : part.RenderedHtmlWithoutLinks;
+}
+
+void TPlayEngine::RevealNotes(TModuleInfo* module, TRoomInfo& room, TRoomTextBlock& block) {
+    // A copy: rendering a note's part may add to this part's references (a part noting itself).
+    const std::vector<std::string> names = block.References;
+    for (const std::string& name : names) {
+        if (FindGameNote(module, &room, name) != -1)
+            continue;
+        if (TRoomTextBlock* noteBlock = room.FindTextBlock(name))
+            AddGameNote(module, &room, ExpandBlockText(room, noteBlock, noteBlock->Text), name);
+    }
+}
+
+std::string TPlayEngine::ExpandBlockText(TRoomInfo& room, TRoomTextBlock* block, const std::string& text) {
+    TStringAccumulator expanded;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c != '<' || !IsIncludeKeyword(text, pos + 1)) {
+            expanded.AppendChar(c);
+            ++pos;
+            continue;
+        }
+        // The name has at least one character, so the search for '>' starts after it.
+        const size_t nameStart = pos + 5;
+        const size_t end = nameStart < text.size() ? text.find('>', nameStart + 1) : std::string::npos;
+        if (end == std::string::npos)
+            break;
+        if (TRoomTextBlock* included = room.FindTextBlock(text.substr(nameStart, end - nameStart)))
+            expanded.AppendString(
+                IndentText(TrimTrailingControls(included->Text), expanded.CurrentLineIndent(), true));
+        pos = end + 1;
+    }
+    return room.RenderBlockText(block, expanded.TakeString());
+}
+
+// --- Moves ---------------------------------------------------------------------------------------
+
+void TPlayEngine::EnterRoom(const std::string& moduleIdent, const std::string& roomIdent) {
+    TModuleInfo* module = FindModuleByIdent(moduleIdent);
+    if (!module) {
+        window_.ShowMessage("Не найден модуль"_cp, "Ошибка"_cp, TPlayIcon::Error);
+        Log("Not found module '" + moduleIdent + "'");
+        return;
+    }
+    EnsureModuleLoaded(module);
+    TRoomInfo* room = module->FindRoom(roomIdent);
+    if (!room) {
+        window_.ShowMessage("Не найдена комната/сектор"_cp, "Ошибка"_cp, TPlayIcon::Error);
+        Log("Not found room/sector '" + roomIdent + "' in module '" + moduleIdent + "'");
+        return;
+    }
+    TRoomTextBlock* block = room->GetTextBlock(0);
+    if (!block) {
+        window_.ShowMessage("В комнате/секторе нет никакого описания ситуаций"_cp, "Ошибка"_cp,
+                            TPlayIcon::Error);
+        Log("Not found entering text in room/sector '" + roomIdent + "' in module '" + moduleIdent + "'");
+        return;
+    }
+    PushGamePart(module, room, true, block);
+}
+
+void TPlayEngine::EnterListedRoom(TRoomInfo* room) {
+    if (room)
+        PushGamePart(window_.SelectedModule(), room, true, nullptr);
+}
+
+void TPlayEngine::EnterEntrance(int index) {
+    if (TModuleInfo* module = window_.SelectedModule())
+        EnterRoom(module->Ident, module->EntranceRoom(index));
+}
+
+bool TPlayEngine::GameTextLinkClicked(const std::string& src) {
+    if (StartsWith(src, "item:")) {
+        ShowItemDescriptions(src.substr(5));
+        return true;
+    }
+    if (StartsWith(src, "go:")) {
+        FollowGoTarget(src.substr(3));
+        return true;
+    }
+    return false;
+}
+
+void TPlayEngine::FollowGoTarget(const std::string& target) {
+    int code = 0;
+    if (SpecialTargetCode(target, code)) {
+        RunSpecialTarget(code);
+        return;
+    }
+    const std::vector<std::string> parts = SplitList(target, '.');
+    if (parts.empty())
+        return;
+    const TGamePart* current = LastShownPart();
+    TModuleInfo* const currentModule = current ? current->Module : nullptr;
+    TRoomInfo* const currentRoom = current ? current->Room : nullptr;
+    if (parts.size() >= 2 && Trim(parts.back()) == "#end") {
+        if (!FollowEndTarget(parts))
+            ReportBadTarget(target);
+        return;
+    }
+    TModuleInfo* module = currentModule;
+    TRoomInfo* room = currentRoom;
+    TRoomTextBlock* block = current ? current->Block : nullptr;
+    if (!ResolveTargetParts(parts, module, room, block)) {
+        // A single name that is neither a part of this room nor a room of this module may be a
+        // module: its location page is shown.
+        if (parts.size() == 1 && StartModule(parts[0]))
+            return;
+        ReportBadTarget(target);
+        return;
+    }
+    if (module != currentModule) {
+        window_.SelectModule(module, false);
+        window_.SelectPage(0);
+    }
+    PushGamePart(module, room, room != currentRoom, block);
+}
+
+// "A.#end" and "A.B.#end": select the room (or the module) and leave the room.
+bool TPlayEngine::FollowEndTarget(const std::vector<std::string>& parts) {
+    bool selected = false;
+    if (parts.size() == 2) {
+        const TGamePart* current = LastShownPart();
+        const std::string currentIdent = current && current->Module ? current->Module->Ident : std::string();
+        selected = SelectModuleAndRoom(currentIdent, parts[0]) || StartModule(parts[0]);
+    } else if (parts.size() == 3) {
+        selected = SelectModuleAndRoom(parts[0], parts[1]);
+    }
+    if (selected)
+        FollowGoTarget("#end");
+    return selected;
+}
+
+// One part: a text part of this room, else a room of this module. Two parts: room and text part
+// of this module, else module and room. Three: module, room, text part. More name nothing.
+bool TPlayEngine::ResolveTargetParts(const std::vector<std::string>& parts, TModuleInfo*& module,
+                                     TRoomInfo*& room, TRoomTextBlock*& block) {
+    switch (parts.size()) {
+    case 1:
+        return ResolveGoTarget("", "", parts[0], module, room, block) ||
+               ResolveGoTarget("", parts[0], "", module, room, block);
+    case 2:
+        return ResolveGoTarget("", parts[0], parts[1], module, room, block) ||
+               ResolveGoTarget(parts[0], parts[1], "", module, room, block);
+    case 3:
+        return ResolveGoTarget(parts[0], parts[1], parts[2], module, room, block);
+    default:
+        return false;
+    }
+}
+
+bool TPlayEngine::ResolveGoTarget(const std::string& moduleIdent, const std::string& roomIdent,
+                                  const std::string& blockName, TModuleInfo*& module, TRoomInfo*& room,
+                                  TRoomTextBlock*& block) {
+    TModuleInfo* m = moduleIdent.empty() ? module : FindModuleByIdent(moduleIdent);
+    if (!m)
+        return false;
+    EnsureModuleLoaded(m);
+    TRoomInfo* r = roomIdent.empty() ? room : m->FindRoom(roomIdent);
+    if (!r)
+        return false;
+    TRoomTextBlock* b = blockName.empty() ? r->GetTextBlock(0) : r->FindTextBlock(blockName);
+    if (!b)
+        return false;
+    module = m;
+    room = r;
+    block = b;
+    return true;
+}
+
+bool TPlayEngine::SelectModuleAndRoom(const std::string& moduleIdent, const std::string& roomIdent) {
+    if (!StartModule(moduleIdent))
+        return false;
+    TModuleInfo* module = window_.SelectedModule();
+    if (!module)
+        return false;
+    EnsureModuleLoaded(module);
+    TRoomInfo* room = module->FindRoom(roomIdent);
+    if (!room)
+        return false;
+    window_.SelectRoom(room);
+    return true;
+}
+
+bool TPlayEngine::StartModule(const std::string& moduleIdent) {
+    TModuleInfo* module = FindModuleByIdent(moduleIdent);
+    if (!module)
+        return false;
+    window_.SelectModule(module, true);
+    PushGamePart(nullptr, nullptr, true, nullptr);
+    window_.SelectPage(0);
+    return true;
+}
+
+void TPlayEngine::RunSpecialTarget(int code) {
+    switch (code) {
+    case kTargetEnd:
+        PushGamePart(nullptr, nullptr, true, nullptr);
+        return;
+    case kTargetGameOver:
+        EndGame(0);
+        return;
+    case kTargetGameOverSuccess:
+        EndGame(1);
+        return;
+    case kTargetGameOverFail:
+        EndGame(2);
+        return;
+    case kTargetExit:
+        if (TModuleInfo* module = window_.SelectedModule())
+            StartModule(module->Ident);
+        return;
+    default:
+        break;
+    }
+    if (code < 0)
+        return;
+    const TGamePart* shown = LastShownPart();
+    if (!shown || static_cast<size_t>(code) >= shown->Block->Variants.size())
+        return;
+    // A copy: following the link may free nothing of the room, but the target outlives the call.
+    const std::string link = shown->Block->Variants[static_cast<size_t>(code)]->Link;
+    FollowGoTarget(link);
+}
+
+void TPlayEngine::ReportBadTarget(const std::string& target) {
+    Log("Invalid link target '" + target + "'");
+    window_.ShowMessage("Не найдена цель перехода по ссылке"_cp, "Ошибка"_cp, TPlayIcon::Error);
+}
+
+void TPlayEngine::EnsureModuleLoaded(TModuleInfo* module) {
+    if (!module || module->Loaded)
+        return;
+    module->StartLoading();
+    window_.EnsureModuleLoaded(*module);
+}
+
+TModuleInfo* TPlayEngine::FindModuleByIdent(const std::string& ident) const {
+    return ovr::FindModuleByIdent(modules_, ident);
+}
+
+// --- History -------------------------------------------------------------------------------------
+
+void TPlayEngine::Back() {
+    int n = CurrentPart;
+    if (n <= 0)
+        return;
+    --n;
+    while (n >= 0 && GameParts[static_cast<size_t>(n)]->IsIdle())
+        --n;
+    if (n < 0)
+        return;
+    CurrentPart = n;
+    RefreshGameText();
+    SyncListsToPart();
+}
+
+void TPlayEngine::Forward() {
+    const int last = static_cast<int>(GameParts.size()) - 1;
+    int i = CurrentPart;
+    if (i == -1 || i >= last)
+        return;
+    ++i;
+    while (i <= last && GameParts[static_cast<size_t>(i)]->IsIdle())
+        ++i;
+    if (i > last)
+        return;
+    CurrentPart = i;
+    RefreshGameText();
+    SyncListsToPart();
+}
+
+void TPlayEngine::SyncListsToPart() {
+    const TGamePart* shown = LastShownPart();
+    if (!shown)
+        return;
+    window_.SelectModule(shown->Module, false);
+    window_.SelectRoom(shown->Room);
+}
+
+void TPlayEngine::AskAndResetGame() {
+    if (window_.AskYesNo("Сбросить игру?"_cp, "Сообщение"_cp))
+        ResetGame();
+}
+
+void TPlayEngine::ResetGame() {
+    window_.ShowGamePage({});
+    // The windows go before the notes they show, so that none of them stores text into a freed note.
+    StoreMasterNotes();
+    window_.CloseGameWindows();
+    CurrentPart = -1;
+    GameParts.clear();
+    GameNotes.clear();
+    MasterNotes.clear();
+    ResetAllItems();
+}
+
+void TPlayEngine::EndGame(int index) {
+    window_.ShowMessage(GameOverMessage(index), "Сообщение"_cp, TPlayIcon::Information);
+    PushGamePart(nullptr, nullptr, true, nullptr);
+    ResetGame();
+}
+
+// --- Notes ---------------------------------------------------------------------------------------
+
+int TPlayEngine::FindGameNote(TModuleInfo* module, TRoomInfo* room, const std::string& name) const {
+    for (size_t i = 0; i < GameNotes.size(); ++i) {
+        const TNoteInfo& note = *GameNotes[i];
+        if (note.Module == module && note.Room == room && note.Name == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TPlayEngine::AddGameNote(TModuleInfo* module, TRoomInfo* room, const std::string& text,
+                              const std::string& name) {
+    auto note = std::make_unique<TNoteInfo>();
+    note->Module = module;
+    note->Room = room;
+    note->Name = name;
+    note->Text = text;
+    GameNotes.push_back(std::move(note));
+}
+
+std::string TPlayEngine::BuildGameNotesPage() const {
+    if (GameNotes.empty())
+        return {};
+    std::string html = GamePageHead();
+    for (size_t i = 0; i < GameNotes.size(); ++i) {
+        const TNoteInfo& note = *GameNotes[i];
+        if (i > 0)
+            html += "<hr>";
+        html += "<h1 style=\"padding: 0px;\">Локация: "_cp +
+                (note.Module ? note.Module->Name : std::string()) + "</h1>";
+        html += "<h1 style=\"padding: 0px;\">Комната/сектор: "_cp +
+                (note.Room ? note.Room->Name : std::string()) + "</h1>";
+        html += note.Text;
+    }
+    return html;
+}
+
+void TPlayEngine::ShowGameNotes() {
+    if (GameNotes.empty()) {
+        window_.ShowMessage("Заметок пока нет"_cp, "Сообщение"_cp, TPlayIcon::Information);
+        return;
+    }
+    window_.ShowNotesWindow(BuildGameNotesPage());
+}
+
+void TPlayEngine::ShowItemDescriptions(const std::string& itemId) {
+    if (DescribedItemCount() == 0) {
+        window_.ShowMessage("Описаний пока нет"_cp, "Сообщение"_cp, TPlayIcon::Information);
+        return;
+    }
+    window_.ShowItemsWindow(itemId);
+}
+
+void TPlayEngine::StoreMasterNotes() {
+    window_.StoreMasterNoteText();
+}
+
+TMasterNoteInfo* TPlayEngine::AddMasterNote(const std::string& title) {
+    auto note = std::make_unique<TMasterNoteInfo>();
+    note->Title = title;
+    MasterNotes.push_back(std::move(note));
+    return MasterNotes.back().get();
+}
+
+void TPlayEngine::DeleteMasterNote(int index) {
+    if (index >= 0 && index < MasterNoteCount())
+        MasterNotes.erase(MasterNotes.begin() + index);
+}
+
+TMasterNoteInfo* TPlayEngine::MasterNote(int index) const {
+    if (index < 0 || index >= MasterNoteCount())
+        return nullptr;
+    return MasterNotes[static_cast<size_t>(index)].get();
+}
+
+} // namespace ovr

@@ -1,0 +1,119 @@
+#pragma once
+// TPlayEngine: playing a module room by room. It owns the play state (the history of steps with
+// the shown one, the revealed notes, the master notes), carries out the moves of the game master
+// (rooms, entrances, choices, go links, back, forward, reset) and builds the game text page. It
+// reaches the window only through TPlayWindow. Main thread only.
+#include "GameState.h"
+#include "PlayWindow.h"
+
+#include "modules/ModuleInfo.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ovr {
+
+// Go targets with a meaning of their own, and their codes for RunSpecialTarget (codes 0 and above
+// are choice indexes).
+enum TSpecialTarget : int {
+    kTargetEnd = -1,             // "#end": leave the room, push an idle step
+    kTargetGameOver = -2,        // "#gameover"
+    kTargetGameOverSuccess = -3, // "#gameoversuccess"
+    kTargetGameOverFail = -4,    // "#gameoverfail"
+    kTargetExit = -5,            // "#exit": back to the selected module's location page
+};
+
+class TPlayEngine {
+public:
+    TPlayEngine(const TModuleList& modules, TPlayWindow& window);
+    ~TPlayEngine();
+    TPlayEngine(const TPlayEngine&) = delete;
+    TPlayEngine& operator=(const TPlayEngine&) = delete;
+
+    TGamePartList GameParts;     // the play history in play order
+    int32_t CurrentPart = -1;    // index of the shown step, -1 when none is shown
+    TNoteList GameNotes;         // revealed notes in order of discovery
+    TMasterNoteList MasterNotes; // the game master's notes in creation order
+
+    // Steps and pages.
+    void PushGamePart(TModuleInfo* module, TRoomInfo* room, bool newVisit, TRoomTextBlock* block);
+    void TruncateGameParts();
+    TGamePart* GetGamePart(int index) const;
+    TGamePart* LastShownPart() const;
+    void RefreshGameText();
+    std::string BuildIdlePage() const;
+    std::string BuildGameTextHtml();
+    std::string ExpandBlockText(TRoomInfo& room, TRoomTextBlock* block, const std::string& text);
+
+    // Moves.
+    void EnterRoom(const std::string& moduleIdent, const std::string& roomIdent);
+    // A double click on a room of the room list (the selected module's).
+    void EnterListedRoom(TRoomInfo* room);
+    // A click on entrance `index` of the selected module.
+    void EnterEntrance(int index);
+    // A link of the game text: true when it was an "item:" or "go:" link and has been carried out;
+    // anything else is left to the link router.
+    bool GameTextLinkClicked(const std::string& src);
+    void FollowGoTarget(const std::string& target);
+    bool ResolveGoTarget(const std::string& moduleIdent, const std::string& roomIdent,
+                         const std::string& blockName, TModuleInfo*& module, TRoomInfo*& room,
+                         TRoomTextBlock*& block);
+    bool SelectModuleAndRoom(const std::string& moduleIdent, const std::string& roomIdent);
+    bool StartModule(const std::string& moduleIdent);
+    // A special target's code or a choice index (a click on a choice viewer).
+    void RunSpecialTarget(int code);
+    void ReportBadTarget(const std::string& target);
+    void EnsureModuleLoaded(TModuleInfo* module);
+    TModuleInfo* FindModuleByIdent(const std::string& ident) const;
+
+    // History.
+    void Back();
+    void Forward();
+    void SyncListsToPart();
+    // "Сброс": asks first.
+    void AskAndResetGame();
+    void ResetGame();
+    // Announces game-over message 0, 1 or 2 and resets the game.
+    void EndGame(int index);
+
+    // Revealed notes and item descriptions.
+    int FindGameNote(TModuleInfo* module, TRoomInfo* room, const std::string& name) const;
+    void AddGameNote(TModuleInfo* module, TRoomInfo* room, const std::string& text, const std::string& name);
+    // The page of every revealed note ("" when there is none).
+    std::string BuildGameNotesPage() const;
+    // "Заметки": the revealed notes window, or "Заметок пока нет".
+    void ShowGameNotes();
+    // "Описания" and item links: the items window, or "Описаний пока нет".
+    void ShowItemDescriptions(const std::string& itemId);
+
+    // Master notes. Whoever reads them calls StoreMasterNotes first: text typed in the master
+    // notes window and not yet stored counts as stored.
+    void StoreMasterNotes();
+    TMasterNoteInfo* AddMasterNote(const std::string& title);
+    // Frees the note at the index (nothing outside the list).
+    void DeleteMasterNote(int index);
+    TMasterNoteInfo* MasterNote(int index) const;
+    int MasterNoteCount() const { return static_cast<int>(MasterNotes.size()); }
+
+private:
+    void RevealNotes(TModuleInfo* module, TRoomInfo& room, TRoomTextBlock& block);
+    const std::string& RenderedPart(TGamePart& part, bool withLinks);
+    bool FollowEndTarget(const std::vector<std::string>& parts);
+    bool ResolveTargetParts(const std::vector<std::string>& parts, TModuleInfo*& module, TRoomInfo*& room,
+                            TRoomTextBlock*& block);
+
+    const TModuleList& modules_;
+    TPlayWindow& window_;
+};
+
+// The head of the game text, idle and notes pages, up to and including "<body>".
+std::string GamePageHead();
+// The document of one choice viewer.
+std::string ChoiceDocument(const std::string& captionHtml);
+// The game text of an earlier part: tags beginning "<A" and every "</A>" removed, so that its go
+// links become plain text while its item links ("<a") stay.
+std::string RemoveGoLinks(const std::string& html);
+// The game-over messages by index, "" for another index.
+std::string GameOverMessage(int index);
+
+} // namespace ovr

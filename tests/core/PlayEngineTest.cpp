@@ -1,0 +1,329 @@
+// The play engine: go targets, visits and history, the game text page, notes, reset and game end.
+#include "PlayFixtures.h"
+
+#include "modules/ItemInfo.h"
+#include "modules/RoomInfo.h"
+#include "text/Cp1251.h"
+
+namespace ovr {
+namespace {
+
+using test::CapturedLog;
+using test::TPlayTest;
+using Strings = std::vector<std::string>;
+
+const std::string kBadTarget = "Не найдена цель перехода по ссылке"_cp;
+
+// Two modules. tower: the hall (entering text, the parts "stairs" and "cellar", the latter also
+// a room), the cellar (entering text and "deep"), a room without text parts. keep: the gate
+// (entering text and "yard").
+class PlayEngineTest : public TPlayTest {
+protected:
+    void SetUp() override {
+        TPlayTest::SetUp();
+        AddModule("tower", "[НАЗВАНИЕ]\nБашня\n[ВХОД]\nhall = Вход, nowhere = Никуда, empty\n"_cp,
+                  {{"hall.room", R"([НАЗВАНИЕ]
+Зал
+[ТЕКСТ]
+Зал. <go=stairs>Наверх</go>, <go=cellar>вниз</go>.
+[ВАРИАНТ = stairs]
+По лестнице
+[ВАРИАНТ = keep.gate]
+В крепость
+[ТЕКСТ = stairs]
+Лестница. <go=#end>Уйти</go> <note=secret>
+[ТЕКСТ = cellar]
+Люк в полу. <note=secret>
+[ТЕКСТ = secret]
+Тайник под ступенькой.
+)"_cp},
+                   {"cellar.room",
+                    "[НАЗВАНИЕ]\nПогреб\n[ТЕКСТ]\nСыро.\n[ТЕКСТ = deep]\nГлубже.\n[НЕТВАРИАНТОВ]\n"_cp},
+                   {"empty.room", "[НАЗВАНИЕ]\nПустая\n"_cp}});
+        AddModule("keep", "[НАЗВАНИЕ]\nКрепость\n"_cp,
+                  {{"gate.room", "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nВорота.\n[ТЕКСТ = yard]\nДвор.\n"_cp}});
+        ASSERT_TRUE(LoadRooms(*modules[0]));
+    }
+    TModuleInfo& Tower() { return *modules[0]; }
+    TModuleInfo& Keep() { return *modules[1]; }
+    void EnterHall() {
+        window.selectedModule = &Tower();
+        Engine().EnterRoom("tower", "hall");
+    }
+};
+
+TEST_F(PlayEngineTest, GoTargetsFromTheHall) {
+    struct Case {
+        const char* target;
+        const char* shown;    // the shown step afterwards
+        bool newVisit;        // of the shown step, when complete
+        const char* selected; // the selected module afterwards
+        bool reported;        // "Не найдена цель перехода по ссылке"
+    } cases[] = {
+        {"stairs", "tower.hall.stairs", false, "tower", false},
+        {"cellar", "tower.hall.cellar", false, "tower", false}, // the part before the room
+        {"cellar.deep", "tower.cellar.deep", true, "tower", false},
+        {"keep.gate", "keep.gate.", true, "keep", false},
+        {"keep.gate.yard", "keep.gate.yard", true, "keep", false},
+        {"keep", "idle", false, "keep", false}, // a module: its location page
+        {"#end", "idle", false, "tower", false},
+        {"hall.#end", "idle", false, "tower", false},
+        {"keep.gate.#end", "idle", false, "keep", false},
+        {"nothing", "tower.hall.", true, "tower", true},
+        {"a.b.c.d", "tower.hall.", true, "tower", true},
+        {"hall.stairs.x.#end", "tower.hall.", true, "tower", true},
+        {"keep.nowhere.#end", "idle", false, "keep", true}, // the module's selection stays
+        {"'stairs'", "tower.hall.", true, "tower", true},
+        {"stairs\ncellar", "tower.hall.", true, "tower", true},
+        {"", "tower.hall.", true, "tower", false},
+        {" . \r\n", "tower.hall.", true, "tower", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        engine.reset();
+        window = {};
+        window.queue = queue.get();
+        EnterHall();
+        Engine().FollowGoTarget(c.target);
+        EXPECT_EQ(Shown(), c.shown);
+        if (TGamePart* part = Engine().GetGamePart(Engine().CurrentPart); part && !part->IsIdle()) {
+            EXPECT_EQ(part->NewVisit, c.newVisit);
+        }
+        ASSERT_TRUE(window.selectedModule);
+        EXPECT_EQ(window.selectedModule->Ident, c.selected);
+        EXPECT_EQ(window.MessageTexts(), c.reported ? Strings{kBadTarget} : Strings{});
+        if (c.reported) {
+            EXPECT_TRUE(CapturedLog::Contains("Invalid link target '" + std::string(c.target) + "'"));
+        }
+    }
+}
+
+TEST_F(PlayEngineTest, LoadingWindowOnlyWhereARoomIsNeeded) {
+    EnterHall();
+    Engine().FollowGoTarget("keep");
+    EXPECT_TRUE(window.loadingWindows.empty()); // its loading runs in the background
+    EXPECT_EQ(window.viewPage, 0);
+    ASSERT_TRUE(queue->PumpUntil([&] { return Keep().Loaded; }, std::chrono::seconds(30)));
+
+    modules.push_back(
+        ReadModule(dir.Write("Modules/far/far.module", "[НАЗВАНИЕ]\nДаль\n"_cp).substr(dir.Path().size())));
+    dir.Write("Modules/far/road.room", "[НАЗВАНИЕ]\nДорога\n[ТЕКСТ]\nПыль.\n"_cp);
+    EnterHall();
+    Engine().FollowGoTarget("far.road");
+    EXPECT_EQ(window.loadingWindows, Strings{"far"});
+    EXPECT_EQ(Shown(), "far.road.");
+    EXPECT_EQ(window.viewPage, 1);
+}
+
+TEST_F(PlayEngineTest, EnteringFailures) {
+    struct Case {
+        const char* module;
+        const char* room;
+        const char* message;
+        const char* logLine;
+    } cases[] = {
+        {"none", "hall", "Не найден модуль", "Not found module 'none'"},
+        {"tower", "nowhere", "Не найдена комната/сектор",
+         "Not found room/sector 'nowhere' in module 'tower'"},
+        {"tower", "empty", "В комнате/секторе нет никакого описания ситуаций",
+         "Not found entering text in room/sector 'empty' in module 'tower'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        window.messages.clear();
+        Engine().EnterRoom(c.module, c.room);
+        EXPECT_TRUE(Engine().GameParts.empty());
+        EXPECT_EQ(window.MessageTexts(), Strings{Utf8ToCp1251(c.message)});
+        EXPECT_EQ(window.messages[0].caption, "Ошибка"_cp);
+        EXPECT_TRUE(CapturedLog::Contains(c.logLine));
+    }
+    // The room list lets a room without text parts be chosen: an idle step.
+    window.selectedModule = &Tower();
+    Engine().EnterListedRoom(Tower().FindRoom("empty"));
+    EXPECT_EQ(Shown(), "idle");
+    // Entrances by their index in the description.
+    Engine().EnterEntrance(0);
+    EXPECT_EQ(Shown(), "tower.hall.");
+    Engine().EnterEntrance(1);
+    EXPECT_EQ(window.messages.back().text, "Не найдена комната/сектор"_cp);
+}
+
+TEST_F(PlayEngineTest, VisitPageAndHistory) {
+    EnterHall();                       // step 0
+    Engine().FollowGoTarget("stairs"); // step 1
+    Engine().FollowGoTarget("cellar"); // step 2, the part "cellar" of the hall
+    const std::string html = window.page.Html;
+    EXPECT_EQ(html.find(GamePageHead() + "<h1>Зал</h1>"_cp), 0u);
+    EXPECT_EQ(html.substr(html.size() - 14), "</body></html>");
+    size_t rules = 0;
+    for (size_t at = html.find("<hr>"); at != std::string::npos; at = html.find("<hr>", at + 1))
+        ++rules;
+    EXPECT_EQ(rules, 2u);
+    // Only the newest part offers moves.
+    EXPECT_EQ(html.find("go:stairs"), std::string::npos);
+    EXPECT_EQ(html.find("go:#end"), std::string::npos);
+    EXPECT_NE(html.find("Наверх"_cp), std::string::npos);
+    EXPECT_EQ(window.ChoiceTags(), std::vector<int>{-1});
+    EXPECT_EQ(window.page.BaseDir, Tower().Dir);
+
+    Engine().FollowGoTarget("#end"); // step 3, idle
+    Engine().Back();
+    EXPECT_EQ(Shown(), "tower.hall.cellar");
+    Engine().Back();
+    EXPECT_EQ(Shown(), "tower.hall.stairs");
+    EXPECT_NE(window.page.Html.find("go:#end"), std::string::npos); // its links are active again
+    Engine().Forward();
+    EXPECT_EQ(Shown(), "tower.hall.cellar");
+    Engine().Forward(); // the idle step is skipped and is the last
+    EXPECT_EQ(Shown(), "tower.hall.cellar");
+    EXPECT_EQ(Engine().GameParts.size(), 4u);
+
+    Engine().Back();
+    Engine().Back(); // step 0
+    Engine().Back(); // nothing before the first step
+    EXPECT_EQ(Engine().CurrentPart, 0);
+    Engine().FollowGoTarget("cellar.deep"); // drops the three later steps
+    EXPECT_EQ(Engine().GameParts.size(), 2u);
+    EXPECT_TRUE(window.ChoiceTags().empty()); // НЕТВАРИАНТОВ
+    // Walking the history selects the shown step's room in the lists.
+    Engine().Back();
+    EXPECT_EQ(window.selectedRoom, Tower().FindRoom("hall"));
+    Engine().Forward();
+    EXPECT_EQ(window.selectedRoom, Tower().FindRoom("cellar"));
+
+    // Back to the hall from the cellar: a new visit with only the entering text.
+    Engine().FollowGoTarget("hall");
+    EXPECT_EQ(window.page.Html.find("<hr>"), std::string::npos);
+    EXPECT_EQ(window.ChoiceTags(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(PlayEngineTest, ChoicesFollowTheVariantsOfTheShownPart) {
+    EnterHall();
+    Engine().RunSpecialTarget(0);
+    EXPECT_EQ(Shown(), "tower.hall.stairs");
+    // A click on a choice of a page that has changed since: no such variant now, nothing.
+    Engine().RunSpecialTarget(1);
+    EXPECT_EQ(Shown(), "tower.hall.stairs");
+    Engine().RunSpecialTarget(-1); // "Завершить..."
+    EXPECT_EQ(Shown(), "idle");
+    EXPECT_EQ(window.page.Html, Engine().BuildIdlePage());
+    EXPECT_EQ(window.page.Html, GamePageHead() + "Выберите комнату или сектор из списка...</body></html>"_cp);
+    Engine().RunSpecialTarget(0); // the last shown part is the stairs: its variants (none)
+    EXPECT_EQ(Shown(), "idle");
+    Engine().RunSpecialTarget(-7);
+    Engine().RunSpecialTarget(kTargetExit);
+    EXPECT_EQ(Shown(), "idle");
+    EXPECT_EQ(window.viewPage, 0);
+}
+
+TEST_F(PlayEngineTest, NotesRevealedOnceAndShownTogether) {
+    EnterHall();
+    Engine().FollowGoTarget("stairs");
+    Engine().FollowGoTarget("cellar"); // references the same note
+    ASSERT_EQ(Engine().GameNotes.size(), 1u);
+    const TNoteInfo& note = *Engine().GameNotes[0];
+    EXPECT_EQ(note.Name, "secret");
+    EXPECT_EQ(note.Room, Tower().FindRoom("hall"));
+    EXPECT_NE(note.Text.find("Тайник под ступенькой."_cp), std::string::npos);
+    EXPECT_EQ(Engine().FindGameNote(&Tower(), note.Room, "secret"), 0);
+    EXPECT_EQ(Engine().FindGameNote(&Keep(), note.Room, "secret"), -1);
+
+    Engine().AddGameNote(&Keep(), nullptr, "<p>b</p>", "other");
+    Engine().ShowGameNotes();
+    ASSERT_EQ(window.notesWindows.size(), 1u);
+    EXPECT_EQ(window.notesWindows[0], GamePageHead() +
+                                          "<h1 style=\"padding: 0px;\">Локация: Башня</h1>"
+                                          "<h1 style=\"padding: 0px;\">Комната/сектор: Зал</h1>"_cp +
+                                          note.Text +
+                                          "<hr><h1 style=\"padding: 0px;\">Локация: Крепость</h1>"
+                                          "<h1 style=\"padding: 0px;\">Комната/сектор: </h1><p>b</p>"_cp);
+}
+
+TEST_F(PlayEngineTest, ResetAndGameEnd) {
+    RegisterItemFile(dir.Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nКлюч\n"_cp));
+    ASSERT_TRUE(FindItem("key"));
+    EnterHall();
+    Engine().FollowGoTarget("stairs");
+    TMasterNoteInfo* note = Engine().AddMasterNote("Итоги"_cp);
+    Engine().ShowItemDescriptions("key");
+    EXPECT_EQ(window.itemsWindows, Strings{"key"});
+
+    window.answerYes = false;
+    Engine().AskAndResetGame();
+    EXPECT_EQ(window.questions, Strings{"Сбросить игру?"_cp});
+    EXPECT_EQ(Engine().GameParts.size(), 2u);
+
+    // Text typed and not yet stored is stored before anything reads the notes.
+    window.typingInto = note;
+    window.typedText = "Гоблинов было трое"_cp;
+    Engine().StoreMasterNotes();
+    EXPECT_EQ(note->Text, "Гоблинов было трое"_cp);
+
+    window.answerYes = true;
+    Engine().AskAndResetGame();
+    EXPECT_EQ(Engine().CurrentPart, -1);
+    EXPECT_TRUE(Engine().GameParts.empty());
+    EXPECT_TRUE(Engine().GameNotes.empty());
+    EXPECT_TRUE(Engine().MasterNotes.empty());
+    EXPECT_EQ(window.gameWindowsClosed, 1);
+    EXPECT_TRUE(window.page.Html.empty());
+    window.messages.clear();
+    Engine().ShowItemDescriptions("");
+    Engine().ShowGameNotes();
+    EXPECT_EQ(window.MessageTexts(), (Strings{"Описаний пока нет"_cp, "Заметок пока нет"_cp}));
+
+    const struct {
+        const char* target;
+        const char* message;
+    } endings[] = {
+        {"#gameover", "Игра окончена"},
+        {"#gameoversuccess", "Игра окончена - цель достигнута!"},
+        {"#gameoverfail", "Игра окончена - партия погибла..."},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.target);
+        window.messages.clear();
+        EnterHall();
+        Engine().FollowGoTarget(ending.target);
+        EXPECT_EQ(window.MessageTexts(), Strings{Utf8ToCp1251(ending.message)});
+        EXPECT_EQ(window.messages[0].caption, "Сообщение"_cp);
+        EXPECT_EQ(Engine().CurrentPart, -1);
+        EXPECT_TRUE(Engine().GameParts.empty());
+        EXPECT_EQ(window.viewPage, 1);
+        Engine().Back();
+        EXPECT_EQ(Shown(), "none");
+    }
+}
+
+TEST_F(PlayEngineTest, Includes) {
+    TRoomInfo& room = *Tower().FindRoom("hall");
+    room.AddTextBlock("line one\nline two  \n\n", "part");
+    room.AddTextBlock("<inc=part>", "nested");
+    TRoomTextBlock* block = room.GetTextBlock(0);
+    const struct {
+        const char* text;
+        const char* expanded; // converted the same way
+    } cases[] = {
+        {"a <INC=part> b", "a line one\r\nline two b"},
+        {"    <inc=part>", "    line one\r\n    line two"},
+        {"a <Inc=unknown>b", "a b"},
+        {"a <inc=part", "a "},
+        {"a <inc=>b", "a "},
+        {"<inc=nested>", "<inc=part>"},
+        {"<b>x</b>", "<b>x</b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Engine().ExpandBlockText(room, block, c.text), room.RenderBlockText(block, c.expanded));
+    }
+}
+
+TEST(PlayPageText, RemoveGoLinks) {
+    EXPECT_EQ(RemoveGoLinks("<A class=\"golink\" HREF=\"go:x\">вниз</A> <a href=\"item:k\">k</a>"),
+              "вниз <a href=\"item:k\">k</a>");
+    EXPECT_EQ(RemoveGoLinks("x <A unterminated"), "x ");
+    EXPECT_EQ(GameOverMessage(3), "");
+}
+
+} // namespace
+} // namespace ovr
