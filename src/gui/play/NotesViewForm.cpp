@@ -1,0 +1,210 @@
+#include "NotesViewForm.h"
+
+#include "GetStringForm.h"
+
+#include "app/MessageBoxes.h"
+#include "ui/QtText.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ovr {
+namespace {
+
+// Notes keep their lines broken with CR LF; the text field works with LF.
+QString NoteTextToField(const std::string& text1251) {
+    QString text = ToQString(text1251);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::string FieldToNoteText(const QString& field) {
+    QString text = field;
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return FromQString(text);
+}
+
+QToolButton* FlatButton(const QString& caption, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+TovrNotesViewForm::TovrNotesViewForm(QWidget* owner) : QWidget(owner) {
+    setWindowFlag(Qt::Window, true);
+    setWindowTitle(QStringLiteral("Заметки"));
+    setMinimumSize(300, 150);
+    CreateControls();
+}
+
+void TovrNotesViewForm::CreateControls() {
+    SpeedButton1 = FlatButton(QStringLiteral("Добавить"), this);
+    SpeedButton2 = FlatButton(QStringLiteral("Удалить"), this);
+    SpeedButton3 = FlatButton(QStringLiteral("Изменить"), this);
+    auto* toolBar = new QHBoxLayout;
+    toolBar->addWidget(SpeedButton1);
+    toolBar->addWidget(SpeedButton2);
+    toolBar->addWidget(SpeedButton3);
+    toolBar->addStretch();
+
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(16);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    ListBox1 = new QListWidget(splitter);
+    ListBox1->setFont(font);
+    ListBox1->setUniformItemSizes(true);
+    Memo1 = new QPlainTextEdit(splitter);
+    Memo1->setFont(font);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->installEventFilter(this);
+    splitter->setStretchFactor(1, 1);
+
+    Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
+    Button1->setDefault(true);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(Button1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(toolBar);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(bottom);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TovrNotesViewForm::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TovrNotesViewForm::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TovrNotesViewForm::SpeedButton3Click);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &TovrNotesViewForm::ListBox1Click);
+    connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TovrNotesViewForm::Attach(TMasterNoteList* notes) {
+    Notes_ = notes;
+    Current_ = nullptr;
+    FillList(Notes_ && !Notes_->empty() ? 0 : -1);
+    ShowCurrent();
+}
+
+void TovrNotesViewForm::FillList(int row) {
+    const QSignalBlocker blocker(ListBox1);
+    ListBox1->clear();
+    if (Notes_)
+        for (const auto& note : *Notes_)
+            ListBox1->addItem(ToQString(note->Title));
+    ListBox1->setCurrentRow(row);
+}
+
+int TovrNotesViewForm::SelectedIndex() const {
+    const int row = ListBox1->currentRow();
+    if (!Notes_ || row < 0 || row >= static_cast<int>(Notes_->size()))
+        return -1;
+    return row;
+}
+
+int TovrNotesViewForm::IndexOfCurrent() const {
+    for (size_t i = 0; Current_ && i < Notes_->size(); ++i)
+        if ((*Notes_)[i].get() == Current_)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TovrNotesViewForm::StoreText() {
+    if (Current_)
+        Current_->Text = FieldToNoteText(Memo1->toPlainText());
+}
+
+void TovrNotesViewForm::ShowCurrent() {
+    StoreText();
+    const int index = SelectedIndex();
+    Current_ = index >= 0 ? (*Notes_)[static_cast<size_t>(index)].get() : nullptr;
+    if (!Current_) {
+        Memo1->clear();
+        Memo1->setEnabled(false);
+        return;
+    }
+    Memo1->setEnabled(true);
+    Memo1->setPlainText(NoteTextToField(Current_->Text));
+    QTextCursor cursor = Memo1->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    Memo1->setTextCursor(cursor);
+}
+
+void TovrNotesViewForm::ListBox1Click() {
+    ShowCurrent();
+}
+
+void TovrNotesViewForm::SpeedButton1Click() {
+    if (!Notes_)
+        return;
+    StoreText();
+    std::string title;
+    if (!GetString(title, kGetStringRequired))
+        return;
+    auto note = std::make_unique<TMasterNoteInfo>();
+    note->Title = title;
+    Notes_->push_back(std::move(note));
+    FillList(static_cast<int>(Notes_->size()) - 1);
+    ShowCurrent();
+}
+
+void TovrNotesViewForm::SpeedButton2Click() {
+    if (IndexOfCurrent() < 0)
+        return;
+    if (!AskYesNo(this, QStringLiteral("Удалить текущую заметку?"), QStringLiteral("Предупреждение")))
+        return;
+    const int index = IndexOfCurrent();
+    Current_ = nullptr; // its text is not stored
+    Notes_->erase(Notes_->begin() + index);
+    FillList(Notes_->empty() ? -1 : std::max(index - 1, 0));
+    ShowCurrent();
+}
+
+void TovrNotesViewForm::SpeedButton3Click() {
+    if (!Current_)
+        return;
+    std::string title = Current_->Title;
+    if (!GetString(title, kGetStringRequired))
+        return;
+    Current_->Title = title;
+    if (QListWidgetItem* item = ListBox1->item(IndexOfCurrent()))
+        item->setText(ToQString(title));
+}
+
+bool TovrNotesViewForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Memo1 && event->type() == QEvent::FocusOut)
+        StoreText(); // Memo1Exit
+    return QWidget::eventFilter(watched, event);
+}
+
+void TovrNotesViewForm::hideEvent(QHideEvent* event) {
+    StoreText(); // FormHide
+    QWidget::hideEvent(event);
+}
+
+void TovrNotesViewForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Minimising hides the window instead; "Записи" shows it again as it was.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (windowState() & Qt::WindowMinimized) {
+                    setWindowState(windowState() & ~Qt::WindowMinimized);
+                    hide();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+} // namespace ovr
