@@ -21,7 +21,7 @@ const char* const kUsage =
     "  olverno --play ХОД... [--data ПАПКА]        сыграть модуль без окна и вывести страницу игры\n"
     "ВИД: creature, character, spell, module, item, map (МОДУЛЬ.ФАЙЛ), room (МОДУЛЬ.КОМНАТА)\n"
     "ХОД: room:МОДУЛЬ.КОМНАТА, entrance:МОДУЛЬ.N, choice:N (-1: \"Завершить...\"), go:ЦЕЛЬ,\n"
-    "     back, forward, reset\n"
+    "     back, forward, reset, save:ФАЙЛ, load:ФАЙЛ (игровая сессия)\n"
     "ПАПКА: папка с содержимым (по умолчанию папка программы)\n";
 
 std::string ExecutableDir() {

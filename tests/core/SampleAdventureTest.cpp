@@ -290,5 +290,25 @@ TEST_F(SampleAdventureTest, MovesThatCannotBeMade) {
     }
 }
 
+// A walk saved by one run goes on in the next, as a game master's evening does next week.
+TEST_F(SampleAdventureTest, SavedWalksGoOn) {
+    const std::string file = Cp1251ToUtf8(SavesDir()) + "walk.ovsession";
+    const Run played = Play({"entrance:greywater.1", "choice:0", "save:" + file});
+    ASSERT_EQ(played.status, 0);
+    EXPECT_EQ(played.err, "");
+    const Run loaded = Play({"load:" + file});
+    EXPECT_EQ(loaded.status, 0);
+    EXPECT_EQ(loaded.out, played.out);
+    EXPECT_EQ(Play({"load:" + file, "choice:0"}).out,
+              Play({"entrance:greywater.1", "choice:0", "choice:0"}).out);
+
+    // A file that cannot be read shows its box; the walk goes on with the game it had.
+    const Run missing = Play({"entrance:greywater.1", "load:" + file + ".missing", "choice:0"});
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(missing.err, "Невозможно загрузить игровую сессию\n");
+    EXPECT_EQ(missing.out, Play({"entrance:greywater.1", "choice:0"}).out);
+    EXPECT_EQ(Play({"save:"}).status, 2);
+}
+
 } // namespace
 } // namespace ovr

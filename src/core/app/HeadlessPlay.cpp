@@ -141,6 +141,13 @@ private:
         case TPlayMove::Reset:
             engine_.AskAndResetGame();
             return true;
+        // A file that cannot be saved or loaded shows its message box; the walk goes on.
+        case TPlayMove::Save:
+            engine_.SaveSession(move.name);
+            return true;
+        case TPlayMove::Load:
+            engine_.LoadSession(move.name);
+            return true;
         }
         return false;
     }
@@ -248,6 +255,17 @@ bool ParsePlayMove(const std::string& text, TPlayMove& move, std::string& error)
         move.name = text.substr(3);
         return true;
     }
+    const struct {
+        std::string_view prefix;
+        TPlayMove::Kind kind;
+    } fileMoves[] = {{"save:", TPlayMove::Save}, {"load:", TPlayMove::Load}};
+    for (const auto& fileMove : fileMoves) {
+        if (StartsWith(text, fileMove.prefix) && text.size() > fileMove.prefix.size()) {
+            move.kind = fileMove.kind;
+            move.name = text.substr(fileMove.prefix.size());
+            return true;
+        }
+    }
     if (StartsWith(text, "choice:")) {
         move.kind = TPlayMove::Choice;
         if (ParseNumber(text.substr(7), move.number))
@@ -263,7 +281,8 @@ bool ParsePlayMove(const std::string& text, TPlayMove& move, std::string& error)
             return true;
     }
     error = "Cannot read the move \"" + Cp1251ToUtf8(text) +
-            "\" (room:MODULE.ROOM, entrance:MODULE.N, choice:N, go:TARGET, back, forward, reset)";
+            "\" (room:MODULE.ROOM, entrance:MODULE.N, choice:N, go:TARGET, back, forward, reset, "
+            "save:FILE, load:FILE)";
     return false;
 }
 

@@ -8,11 +8,11 @@
 namespace ovr {
 
 // One move: "room:MODULE.ROOM", "entrance:MODULE.N", "choice:N", "go:TARGET", "back", "forward",
-// "reset". Text is 1251.
+// "reset", "save:FILE", "load:FILE". Text is 1251.
 struct TPlayMove {
-    enum Kind { Room, Entrance, Choice, Go, Back, Forward, Reset } kind = Back;
+    enum Kind { Room, Entrance, Choice, Go, Back, Forward, Reset, Save, Load } kind = Back;
     std::string module; // Room, Entrance
-    std::string name;   // Room: the room; Go: the target
+    std::string name;   // Room: the room; Go: the target; Save, Load: the session file
     int number = 0;     // Entrance, Choice
 };
 

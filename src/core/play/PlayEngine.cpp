@@ -1,5 +1,7 @@
 #include "PlayEngine.h"
 
+#include "GameSession.h"
+
 #include "content/GameInfo.h"
 #include "modules/ItemInfo.h"
 #include "modules/ModuleTools.h"
@@ -489,8 +491,10 @@ void TPlayEngine::SyncListsToPart() {
 }
 
 void TPlayEngine::AskAndResetGame() {
-    if (window_.AskYesNo("Сбросить игру?"_cp, "Сообщение"_cp))
-        ResetGame();
+    if (!window_.AskYesNo("Сбросить игру?"_cp, "Сообщение"_cp))
+        return;
+    AutoSaveSession(*this);
+    ResetGame();
 }
 
 void TPlayEngine::ResetGame() {
@@ -506,6 +510,7 @@ void TPlayEngine::ResetGame() {
 }
 
 void TPlayEngine::EndGame(int index) {
+    AutoSaveSession(*this);
     window_.ShowMessage(GameOverMessage(index), "Сообщение"_cp, TPlayIcon::Information);
     PushGamePart(nullptr, nullptr, true, nullptr);
     ResetGame();
@@ -563,6 +568,14 @@ void TPlayEngine::ShowItemDescriptions(const std::string& itemId) {
         return;
     }
     window_.ShowItemsWindow(itemId);
+}
+
+bool TPlayEngine::SaveSession(const std::string& fileName) {
+    return ovr::SaveSession(*this, window_, fileName);
+}
+
+bool TPlayEngine::LoadSession(const std::string& fileName) {
+    return ovr::LoadSession(*this, window_, fileName);
 }
 
 void TPlayEngine::StoreMasterNotes() {

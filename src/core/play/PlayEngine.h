@@ -86,6 +86,11 @@ public:
     // "Описания" and item links: the items window, or "Описаний пока нет".
     void ShowItemDescriptions(const std::string& itemId);
 
+    // Session files (see GameSession.h): false after a failure, which has been reported. A game in
+    // progress is autosaved before "Сброс", a game end or loading another session replaces it.
+    bool SaveSession(const std::string& fileName);
+    bool LoadSession(const std::string& fileName);
+
     // Master notes. Whoever reads them calls StoreMasterNotes first: text typed in the master
     // notes window and not yet stored counts as stored.
     void StoreMasterNotes();

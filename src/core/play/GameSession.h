@@ -1,0 +1,45 @@
+#pragma once
+// Saving the play state of a TPlayEngine to a session file and loading it back. Modules, rooms,
+// text parts and items are stored by their identifiers and looked up again on loading; what no
+// longer exists is skipped, or its step marked Broken and cut out of the history.
+//
+// A file is read and checked completely before the game in progress is touched: a damaged or
+// foreign file costs nothing. Saving writes a temporary file and renames it over the old one.
+#include "GameState.h"
+
+#include <string>
+#include <string_view>
+
+namespace ovr {
+
+class TPlayEngine;
+class TPlayWindow;
+
+// The bytes of the engine's play state as a session file. Text typed in the master notes window
+// and not yet stored is stored first.
+std::string SessionBytes(TPlayEngine& engine);
+
+// Writes the play state to the file; false (after the box "Невозможно сохранить игровую
+// сессию") when it cannot be written completely. The play state is not changed.
+bool SaveSession(TPlayEngine& engine, TPlayWindow& window, const std::string& fileName);
+
+// Replaces the play state by the file's; false (after the box "Невозможно загрузить игровую
+// сессию") when the file cannot be read or is not a complete session, the game in progress then
+// untouched. A game in progress is saved to the autosave file before it is replaced.
+bool LoadSession(TPlayEngine& engine, TPlayWindow& window, const std::string& fileName);
+// The same for the bytes of a file.
+bool LoadSessionFromBytes(TPlayEngine& engine, TPlayWindow& window, std::string_view bytes);
+
+// Saves a game in progress (any step, revealed note or master note) to AutoSavePath(), creating
+// the saves folder when needed; nothing for an empty game. A failure is logged, never shown: the
+// game master is busy throwing the game away. False only when a game could not be saved.
+bool AutoSaveSession(TPlayEngine& engine);
+std::string AutoSavePath();
+
+// Steps that could not be resolved are never walked into: scanning down from the step below the
+// current one to the first Broken step, the history is cut to begin with the first visit started
+// after it (the current step counts when it starts one), or emptied when there is none. The
+// current step itself is kept even when it is Broken.
+void RepairHistory(TGamePartList& parts, int32_t& currentPart);
+
+} // namespace ovr
