@@ -115,6 +115,16 @@ TEST_F(PlayEngineTest, LoadingWindowOnlyWhereARoomIsNeeded) {
     EXPECT_EQ(window.viewPage, 1);
 }
 
+TEST_F(PlayEngineTest, TargetIntoAModuleStillLoading) {
+    EnterHall();
+    Engine().FollowGoTarget("keep"); // starts its loading in the background
+    ASSERT_FALSE(Keep().Loaded);
+    Engine().FollowGoTarget("keep.gate.yard");
+    EXPECT_EQ(window.loadingWindows, Strings{"keep"});
+    EXPECT_EQ(Shown(), "keep.gate.yard");
+    EXPECT_TRUE(window.MessageTexts().empty());
+}
+
 TEST_F(PlayEngineTest, EnteringFailures) {
     struct Case {
         const char* module;

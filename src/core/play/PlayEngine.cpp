@@ -118,7 +118,7 @@ void TPlayEngine::PushGamePart(TModuleInfo* module, TRoomInfo* room, bool newVis
     TGamePart& step = *part;
     TruncateGameParts();
     GameParts.push_back(std::move(part));
-    ++CurrentPart;
+    CurrentPart = static_cast<int32_t>(GameParts.size()) - 1; // one more, also after a stale index
     const int index = CurrentPart;
     EnsureModuleLoaded(module);
     if (GetGamePart(index) != &step)
@@ -454,7 +454,7 @@ TModuleInfo* TPlayEngine::FindModuleByIdent(const std::string& ident) const {
 // --- History -------------------------------------------------------------------------------------
 
 void TPlayEngine::Back() {
-    int n = CurrentPart;
+    int n = std::min(CurrentPart, static_cast<int32_t>(GameParts.size()));
     if (n <= 0)
         return;
     --n;
