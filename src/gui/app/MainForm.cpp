@@ -2,12 +2,12 @@
 
 #include "app/Application.h"
 #include "app/ContentLibrary.h"
-#include "text/Folders.h"
-#include "text/Log.h"
 #include "app/MessageBoxes.h"
 #include "app/QtMainThreadQueue.h"
 #include "content/GameInfo.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "text/TextTools.h"
 #include "ui/HtmlViewer.h"
 #include "ui/Pictures.h"
@@ -317,6 +317,10 @@ void TovrMainForm::Action1Execute(int tag) {
 
 void TovrMainForm::SetPage(int index) {
     Action1Execute(index);
+}
+
+void TovrMainForm::ShowBookEntry(const std::string& id) {
+    BookPage_->ShowBookEntry(id, true);
 }
 
 int TovrMainForm::CurrentPage() const {

@@ -2,6 +2,8 @@
 // The main window: the top panel of tool buttons, the notebook of six pages, the bookmarks menu
 // of secondary windows, link routing between the pages, and the start-up sequence run when the
 // window is first shown.
+#include "ui/PageHost.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -27,36 +29,25 @@ class TBookPage;
 class TSpellLevelsPage;
 class TSpellSheetForm;
 
-// Notebook page indexes.
-enum TNotebookPage : int {
-    kBestiaryPage = 0,
-    kCharactersPage = 1,
-    kDicePage = 2,
-    kBookPage = 3,
-    kSpellLevelsPage = 4,
-    kModulesPage = 5,
-};
-
-class TovrMainForm : public QMainWindow {
+class TovrMainForm : public QMainWindow, public TPageHost {
     Q_OBJECT
 public:
     explicit TovrMainForm(QWidget* parent = nullptr);
     ~TovrMainForm() override;
 
-    TContentLibrary& Library() { return *Library_; }
+    // The pages' view of the window.
+    QWidget* HostWindow() override { return this; }
+    TContentLibrary& Library() override { return *Library_; }
+    bool RouteLink(const QString& link, bool encoded) override;
+    void OpenDocument(const std::string& name1251) override;
+    void SetPage(int index) override;
+    void ShowBookEntry(const std::string& id) override;
+    void ShowSpellSheet() override;
+    void AddBookmarkWindow(QWidget* window) override;
 
-    // The one entry point for link clicks: true when the link has one of the five schemes,
-    // whatever became of its target. `encoded`: the argument is hex-encoded.
-    bool RouteLink(const QString& link, bool encoded);
-    // Opens a file of the documents folder with the desktop's application for it.
-    void OpenDocument(const std::string& name1251);
-
-    // Shows a notebook page and puts its tool button down.
-    void SetPage(int index);
     int CurrentPage() const;
 
     // The creature-window entries of the bookmarks menu.
-    void AddBookmarkWindow(QWidget* window);
     void SetBookmarkChecked(QWidget* window, bool checked);
     void RemoveBookmarkWindow(QWidget* window);
     void RenumberBookmarks();
@@ -65,7 +56,6 @@ public:
     void ShowBookmarksMenu();
     QMenu* BookmarksMenu() const { return BookmarksMenu_; }
 
-    void ShowSpellSheet();
     void ShowMasterNotes();
 
     TBestiaryPage* BestiaryPage() const { return BestiaryPage_; }

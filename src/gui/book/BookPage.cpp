@@ -1,12 +1,12 @@
 #include "book/BookPage.h"
 
 #include "app/ContentLibrary.h"
-#include "text/Folders.h"
-#include "app/MainForm.h"
 #include "book/BookPages.h"
 #include "content/GameInfo.h"
 #include "pages/PagePanels.h"
+#include "text/Folders.h"
 #include "ui/HtmlViewer.h"
+#include "ui/PageHost.h"
 #include "ui/QtText.h"
 
 #include <QHBoxLayout>
@@ -92,7 +92,7 @@ std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget& tree) {
 
 } // namespace
 
-TBookPage::TBookPage(TovrMainForm& main, QWidget* parent) : QWidget(parent), Main(main) {
+TBookPage::TBookPage(TPageHost& main, QWidget* parent) : QWidget(parent), Main(main) {
     CreateControls();
 }
 

@@ -15,14 +15,14 @@ class QTreeWidgetItem;
 
 namespace ovr {
 
-class TovrMainForm;
+class TPageHost;
 class TFrameViewer;
 struct TRuleBookItem;
 
 class TBookPage : public QWidget {
     Q_OBJECT
 public:
-    TBookPage(TovrMainForm& main, QWidget* parent);
+    TBookPage(TPageHost& main, QWidget* parent);
 
     // Start-up: callbacks of the book, the contents tree, the blank page, then "index".
     void OnContentLoaded();
@@ -72,7 +72,7 @@ private:
     std::vector<const TRuleBookItem*> TreeEntries() const;
     QTreeWidgetItem* NodeOfEntry(const TRuleBookItem* entry) const;
 
-    TovrMainForm& Main;
+    TPageHost& Main;
     bool HistoryMove_ = false; // the viewer is loading a page by back or forward
 };
 

@@ -1,15 +1,15 @@
 #include "pages/BestiaryPage.h"
 
 #include "app/ContentLibrary.h"
-#include "text/Folders.h"
-#include "text/Log.h"
-#include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "pages/CreatureForm.h"
 #include "pages/PagePanels.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "ui/ButtonDropHandler.h"
 #include "ui/DropCheckListBox.h"
 #include "ui/HtmlViewer.h"
+#include "ui/PageHost.h"
 #include "ui/QtText.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ namespace {
 constexpr int kCategoryListRows = 16;
 } // namespace
 
-TBestiaryPage::TBestiaryPage(TovrMainForm& main, QWidget* parent) : QWidget(parent), Main(main) {
+TBestiaryPage::TBestiaryPage(TPageHost& main, QWidget* parent) : QWidget(parent), Main(main) {
     CreateControls();
     CreateCategoryList();
 }
@@ -109,7 +109,7 @@ void TBestiaryPage::CreateControls() {
 }
 
 void TBestiaryPage::CreateCategoryList() {
-    CategoryList = new TDropCheckListBox(&Main);
+    CategoryList = new TDropCheckListBox(Main.HostWindow());
     CategoryList->setObjectName(QStringLiteral("CategoryList"));
     for (const TCreatureCategory& category : CreatureCategories)
         CategoryList->AddCheckItem(ToQString(category.PluralName), true);
@@ -201,14 +201,14 @@ void TBestiaryPage::ShowCreature(const std::string& nameOrId) {
     TCreatureInfo* creature = nameOrId.empty() ? SelectedCreature() : FindNamedRecord(Listed_, nameOrId);
     if (creature == nullptr) {
         if (!nameOrId.empty()) {
-            ShowErrorBox(&Main, QStringLiteral("Описание для такого обитателя не найдено"));
+            ShowErrorBox(Main.HostWindow(), QStringLiteral("Описание для такого обитателя не найдено"));
             Log("Not found creature link: " + nameOrId);
         }
         return;
     }
     TovrViewCreatureForm* window = FindCreatureWindow(creature);
     if (window == nullptr) {
-        window = new TovrViewCreatureForm(&Main);
+        window = new TovrViewCreatureForm(Main.HostWindow());
         window->SetCreature(creature, AppDir());
         Main.AddBookmarkWindow(window);
         connect(window->HtmlViewer1, &THtmlViewer::HotSpotClick, this,

@@ -15,7 +15,7 @@ class QToolButton;
 
 namespace ovr {
 
-class TovrMainForm;
+class TPageHost;
 class THtmlViewer;
 class TDropCheckListBox;
 class TovrViewCreatureForm;
@@ -23,7 +23,7 @@ class TovrViewCreatureForm;
 class TBestiaryPage : public QWidget {
     Q_OBJECT
 public:
-    TBestiaryPage(TovrMainForm& main, QWidget* parent);
+    TBestiaryPage(TPageHost& main, QWidget* parent);
 
     // Start-up: fill the list (its first creature selected) and show the card.
     void OnContentLoaded();
@@ -62,7 +62,7 @@ private:
     void CreateControls();
     void CreateCategoryList();
 
-    TovrMainForm& Main;
+    TPageHost& Main;
     std::vector<TCreatureInfo*> Listed_; // the records of ListBox1's items, in item order
     bool Filling_ = false;
 };

@@ -1,15 +1,14 @@
 #include "pages/CharactersPage.h"
 
 #include "app/ContentLibrary.h"
-#include "text/Folders.h"
-#include "content/ListRules.h"
-#include "text/Log.h"
-#include "app/MainForm.h"
 #include "app/MessageBoxes.h"
-#include "book/BookPage.h"
+#include "content/ListRules.h"
 #include "pages/DiceFaces.h"
 #include "pages/PagePanels.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "ui/HtmlViewer.h"
+#include "ui/PageHost.h"
 #include "ui/QtText.h"
 #include "ui/SizableEdit.h"
 
@@ -42,7 +41,7 @@ const QString kAllowedCharacters = QStringLiteral("Персонажи (при д
 
 } // namespace
 
-TCharactersPage::TCharactersPage(TovrMainForm& main, QWidget* parent) : QWidget(parent), Main(main) {
+TCharactersPage::TCharactersPage(TPageHost& main, QWidget* parent) : QWidget(parent), Main(main) {
     CreateControls();
 }
 
@@ -331,8 +330,7 @@ void TCharactersPage::SpeedButton12Click() {
 }
 
 void TCharactersPage::SpeedButton13Click() {
-    if (TBookPage* book = Main.BookPage())
-        book->ShowBookEntry("params", true);
+    Main.ShowBookEntry("params");
 }
 
 // --- the list and the card --------------------------------------------------------------------
@@ -391,7 +389,7 @@ void TCharactersPage::ShowCharacter(const std::string& target) {
         row = rowOf(record);
     }
     if (row < 0) {
-        ShowErrorBox(&Main, QStringLiteral("Описание для такого персонажа не найдено"));
+        ShowErrorBox(Main.HostWindow(), QStringLiteral("Описание для такого персонажа не найдено"));
         Log("Not found character link: " + target);
         return;
     }

@@ -15,14 +15,14 @@ class QToolButton;
 
 namespace ovr {
 
-class TovrMainForm;
+class TPageHost;
 class THtmlViewer;
 class TSizableEdit;
 
 class TCharactersPage : public QWidget {
     Q_OBJECT
 public:
-    TCharactersPage(TovrMainForm& main, QWidget* parent);
+    TCharactersPage(TPageHost& main, QWidget* parent);
 
     // Start-up: fill the list (its first class selected) and show the card.
     void OnContentLoaded();
@@ -84,7 +84,7 @@ private:
     void CreateControls();
     int ValueLabelIndex(QObject* object) const;
 
-    TovrMainForm& Main;
+    TPageHost& Main;
     std::vector<TCharacterInfo*> Listed_; // the records of ListBox2's items, in item order
     int ParamEditTag_ = -1;
     bool Filling_ = false;

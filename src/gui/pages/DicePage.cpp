@@ -1,8 +1,8 @@
 #include "pages/DicePage.h"
 
-#include "app/MainForm.h"
 #include "pages/DiceFaces.h"
 #include "pages/PagePanels.h"
+#include "ui/PageHost.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,7 +50,7 @@ QWidget* MakeGroup(QWidget* parent, QLabel* header, QLayout* body) {
 
 } // namespace
 
-TDicePage::TDicePage(TovrMainForm& main, QWidget* parent) : QWidget(parent), Main(main) {
+TDicePage::TDicePage(TPageHost& main, QWidget* parent) : QWidget(parent), Main(main) {
     ImageList1 = ZeroSixTwelveFaces();
     ImageList2 = SixSidedFaces();
     ImageList3 = ThreeSidedFaces();

@@ -13,12 +13,12 @@ class QToolButton;
 
 namespace ovr {
 
-class TovrMainForm;
+class TPageHost;
 
 class TDicePage : public QWidget {
     Q_OBJECT
 public:
-    TDicePage(TovrMainForm& main, QWidget* parent);
+    TDicePage(TPageHost& main, QWidget* parent);
 
     // Start-up: the hint text and a first throw.
     void OnContentLoaded();
@@ -62,7 +62,7 @@ public:
 private:
     void CreateControls();
 
-    TovrMainForm& Main;
+    TPageHost& Main;
 };
 
 } // namespace ovr

@@ -1,14 +1,13 @@
 #include "pages/SpellLevelsPage.h"
 
 #include "app/ContentLibrary.h"
-#include "text/Folders.h"
-#include "text/Log.h"
-#include "app/MainForm.h"
 #include "app/MessageBoxes.h"
-#include "book/BookPage.h"
 #include "content/SpellLists.h"
 #include "pages/PagePanels.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "ui/HtmlViewer.h"
+#include "ui/PageHost.h"
 #include "ui/QtText.h"
 
 #include <QHBoxLayout>
@@ -105,7 +104,7 @@ QWidget* MakeColumn(QWidget* parent, QLabel* header, QVBoxLayout*& layout) {
 
 } // namespace
 
-TSpellLevelsPage::TSpellLevelsPage(TovrMainForm& main, QWidget* parent) : QWidget(parent), Main(main) {
+TSpellLevelsPage::TSpellLevelsPage(TPageHost& main, QWidget* parent) : QWidget(parent), Main(main) {
     CreateControls();
 }
 
@@ -251,15 +250,14 @@ void TSpellLevelsPage::ShowSpell(const std::string& target) {
             return;
         }
     }
-    ShowErrorBox(&Main, QStringLiteral("Описание для такого заклинания не найдено"));
+    ShowErrorBox(Main.HostWindow(), QStringLiteral("Описание для такого заклинания не найдено"));
     Log("Not found spell link: " + target);
 }
 
 // --- buttons and links -------------------------------------------------------------------------
 
 void TSpellLevelsPage::SpeedButton19Click() {
-    if (TBookPage* book = Main.BookPage())
-        book->ShowBookEntry("magic", true);
+    Main.ShowBookEntry("magic");
 }
 
 void TSpellLevelsPage::SpeedButton33Click() {

@@ -13,7 +13,7 @@ class QToolButton;
 
 namespace ovr {
 
-class TovrMainForm;
+class TPageHost;
 class THtmlViewer;
 class TSpellInfo;
 
@@ -23,7 +23,7 @@ inline const QColor kSpecialSpellColour(238, 255, 238);
 class TSpellLevelsPage : public QWidget {
     Q_OBJECT
 public:
-    TSpellLevelsPage(TovrMainForm& main, QWidget* parent);
+    TSpellLevelsPage(TPageHost& main, QWidget* parent);
 
     // Start-up: the spells are read.
     void OnContentLoaded() { FillLevelList(); }
@@ -61,7 +61,7 @@ private:
     void SpeedButton33Click();
     void HtmlViewer3HotSpotClick(const QString& link, bool& handled);
 
-    TovrMainForm& Main;
+    TPageHost& Main;
 };
 
 } // namespace ovr

@@ -1,10 +1,10 @@
 #include "pages/SpellSheetForm.h"
 
 #include "app/ContentLibrary.h"
-#include "text/Folders.h"
-#include "app/MainForm.h"
 #include "pages/PagePanels.h"
+#include "text/Folders.h"
 #include "ui/HtmlViewer.h"
+#include "ui/PageHost.h"
 #include "ui/QtText.h"
 
 #include <QButtonGroup>
@@ -122,8 +122,7 @@ private:
 
 } // namespace
 
-TSpellSheetForm::TSpellSheetForm(TovrMainForm& main, QWidget* parent)
-    : QWidget(parent, Qt::Window), Main(main) {
+TSpellSheetForm::TSpellSheetForm(TPageHost& main, QWidget* parent) : QWidget(parent, Qt::Window), Main(main) {
     setWindowTitle(QStringLiteral("Подбор заклинаний"));
     setMinimumSize(300, 300);
     ImageList1 = PageGlyph(TPageGlyph::Show).pixmap(16, 16);

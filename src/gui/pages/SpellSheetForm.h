@@ -22,7 +22,7 @@ class QToolButton;
 
 namespace ovr {
 
-class TovrMainForm;
+class TPageHost;
 class THtmlViewer;
 class TSheetRows;
 
@@ -31,7 +31,7 @@ class TSpellSheetForm : public QWidget {
 public:
     static constexpr int kFilterDelayMs = 300;
 
-    TSpellSheetForm(TovrMainForm& main, QWidget* parent);
+    TSpellSheetForm(TPageHost& main, QWidget* parent);
 
     void InitSheet(const TSpellList& spells, const std::string& folder);
     void ApplyFilter();
@@ -98,7 +98,7 @@ private:
     void HtmlViewer1HotSpotClick(const QString& link, bool& handled);
     void ShowLimit(int element);
 
-    TovrMainForm& Main;
+    TPageHost& Main;
     TSheetRows* Rows_ = nullptr;
     bool Filtering_ = false; // selection changes made by ApplyFilter show no card on their own
 };
