@@ -15,6 +15,11 @@
 #include "ui/WndProcHooks.h"
 
 #include "book/BookPage.h"
+#include "modules/ItemInfo.h"
+#include "modules/ItemsForm.h"
+#include "modules/LoadingForm.h"
+#include "modules/ModuleInfo.h"
+#include "modules/ModulesPage.h"
 #include "pages/BestiaryPage.h"
 #include "pages/CharactersPage.h"
 #include "pages/DicePage.h"
@@ -158,10 +163,7 @@ public:
     void SpellsLoaded() override { Form.SpellLevelsPage_->OnContentLoaded(); }
     // The first module stands selected at start and its rooms start loading in the background;
     // its reports reach the log once they have loaded.
-    void ModulesLoaded() override {
-        if (!Form.Library_->Modules.empty())
-            Form.Library_->Modules.front()->StartLoading();
-    }
+    void ModulesLoaded() override { Form.ModulesPage_->OnContentLoaded(); }
 
 private:
     TovrMainForm& Form;
@@ -202,6 +204,7 @@ TovrMainForm::~TovrMainForm() {
     BookmarksMenu_->disconnect(this);
     CloseBookmarkWindows();
     delete SpellSheet_.data();
+    Library_->OnModuleLoaded = nullptr;
     delete takeCentralWidget();
     Library_.reset();
     if (MainThreadQueue() == LoadingQueue_)
@@ -259,17 +262,13 @@ void TovrMainForm::CreatePages() {
     DicePage_ = new TDicePage(*this, Notebook1);
     BookPage_ = new TBookPage(*this, Notebook1);
     SpellLevelsPage_ = new TSpellLevelsPage(*this, Notebook1);
-    // The modules page: its title only, until module play has a page.
-    auto* modules = new QWidget(Notebook1);
-    auto* layout = new QVBoxLayout(modules);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QLabel* title = MakeTitleBar(QStringLiteral("Игровые модули"), modules);
-    title->setObjectName(QStringLiteral("Panel23"));
-    layout->addWidget(title);
-    layout->addStretch(1);
+    ModulesPage_ = new TModulesPage(*this, Notebook1);
+    Library_->OnModuleLoaded = [this](TModuleInfo* module) { ModuleLoaded(module); };
+    // No map hint stays open over another page.
+    connect(Notebook1, &QStackedWidget::currentChanged, this, [this] { ModulesPage_->HideMapHint(); });
 
     QWidget* const pages[6] = {BestiaryPage_, CharactersPage_,  DicePage_,
-                               BookPage_,     SpellLevelsPage_, modules};
+                               BookPage_,     SpellLevelsPage_, ModulesPage_};
     const char* const names[6] = {"Beastiary", "Charachters", "Dice", "Book", "Levels", "Modules"};
     for (int index = 0; index < 6; ++index) {
         pages[index]->setObjectName(QString::fromLatin1(names[index]));
@@ -448,6 +447,33 @@ void TovrMainForm::ShowMasterNotes() {
     // The master notes belong to module play, which this build does not have yet.
 }
 
+// --- modules ----------------------------------------------------------------------------------
+
+void TovrMainForm::ModuleLoaded(TModuleInfo* module) {
+    ModulesPage_->ModuleLoaded(module);
+    if (LoadingForm_ != nullptr && LoadingForm_->ModuleLoaded(module))
+        LoadingForm_ = nullptr;
+}
+
+void TovrMainForm::EnsureModuleLoaded(TModuleInfo* module) {
+    if (module == nullptr || module->Loaded)
+        return;
+    module->StartLoading();
+    // The completion arrives through the event loop, so it cannot pass before the window waits.
+    auto* form = new TovrLoadingForm(module, this);
+    LoadingForm_ = form;
+    form->exec();
+}
+
+void TovrMainForm::ShowItemDescriptions(const std::string& id) {
+    if (DescribedItemCount() == 0) {
+        ShowInfoBox(this, QStringLiteral("Описаний пока нет"));
+        return;
+    }
+    TovrItemsForm form(id, this);
+    form.exec();
+}
+
 void TovrMainForm::MenuCommand(int id) {
     if (id == kMasterNotesCommand)
         ShowMasterNotes();
@@ -531,6 +557,9 @@ bool TovrMainForm::event(QEvent* event) {
         case WM_SHOW_BOOKMARKS_MENU:
             ShowBookmarksMenu();
             break;
+        case WM_ENTRANCE_CHOSEN:
+            ModulesPage_->EntranceChosen(static_cast<int>(message->LParam));
+            break;
         default:
             break;
         }
@@ -582,6 +611,12 @@ void TovrMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!StartupRun_)
         RunStartup();
+}
+
+void TovrMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ModulesPage_->ClampFirstPage();
+    ModulesPage_->ScrollToDownPage();
 }
 
 void TovrMainForm::RunStartup() {

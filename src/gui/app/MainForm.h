@@ -2,6 +2,7 @@
 // The main window: the top panel of tool buttons, the notebook of six pages, the bookmarks menu
 // of secondary windows, link routing between the pages, and the start-up sequence run when the
 // window is first shown.
+#include "modules/LoadingForm.h"
 #include "ui/PageHost.h"
 
 #include <QMainWindow>
@@ -28,6 +29,8 @@ class TDicePage;
 class TBookPage;
 class TSpellLevelsPage;
 class TSpellSheetForm;
+class TModulesPage;
+class TModuleInfo;
 
 class TovrMainForm : public QMainWindow, public TPageHost {
     Q_OBJECT
@@ -58,11 +61,21 @@ public:
 
     void ShowMasterNotes();
 
+    // A module's rooms have loaded (main thread): the modules page shows them and a loading
+    // window waiting for the module closes.
+    void ModuleLoaded(TModuleInfo* module);
+    // Starts the module's loading if needed and shows the loading window until it completes.
+    void EnsureModuleLoaded(TModuleInfo* module);
+    // The items window with the item `id` selected; "Описаний пока нет" while no item is described.
+    void ShowItemDescriptions(const std::string& id);
+    TovrLoadingForm* LoadingForm() const { return LoadingForm_; }
+
     TBestiaryPage* BestiaryPage() const { return BestiaryPage_; }
     TCharactersPage* CharactersPage() const { return CharactersPage_; }
     TDicePage* DicePage() const { return DicePage_; }
     TBookPage* BookPage() const { return BookPage_; }
     TSpellLevelsPage* SpellLevelsPage() const { return SpellLevelsPage_; }
+    TModulesPage* ModulesPage() const { return ModulesPage_; }
     TSpellSheetForm* SpellSheet() const;
 
     // The application-wide exception handler: a file-open error goes to the log as
@@ -90,6 +103,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -115,6 +129,8 @@ private:
     TDicePage* DicePage_ = nullptr;
     TBookPage* BookPage_ = nullptr;
     TSpellLevelsPage* SpellLevelsPage_ = nullptr;
+    TModulesPage* ModulesPage_ = nullptr;
+    QPointer<TovrLoadingForm> LoadingForm_;
     QPointer<TSpellSheetForm> SpellSheet_;
     QButtonGroup* PageButtons_ = nullptr;
     QMenu* BookmarksMenu_ = nullptr;

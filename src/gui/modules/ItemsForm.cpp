@@ -1,0 +1,96 @@
+#include "modules/ItemsForm.h"
+
+#include "modules/ItemInfo.h"
+#include "text/Folders.h"
+#include "ui/HtmlViewer.h"
+#include "ui/QtText.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace ovr {
+
+TovrItemsForm::TovrItemsForm(const std::string& initialId, QWidget* parent)
+    : QDialog(parent), InitialId(initialId) {
+    setObjectName(QStringLiteral("ovrItemsForm"));
+    setWindowTitle(QStringLiteral("Описания вещей и прочего (информация для ведущего)"));
+    resize(716, 342);
+    {
+        const auto lock = LockItems();
+        for (int i = 0; i < ItemCount(); ++i)
+            if (TItemInfo* item = ItemByIndex(i); item->Described)
+                ListedItems.push_back(item);
+    }
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    ListBox1 = new QListWidget(splitter);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setUniformItemSizes(true);
+    HtmlViewer1 = new THtmlViewer(splitter);
+    HtmlViewer1->setObjectName(QStringLiteral("HtmlViewer1"));
+    HtmlViewer1->setFrameShape(QFrame::NoFrame);
+    HtmlViewer1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    HtmlViewer1->SetServerRoot(AppDir());
+    HtmlViewer1->document()->setDefaultFont(QFont(QStringLiteral("Times New Roman")));
+    splitter->addWidget(ListBox1);
+    splitter->addWidget(HtmlViewer1);
+    splitter->setSizes({185, 531});
+    splitter->setStretchFactor(1, 1);
+
+    Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject); // also Escape
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ShowSelectedItem(); });
+}
+
+void TovrItemsForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (Filled_)
+        return;
+    Filled_ = true;
+    const QSignalBlocker quiet(ListBox1);
+    int selected = -1;
+    {
+        const auto lock = LockItems();
+        for (size_t i = 0; i < ListedItems.size(); ++i) {
+            ListBox1->addItem(ToQString(ListedItems[i]->Title));
+            if (!InitialId.empty() && selected < 0 && ListedItems[i]->Id == InitialId)
+                selected = static_cast<int>(i);
+        }
+    }
+    if (!ListedItems.empty())
+        ListBox1->setCurrentRow(std::max(selected, 0));
+    ShowSelectedItem();
+}
+
+void TovrItemsForm::ShowSelectedItem() {
+    const int row = ListBox1->currentRow();
+    if (row < 0 || row >= static_cast<int>(ListedItems.size())) {
+        HtmlViewer1->Clear();
+        return;
+    }
+    TItemInfo* item = ListedItems[static_cast<size_t>(row)];
+    const auto lock = LockItems();
+    HtmlViewer1->LoadFromString(item->MakeHtml(item->Dir), item->Dir);
+    HtmlViewer1->Relayout();
+}
+
+} // namespace ovr

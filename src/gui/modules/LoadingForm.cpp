@@ -1,0 +1,30 @@
+#include "modules/LoadingForm.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace ovr {
+
+TovrLoadingForm::TovrLoadingForm(TModuleInfo* module, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Module(module) {
+    setObjectName(QStringLiteral("ovrLoadingForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(276, 58);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Panel1 = new QLabel(QStringLiteral("Загрузка модуля. Пожалуйста,  подождите..."), this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(2);
+    layout->addWidget(Panel1);
+}
+
+bool TovrLoadingForm::ModuleLoaded(const TModuleInfo* module) {
+    if (module != Module)
+        return false;
+    accept();
+    return true;
+}
+
+} // namespace ovr

@@ -1,0 +1,25 @@
+#pragma once
+// TovrLoadingForm: the small window shown while play waits for a module's rooms. It closes when
+// that module's loading completes; another module completing leaves it open.
+#include <QDialog>
+
+class QLabel;
+
+namespace ovr {
+
+class TModuleInfo;
+
+class TovrLoadingForm : public QDialog {
+    Q_OBJECT
+public:
+    TovrLoadingForm(TModuleInfo* module, QWidget* parent);
+
+    TModuleInfo* const Module; // the module it waits for
+    QLabel* Panel1 = nullptr;
+
+    // A module's loading has completed: closes the window when it is the awaited one. True when
+    // it closed.
+    bool ModuleLoaded(const TModuleInfo* module);
+};
+
+} // namespace ovr

@@ -1,0 +1,153 @@
+#include "modules/ModuleLists.h"
+
+#include "modules/ModuleInfo.h"
+#include "modules/RoomInfo.h"
+#include "ui/QtText.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPainter>
+
+namespace ovr {
+
+namespace {
+
+constexpr int kModuleRole = Qt::UserRole;
+const QColor kGrey(0x80, 0x80, 0x80);
+
+bool Marked(const QStyleOptionViewItem& option) {
+    return (option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) != 0;
+}
+
+bool ListHasFocus(const QStyleOptionViewItem& option) {
+    return option.widget != nullptr && option.widget->hasFocus();
+}
+
+// The 8 x 9 mark of a module that starts an adventure: a small green flag.
+const QPixmap& StartMark() {
+    static const QPixmap mark = [] {
+        QPixmap picture(8, 9);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.fillRect(0, 0, 1, 9, QColor(0x40, 0x40, 0x40));
+        painter.fillRect(1, 0, 7, 5, QColor(0x2E, 0x9B, 0x3E));
+        return picture;
+    }();
+    return mark;
+}
+
+} // namespace
+
+void TModuleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    const QPalette& colours = option.palette;
+    const bool marked = Marked(option);
+    const QColor fill = !marked                ? colours.color(QPalette::Base)
+                        : ListHasFocus(option) ? colours.color(QPalette::Highlight)
+                                               : colours.color(QPalette::Mid);
+    painter->fillRect(option.rect, fill);
+    const auto* module = static_cast<const TModuleInfo*>(index.data(kModuleRole).value<void*>());
+    if (module == nullptr)
+        return;
+    painter->save();
+    QFont font = option.font;
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(marked ? colours.color(QPalette::HighlightedText) : colours.color(QPalette::Text));
+    const QRect row = option.rect;
+    const int ascent = QFontMetrics(font).ascent();
+    painter->drawText(row.left() + 4, row.top() + 1 + ascent, ToQString(module->Name));
+    font.setBold(false);
+    painter->setFont(font);
+    painter->setPen(marked ? colours.color(QPalette::HighlightedText) : kGrey);
+    const QString hint =
+        QFontMetrics(font).elidedText(ToQString(module->Hint), Qt::ElideRight, row.width() - 18);
+    painter->drawText(row.left() + 16, row.top() + 15 + QFontMetrics(font).ascent(), hint);
+    if (module->Start)
+        painter->drawPixmap(row.left() + 4, row.top() + 18, StartMark());
+    painter->restore();
+}
+
+QSize TModuleRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight};
+}
+
+void TRoomListModel::SetRooms(std::vector<TRoomInfo*> rooms) {
+    beginResetModel();
+    Rooms_ = std::move(rooms);
+    endResetModel();
+}
+
+TRoomInfo* TRoomListModel::Room(int row) const {
+    if (row < 0 || row >= static_cast<int>(Rooms_.size()))
+        return nullptr;
+    return Rooms_[static_cast<size_t>(row)];
+}
+
+int TRoomListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(Rooms_.size());
+}
+
+QVariant TRoomListModel::data(const QModelIndex& index, int role) const {
+    const TRoomInfo* room = Room(index.row());
+    if (room == nullptr || role != Qt::DisplayRole)
+        return {};
+    return ToQString(room->Name);
+}
+
+void TRoomRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    const QPalette& colours = option.palette;
+    const bool marked = (option.state & QStyle::State_Selected) != 0;
+    painter->fillRect(option.rect,
+                      marked ? colours.color(QPalette::Highlight) : colours.color(QPalette::Base));
+    const TRoomInfo* room = Model->Room(index.row());
+    if (room == nullptr)
+        return;
+    painter->save();
+    painter->setFont(option.font);
+    const QColor ink = marked         ? colours.color(QPalette::HighlightedText)
+                       : room->Hidden ? kGrey
+                                      : colours.color(QPalette::Text);
+    painter->setPen(ink);
+    const QFontMetrics metrics(option.font);
+    const int top = option.rect.top() + (option.rect.height() - metrics.height()) / 2;
+    painter->drawText(option.rect.left() + 4, top + metrics.ascent(), ToQString(room->Name));
+    painter->restore();
+}
+
+QSize TRoomRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {0, kRowHeight};
+}
+
+QString TRoomListHandler::Placeholder(const TModuleInfo* module) {
+    if (module == nullptr)
+        return QStringLiteral("Модуль не выбран...");
+    if (!module->Loaded)
+        return QStringLiteral("Загружается...");
+    if (module->RoomCount() == 0)
+        return QStringLiteral("Нет комнат или секторов");
+    return {};
+}
+
+bool TRoomListHandler::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Control.data() || event->type() != QEvent::Paint || Delivering_)
+        return false;
+    Delivering_ = true;
+    QCoreApplication::sendEvent(watched, event);
+    Delivering_ = false;
+    DrawPlaceholder();
+    return true;
+}
+
+void TRoomListHandler::DrawPlaceholder() {
+    const QString note = Placeholder(SelectedModule());
+    if (note.isEmpty())
+        return;
+    QPainter painter(Control.data());
+    painter.setPen(kGrey);
+    painter.drawText(3, 3 + painter.fontMetrics().ascent(), note);
+}
+
+} // namespace ovr

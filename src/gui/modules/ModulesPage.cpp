@@ -1,0 +1,551 @@
+#include "modules/ModulesPage.h"
+
+#include "app/ContentLibrary.h"
+#include "modules/MapView.h"
+#include "modules/ModuleInfo.h"
+#include "modules/ModuleLists.h"
+#include "modules/PageButton.h"
+#include "modules/RoomInfo.h"
+#include "pages/PagePanels.h"
+#include "text/Folders.h"
+#include "ui/HtmlViewer.h"
+#include "ui/MenuViewerHooks.h"
+#include "ui/PageHost.h"
+#include "ui/QtText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ovr {
+
+namespace {
+
+constexpr int kModuleRole = Qt::UserRole;
+constexpr int kStripButtonHeight = 54;
+constexpr int kGlyphSize = 24;
+
+// The light blue header of a group of controls.
+QLabel* MakeBlueHeader(const QString& text, const QString& name, QWidget* parent) {
+    QLabel* header = MakeHeaderBar(text, parent);
+    header->setObjectName(name);
+    header->setStyleSheet(QStringLiteral("background: rgb(153, 170, 255); color: black; border: 1px solid "
+                                         "#7d8fd9; font-weight: bold;"));
+    return header;
+}
+
+// The three glyphs of the page strip: the description, the module text, a picture or map. A
+// later picture page gets an empty glyph of the same size.
+QPixmap StripGlyph(int index) {
+    QPixmap picture(kGlyphSize, kGlyphSize);
+    picture.fill(Qt::white); // the bottom-left colour is the transparent one
+    if (index > 2)
+        return picture;
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x2B, 0x4C, 0x7E);
+    painter.setPen(QPen(ink, 1.3));
+    switch (index) {
+    case 0: // a scroll with a seal
+        painter.setBrush(QColor(0xF4, 0xE6, 0xB8));
+        painter.drawRoundedRect(QRectF(4, 3, 15, 18), 2, 2);
+        for (int y = 7; y <= 13; y += 3)
+            painter.drawLine(QPointF(7, y), QPointF(16, y));
+        painter.setBrush(QColor(0xC0, 0x39, 0x2B));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(12, 15, 6, 6));
+        break;
+    case 1: // an open book
+        painter.setBrush(QColor(0xE8, 0xEE, 0xF8));
+        painter.drawPolygon(QPolygonF({QPointF(2, 5), QPointF(12, 7), QPointF(12, 20), QPointF(2, 18)}));
+        painter.drawPolygon(QPolygonF({QPointF(22, 5), QPointF(12, 7), QPointF(12, 20), QPointF(22, 18)}));
+        for (int y = 10; y <= 16; y += 3) {
+            painter.drawLine(QPointF(4, y - 1), QPointF(10, y));
+            painter.drawLine(QPointF(14, y), QPointF(20, y - 1));
+        }
+        break;
+    default: { // a landscape
+        painter.setBrush(QColor(0xCF, 0xE3, 0xF7));
+        painter.drawRect(QRectF(2, 4, 20, 16));
+        painter.setBrush(QColor(0x4E, 0x8F, 0x4A));
+        QPainterPath hills;
+        hills.moveTo(2, 20);
+        hills.lineTo(9, 10);
+        hills.lineTo(13, 15);
+        hills.lineTo(16, 12);
+        hills.lineTo(22, 20);
+        hills.closeSubpath();
+        painter.drawPath(hills);
+        painter.setBrush(QColor(0xF2, 0xC2, 0x3A));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(15, 6, 4, 4));
+        break;
+    }
+    }
+    return picture;
+}
+
+QToolButton* MakeArrowButton(Qt::ArrowType arrow, const QString& name, const QString& hint, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setArrowType(arrow);
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setFixedSize(17, kStripButtonHeight);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+TModulesPage::TModulesPage(TPageHost& main, QWidget* parent) : QWidget(parent), Main(main) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Panel23 = MakeTitleBar(QStringLiteral("Игровые модули"), this);
+    Panel23->setObjectName(QStringLiteral("Panel23"));
+    layout->addWidget(Panel23);
+    Splitter5 = new QSplitter(Qt::Horizontal, this);
+    Splitter5->setObjectName(QStringLiteral("Splitter5"));
+    Splitter5->setChildrenCollapsible(false);
+    Splitter5->addWidget(CreateLeftColumn());
+    Splitter5->addWidget(CreateModuleView());
+    Splitter5->setStretchFactor(1, 1);
+    Splitter5->setSizes({217, 650});
+    layout->addWidget(Splitter5, 1);
+}
+
+TModulesPage::~TModulesPage() {
+    // The map view may point at a map of the strip.
+    MapView->ForgetMap();
+}
+
+QWidget* TModulesPage::CreateLeftColumn() {
+    auto* left = new QWidget(this);
+    left->setObjectName(QStringLiteral("Panel25"));
+    left->setMinimumWidth(150);
+    auto* column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    Splitter6 = new QSplitter(Qt::Vertical, left);
+    Splitter6->setObjectName(QStringLiteral("Splitter6"));
+    Splitter6->setChildrenCollapsible(false);
+    column->addWidget(Splitter6);
+
+    auto* modules = new QWidget(Splitter6);
+    auto* modulesColumn = new QVBoxLayout(modules);
+    modulesColumn->setContentsMargins(0, 0, 0, 0);
+    modulesColumn->setSpacing(0);
+    modulesColumn->addWidget(MakeBlueHeader(QStringLiteral("Модули"), QStringLiteral("Panel27"), modules));
+    ListBox5 = new QListWidget(modules);
+    ListBox5->setObjectName(QStringLiteral("ListBox5"));
+    ListBox5->setItemDelegate(new TModuleRowDelegate(ListBox5));
+    ListBox5->setUniformItemSizes(true);
+    modulesColumn->addWidget(ListBox5, 1);
+
+    auto* rooms = new QWidget(Splitter6);
+    auto* roomsColumn = new QVBoxLayout(rooms);
+    roomsColumn->setContentsMargins(0, 0, 0, 0);
+    roomsColumn->setSpacing(0);
+    Panel26 = MakeBlueHeader(QString(), QStringLiteral("Panel26"), rooms);
+    roomsColumn->addWidget(Panel26);
+    ListBox6 = new QListView(rooms);
+    ListBox6->setObjectName(QStringLiteral("ListBox6"));
+    Rooms_ = new TRoomListModel(ListBox6);
+    ListBox6->setModel(Rooms_);
+    ListBox6->setItemDelegate(new TRoomRowDelegate(Rooms_, ListBox6));
+    ListBox6->setUniformItemSizes(true);
+    ListBox6->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    roomsColumn->addWidget(ListBox6, 1);
+    ViewerHooks.Add(ListBox6->viewport(), new TRoomListHandler([this] { return SelectedModule(); }));
+
+    Splitter6->addWidget(modules);
+    Splitter6->addWidget(rooms);
+    Splitter6->setSizes({180 + 21, 400});
+    Splitter6->setStretchFactor(1, 1);
+
+    connect(ListBox5, &QListWidget::currentRowChanged, this, [this] { ShowSelectedModule(true); });
+    connect(ListBox6, &QListView::doubleClicked, this, &TModulesPage::RoomListDoubleClicked);
+    return left;
+}
+
+QWidget* TModulesPage::CreateModuleView() {
+    auto* view = new QWidget(this);
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* strip = new QWidget(view);
+    strip->setObjectName(QStringLiteral("Panel29"));
+    strip->setFixedHeight(64);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(2, 5, 2, 5);
+    row->setSpacing(2);
+    SpeedButton21 = MakeArrowButton(Qt::LeftArrow, QStringLiteral("SpeedButton21"),
+                                    QStringLiteral("Прокрутить страницы влево"), strip);
+    Panel30 = new QWidget(strip);
+    Panel30->setObjectName(QStringLiteral("Panel30"));
+    Panel30->setFixedHeight(kStripButtonHeight);
+    Panel30->installEventFilter(this);
+    SpeedButton22 = MakeArrowButton(Qt::RightArrow, QStringLiteral("SpeedButton22"),
+                                    QStringLiteral("Прокрутить страницы вправо"), strip);
+    row->addWidget(SpeedButton21);
+    row->addWidget(Panel30, 1);
+    row->addWidget(SpeedButton22);
+    column->addWidget(strip);
+
+    Notebook2 = new QStackedWidget(view);
+    Notebook2->setObjectName(QStringLiteral("Notebook2"));
+    Notebook2->addWidget(CreateInfoPage());
+    Notebook2->addWidget(CreateTextPage());
+    MapView = new TMapView(Notebook2);
+    MapView->setObjectName(QStringLiteral("View"));
+    Notebook2->addWidget(MapView);
+    column->addWidget(Notebook2, 1);
+
+    connect(SpeedButton21, &QToolButton::clicked, this, [this] {
+        if (Strip_.ScrollLeft())
+            LayoutPageStrip();
+    });
+    connect(SpeedButton22, &QToolButton::clicked, this, [this] {
+        if (Strip_.ScrollRight(PageButtonCount(), Panel30->width()))
+            LayoutPageStrip();
+    });
+    connect(MapView, &TMapView::HotSpotClick, this,
+            [this](const QString& link, bool& handled) { handled = Main.RouteLink(link, true); });
+    return view;
+}
+
+QWidget* TModulesPage::CreateInfoPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("Info"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(MakeBlueHeader(QStringLiteral("Описание локации"), QStringLiteral("Panel32"), page));
+    auto* splitter = new QSplitter(Qt::Vertical, page);
+    splitter->setObjectName(QStringLiteral("Splitter7"));
+    splitter->setChildrenCollapsible(false);
+    HtmlViewer4 = new THtmlViewer(splitter);
+    HtmlViewer4->setObjectName(QStringLiteral("HtmlViewer4"));
+    HtmlViewer4->SetServerRoot(AppDir());
+
+    auto* entrances = new QWidget(splitter);
+    auto* entrancesColumn = new QVBoxLayout(entrances);
+    entrancesColumn->setContentsMargins(0, 0, 0, 0);
+    entrancesColumn->setSpacing(0);
+    entrancesColumn->addWidget(
+        MakeBlueHeader(QStringLiteral("Входы в локацию"), QStringLiteral("Panel34"), entrances));
+    ScrollBox2 = new QScrollArea(entrances);
+    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
+    ScrollBox2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox2->setWidgetResizable(false);
+    ScrollBox2->setBackgroundRole(QPalette::Base);
+    ScrollBox2->setFrameShape(QFrame::NoFrame);
+    EntranceBox_ = new QWidget;
+    EntranceBox_->setObjectName(QStringLiteral("EntranceBox"));
+    ScrollBox2->setWidget(EntranceBox_);
+    ScrollBox2->viewport()->installEventFilter(this);
+    entrancesColumn->addWidget(ScrollBox2, 1);
+
+    splitter->addWidget(HtmlViewer4);
+    splitter->addWidget(entrances);
+    splitter->setSizes({270, 150});
+    splitter->setStretchFactor(0, 1);
+    column->addWidget(splitter, 1);
+    connect(HtmlViewer4, &THtmlViewer::HotSpotClick, this,
+            [this](const QString& link, bool& handled) { handled = Main.RouteLink(link, true); });
+    return page;
+}
+
+QWidget* TModulesPage::CreateTextPage() {
+    TextPage = new QWidget(this);
+    TextPage->setObjectName(QStringLiteral("Text"));
+    auto* column = new QVBoxLayout(TextPage);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(MakeBlueHeader(QStringLiteral("Ход игры"), QStringLiteral("Panel31"), TextPage));
+    column->addStretch(1);
+    return TextPage;
+}
+
+// --- lists -------------------------------------------------------------------------------------
+
+void TModulesPage::OnContentLoaded() {
+    const QSignalBlocker quiet(ListBox5);
+    ListBox5->clear();
+    for (const auto& module : Main.Library().Modules) {
+        auto* item = new QListWidgetItem(ToQString(module->Name), ListBox5);
+        item->setData(kModuleRole, QVariant::fromValue(static_cast<void*>(module.get())));
+        item->setSizeHint(QSize(0, TModuleRowDelegate::kRowHeight));
+    }
+    if (ListBox5->count() > 0)
+        ListBox5->setCurrentRow(0);
+    ShowSelectedModule(true);
+}
+
+TModuleInfo* TModulesPage::ModuleByIndex(int index) const {
+    const QListWidgetItem* item = ListBox5->item(index);
+    return item != nullptr ? static_cast<TModuleInfo*>(item->data(kModuleRole).value<void*>()) : nullptr;
+}
+
+TModuleInfo* TModulesPage::SelectedModule() const {
+    return ModuleByIndex(ListBox5->currentRow());
+}
+
+int TModulesPage::ModuleCount() const {
+    return ListBox5->count();
+}
+
+TModuleInfo* TModulesPage::FindModuleByIdent(const std::string& ident) const {
+    for (int i = 0; i < ModuleCount(); ++i)
+        if (ModuleByIndex(i)->Ident == ident)
+            return ModuleByIndex(i);
+    return nullptr;
+}
+
+TRoomInfo* TModulesPage::RoomByListIndex(int index) const {
+    return Rooms_->Room(index);
+}
+
+TRoomInfo* TModulesPage::SelectedRoom() const {
+    return RoomByListIndex(ListBox6->currentIndex().row());
+}
+
+void TModulesPage::SelectModule(const TModuleInfo* module) {
+    const QSignalBlocker quiet(ListBox5);
+    for (int i = 0; i < ModuleCount(); ++i)
+        if (ModuleByIndex(i) == module)
+            ListBox5->setCurrentRow(i);
+}
+
+void TModulesPage::SelectRoom(const TRoomInfo* room) {
+    for (int row = 0; row < Rooms_->rowCount(); ++row) {
+        if (Rooms_->Room(row) == room) {
+            ListBox6->setCurrentIndex(Rooms_->index(row));
+            return;
+        }
+    }
+}
+
+void TModulesPage::LoadSelectedModule() {
+    if (TModuleInfo* module = SelectedModule(); module != nullptr && !module->Loaded)
+        module->StartLoading();
+}
+
+void TModulesPage::ShowSelectedModule(bool firstPage) {
+    LoadSelectedModule();
+    BuildModulePages(firstPage);
+    FillRoomsList();
+}
+
+void TModulesPage::FillRoomsList() {
+    const TModuleInfo* module = SelectedModule();
+    Rooms_->SetRooms(module != nullptr ? SortedLocations(*module) : std::vector<TRoomInfo*>{});
+    Panel26->setText(module != nullptr ? ToQString(module->Name) : QString());
+    if (Rooms_->rowCount() > 0)
+        ListBox6->setCurrentIndex(Rooms_->index(0));
+    ListBox6->viewport()->update();
+}
+
+void TModulesPage::ModuleLoaded(TModuleInfo* module) {
+    if (module == nullptr || module != SelectedModule())
+        return;
+    FillRoomsList();
+    BuildModulePages(false);
+}
+
+void TModulesPage::RoomListDoubleClicked(const QModelIndex& index) {
+    if (TRoomInfo* room = RoomByListIndex(index.row()))
+        emit RoomDoubleClicked(room);
+}
+
+// --- the page strip ----------------------------------------------------------------------------
+
+TPageButton* TModulesPage::PageButton(int index) const {
+    if (index < 0 || index >= PageButtonCount())
+        return nullptr;
+    return PageButtons_[static_cast<size_t>(index)];
+}
+
+TMapInfo* TModulesPage::PageMap(int index) const {
+    if (index < 0 || index >= static_cast<int>(PageMaps.size()))
+        return nullptr;
+    return PageMaps[static_cast<size_t>(index)].get();
+}
+
+void TModulesPage::ClearModulePages() {
+    for (TPageButton* button : PageButtons_)
+        delete button;
+    PageButtons_.clear();
+    for (THtmlViewer* viewer : EntranceViewers())
+        delete viewer;
+}
+
+void TModulesPage::BuildModulePages(bool firstPage) {
+    const int previous = DownPageIndex();
+    ClearModulePages();
+    TModuleInfo* module = SelectedModule();
+    if (module == nullptr) {
+        HtmlViewer4->Clear();
+        return;
+    }
+    MapView->ForgetMap();
+    PageMaps.clear();
+    for (TModulePage& page : BuildPageList(*module))
+        AddPageButton(ToQString(page.Caption), page.ImageIndex, std::move(page.Map));
+    const int shown = firstPage || previous < 0 || previous >= PageButtonCount() ? 0 : previous;
+    PageButtons_[static_cast<size_t>(shown)]->SetDownState(true);
+    ScrollToDownPage();
+
+    HtmlViewer4->LoadFromString(module->MakeHtml(module->Dir), module->Dir);
+    HtmlViewer4->Relayout();
+    ShowEntrances(*module);
+    StackViewers(ScrollBox2);
+    ActivatePage(PageButtons_[static_cast<size_t>(shown)]);
+}
+
+void TModulesPage::AddPageButton(const QString& caption, int imageIndex, std::unique_ptr<TMapInfo> map) {
+    const int index = PageButtonCount();
+    PageMaps.push_back(std::move(map));
+    auto* button = new TPageButton(Panel30);
+    button->setObjectName(QStringLiteral("PageButton%1").arg(index));
+    button->setGeometry(Strip_.ButtonLeft(index), 0, TPageStrip::kButtonWidth - 1, kStripButtonHeight);
+    button->SetCaption(caption);
+    button->setToolTip(caption);
+    button->setFont(QFont(QStringLiteral("Verdana"), 10));
+    button->SetGlyph(StripGlyph(imageIndex));
+    button->setProperty("Tag", index);
+    button->OnClick = [this](TPageButton* clicked) { ActivatePage(clicked); };
+    button->show();
+    PageButtons_.push_back(button);
+}
+
+int TModulesPage::DownPageIndex() const {
+    for (int i = 0; i < PageButtonCount(); ++i)
+        if (PageButtons_[static_cast<size_t>(i)]->Down())
+            return i;
+    return -1;
+}
+
+void TModulesPage::ActivatePage(TPageButton* button) {
+    const int tag = button->property("Tag").toInt();
+    Notebook2->setCurrentIndex(std::min(tag, static_cast<int>(kPictureViewPage)));
+    HideMapHint();
+    if (tag >= kFirstPicturePage)
+        LoadPicturePage(tag);
+    ScrollToDownPage();
+}
+
+void TModulesPage::SelectPage(int index) {
+    if (PageButtons_.empty())
+        return;
+    index = std::clamp(index, 0, PageButtonCount() - 1);
+    TPageButton* button = PageButtons_[static_cast<size_t>(index)];
+    button->SetDownState(true);
+    ActivatePage(button);
+}
+
+void TModulesPage::LayoutPageStrip() {
+    for (int i = 0; i < PageButtonCount(); ++i)
+        PageButtons_[static_cast<size_t>(i)]->move(Strip_.ButtonLeft(i), 0);
+}
+
+void TModulesPage::ClampFirstPage() {
+    Strip_.ClampFirstPage(PageButtonCount(), Panel30->width());
+    LayoutPageStrip();
+}
+
+void TModulesPage::ScrollToDownPage() {
+    Strip_.ScrollToDownPage(DownPageIndex(), Panel30->width());
+    LayoutPageStrip();
+}
+
+// --- pictures and maps -------------------------------------------------------------------------
+
+void TModulesPage::LoadPicturePage(int tag) {
+    const TModuleInfo* module = SelectedModule();
+    if (module == nullptr) {
+        MapView->ShowNothing();
+        return;
+    }
+    const int entry = tag - kFirstPicturePage;
+    const QString caption = ToQString(module->MapCaption(entry));
+    if (TMapInfo* map = PageMap(tag))
+        MapView->ShowMap(caption, *map, module->Dir);
+    else
+        MapView->ShowPicture(caption, module->Dir + module->MapFile(entry));
+}
+
+void TModulesPage::HideMapHint() {
+    MapView->HideMapHint();
+}
+
+// --- entrances ---------------------------------------------------------------------------------
+
+void TModulesPage::ShowEntrances(const TModuleInfo& module) {
+    for (const TEntrance& entrance : ModuleEntrances(module)) {
+        THtmlViewer* viewer = CreateMenuViewer(EntranceBox_, entrance.Index);
+        viewer->setObjectName(QStringLiteral("Entrance%1").arg(entrance.Index));
+        viewer->LoadFromString(entrance.Html, module.Dir);
+        viewer->show();
+        ViewerHooks.Add(viewer, new TMenuViewerHandler_Entering(Main.HostWindow()));
+    }
+}
+
+std::vector<THtmlViewer*> TModulesPage::EntranceViewers() const {
+    std::vector<THtmlViewer*> viewers;
+    for (QObject* child : EntranceBox_->children())
+        if (auto* viewer = qobject_cast<THtmlViewer*>(child))
+            viewers.push_back(viewer);
+    return viewers;
+}
+
+void TModulesPage::StackViewers(QScrollArea* box) {
+    QWidget* content = box->widget();
+    const int width = box->viewport()->width();
+    int top = 0;
+    for (QObject* child : content->children()) {
+        auto* viewer = qobject_cast<THtmlViewer*>(child);
+        if (viewer == nullptr)
+            continue;
+        viewer->resize(width, viewer->height());
+        viewer->Relayout();
+        const int height = viewer->DocumentHeight();
+        viewer->setGeometry(0, top, width, height);
+        top += height;
+    }
+    content->resize(width, top);
+}
+
+void TModulesPage::EntranceChosen(int index) {
+    const TModuleInfo* module = SelectedModule();
+    if (module == nullptr)
+        return;
+    // Entering the room is play's; the list shows where the entrance leads.
+    if (const TRoomInfo* room = module->FindRoom(module->EntranceRoom(index)))
+        SelectRoom(room);
+}
+
+bool TModulesPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == Panel30) {
+            ClampFirstPage();
+            ScrollToDownPage();
+        } else if (watched == ScrollBox2->viewport()) {
+            StackViewers(ScrollBox2);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ovr

@@ -1,0 +1,125 @@
+#pragma once
+// The modules page: the module list and, below it, the rooms and sectors of the selected module;
+// beside them the module view, a strip of page buttons over three inner pages: the location page
+// (the module's card and its entrances), the game text page and the picture and map page.
+#include "modules/ModulePages.h"
+#include "ui/WndProcHooks.h"
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QListView;
+class QListWidget;
+class QScrollArea;
+class QSplitter;
+class QStackedWidget;
+class QToolButton;
+
+namespace ovr {
+
+class TPageHost;
+class THtmlViewer;
+class TMapView;
+class TModuleInfo;
+class TPageButton;
+class TRoomInfo;
+class TRoomListModel;
+
+// Inner pages of the module view.
+enum TModuleViewPage : int { kInfoViewPage = 0, kTextViewPage = 1, kPictureViewPage = 2 };
+
+class TModulesPage : public QWidget {
+    Q_OBJECT
+public:
+    TModulesPage(TPageHost& main, QWidget* parent);
+    ~TModulesPage() override;
+
+    // Start-up: list the modules, select the first and build its pages (its loading has been
+    // started by start-up).
+    void OnContentLoaded();
+
+    TModuleInfo* SelectedModule() const;
+    int ModuleCount() const;
+    TModuleInfo* ModuleByIndex(int index) const;
+    TModuleInfo* FindModuleByIdent(const std::string& ident) const;
+    TRoomInfo* RoomByListIndex(int index) const;
+    TRoomInfo* SelectedRoom() const;
+    // Selects without acting on the selection (play moves the lists itself).
+    void SelectModule(const TModuleInfo* module);
+    void SelectRoom(const TRoomInfo* room);
+
+    void LoadSelectedModule();
+    void ShowSelectedModule(bool firstPage);
+    void BuildModulePages(bool firstPage);
+    void FillRoomsList();
+    // The selected module's rooms have loaded: the lists and pages show them.
+    void ModuleLoaded(TModuleInfo* module);
+
+    int PageButtonCount() const { return static_cast<int>(PageButtons_.size()); }
+    TPageButton* PageButton(int index) const;
+    TMapInfo* PageMap(int index) const;
+    void ActivatePage(TPageButton* button);
+    void SelectPage(int index);
+    int DownPageIndex() const;
+    int FirstVisiblePage() const { return Strip_.FirstVisiblePage; }
+    void LayoutPageStrip();
+    void ClampFirstPage();
+    void ScrollToDownPage();
+    void HideMapHint();
+
+    // The entrance viewers, in entrance order.
+    std::vector<THtmlViewer*> EntranceViewers() const;
+    // Stacks the box's viewers top-down, each as high as its page.
+    static void StackViewers(QScrollArea* box);
+    // An entrance viewer was clicked (its message reached the main window).
+    void EntranceChosen(int index);
+
+    // Controls, by the names of the window's description.
+    QLabel* Panel23 = nullptr;            // page header
+    QSplitter* Splitter5 = nullptr;       // left column | module view
+    QSplitter* Splitter6 = nullptr;       // module list | room list
+    QListWidget* ListBox5 = nullptr;      // modules
+    QLabel* Panel26 = nullptr;            // header of the room list: the module's name
+    QListView* ListBox6 = nullptr;        // rooms and sectors
+    QToolButton* SpeedButton21 = nullptr; // strip one button left
+    QWidget* Panel30 = nullptr;           // the page buttons
+    QToolButton* SpeedButton22 = nullptr; // strip one button right
+    QStackedWidget* Notebook2 = nullptr;  // Info, Text, View
+    THtmlViewer* HtmlViewer4 = nullptr;   // the module card
+    QScrollArea* ScrollBox2 = nullptr;    // the entrance viewers
+    QWidget* TextPage = nullptr;          // the game text page
+    TMapView* MapView = nullptr;          // the picture and map page
+
+    // Hooks of the room list and the entrance viewers.
+    TWndProcList ViewerHooks;
+
+signals:
+    // The room list was double-clicked on a room.
+    void RoomDoubleClicked(TRoomInfo* room);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* CreateLeftColumn();
+    QWidget* CreateModuleView();
+    QWidget* CreateInfoPage();
+    QWidget* CreateTextPage();
+    void AddPageButton(const QString& caption, int imageIndex, std::unique_ptr<TMapInfo> map);
+    void ClearModulePages();
+    void ShowEntrances(const TModuleInfo& module);
+    void LoadPicturePage(int tag);
+    void RoomListDoubleClicked(const QModelIndex& index);
+
+    TPageHost& Main;
+    TRoomListModel* Rooms_ = nullptr;
+    std::vector<TPageButton*> PageButtons_;
+    std::vector<std::unique_ptr<TMapInfo>> PageMaps;
+    TPageStrip Strip_;
+    QWidget* EntranceBox_ = nullptr; // ScrollBox2's content
+};
+
+} // namespace ovr

@@ -1,0 +1,157 @@
+#include "modules/PageButton.h"
+
+#include "ui/WndProcHooks.h"
+
+#include <QBitmap>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace ovr {
+
+namespace {
+
+const QColor kDownColour(153, 170, 255);
+
+QList<QWidget*> ChildControls(QWidget* parent) {
+    return parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+TPageButton::TPageButton(QWidget* parent) : QWidget(parent) {
+    resize(64, 25);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TPageButton::SetCaption(const QString& text) {
+    Caption_ = text;
+    update();
+}
+
+void TPageButton::SetGlyph(const QPixmap& glyph) {
+    Glyph_ = glyph;
+    if (!Glyph_.isNull()) {
+        const QColor transparent = Glyph_.toImage().pixelColor(0, Glyph_.height() - 1);
+        Glyph_.setMask(Glyph_.createMaskFromColor(transparent, Qt::MaskInColor));
+    }
+    update();
+}
+
+void TPageButton::Press() {
+    if (Down_)
+        return;
+    Down_ = true;
+    ReleaseSiblings();
+    update();
+}
+
+void TPageButton::SetDownState(bool value) {
+    if (value && !Down_) {
+        Press();
+        update();
+    }
+}
+
+void TPageButton::ReleaseSiblings() {
+    QWidget* parent = parentWidget();
+    if (parent == nullptr)
+        return;
+    for (QWidget* sibling : ChildControls(parent))
+        if (sibling != this)
+            SendWindowMessage(sibling, WM_PAGEBUTTON_SETDOWN, 0, 0);
+}
+
+void TPageButton::PassDown() {
+    QWidget* parent = parentWidget();
+    if (parent == nullptr)
+        return;
+    const QList<QWidget*> controls = ChildControls(parent);
+    const qsizetype self = controls.indexOf(this);
+    if (self < 0)
+        return;
+    for (qsizetype step = 1; step < controls.size(); ++step) {
+        QWidget* next = controls[(self + step) % controls.size()];
+        if (SendWindowMessage(next, WM_PAGEBUTTON_SETDOWN, 0, 1) != 0)
+            return;
+    }
+}
+
+void TPageButton::Click() {
+    if (OnClick)
+        OnClick(this);
+}
+
+void TPageButton::SetParent(QWidget* parent) {
+    if (parentWidget() != nullptr && parent != parentWidget() && Down_)
+        PassDown();
+    setParent(parent);
+    if (parent != nullptr) {
+        show();
+        if (Down_)
+            ReleaseSiblings();
+    }
+}
+
+bool TPageButton::event(QEvent* event) {
+    if (event->type() == TWindowMessage::EventType()) {
+        auto* message = static_cast<TWindowMessage*>(event);
+        if (message->Msg == WM_PAGEBUTTON_SETDOWN) {
+            Down_ = message->LParam != 0;
+            update();
+            message->Result = -1;
+            return true;
+        }
+    }
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
+        update();
+    return QWidget::event(event);
+}
+
+void TPageButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        Press();
+        Click();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+QRect TPageButton::TextArea() const {
+    QRect area(QPoint(6, 2), QPoint(width() - 6 - 1, height() - 2 - 1));
+    if (!Glyph_.isNull())
+        area.setLeft(area.left() + Glyph_.width() + 12);
+    return area;
+}
+
+void TPageButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    const QColor background = Down_ ? kDownColour : palette().color(QPalette::Base);
+    painter.fillRect(0, 0, w, h, background);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, w - 1, h - 1);
+    painter.setPen(Down_ ? QColor(Qt::white) : kDownColour);
+    painter.drawRect(1, 1, w - 3, h - 3);
+    if (!Glyph_.isNull())
+        painter.drawPixmap(6, (h - Glyph_.height()) / 2, Glyph_);
+
+    const QRect area = TextArea();
+    painter.setFont(font());
+    const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+    const QRect measured = painter.boundingRect(QRect(area.left(), 0, area.width(), 10000), flags, Caption_);
+    const QRect box(area.left(), (area.height() - measured.height()) / 2, measured.width(),
+                    measured.height());
+    painter.setClipRect(area);
+    if (Down_) {
+        painter.setPen(Qt::black);
+        painter.drawText(box, flags, Caption_);
+        painter.setPen(Qt::white);
+        painter.drawText(box.translated(-1, -1), flags, Caption_);
+    } else {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(box, flags, Caption_);
+    }
+    painter.setClipping(false);
+}
+
+} // namespace ovr

@@ -1,0 +1,97 @@
+#include "ui/MenuViewerHooks.h"
+
+#include "text/Folders.h"
+#include "ui/HtmlViewer.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QVariant>
+
+namespace ovr {
+
+namespace {
+const char* const kTagProperty = "ovrTag";
+
+QColor WindowColour(const QWidget* widget) {
+    return QApplication::palette(widget).color(QPalette::Base);
+}
+} // namespace
+
+void SetViewerTag(QWidget* viewer, int tag) {
+    viewer->setProperty(kTagProperty, tag);
+}
+
+int ViewerTag(const QWidget* viewer) {
+    return viewer->property(kTagProperty).toInt();
+}
+
+THtmlViewer* TMenuViewerHandler::Viewer() const {
+    return qobject_cast<THtmlViewer*>(Control.data());
+}
+
+void TMenuViewerHandler::HookControl(QWidget* control) {
+    TCustomHandler::HookControl(control);
+    // The mouse reaches a viewer through its viewport.
+    if (THtmlViewer* viewer = Viewer())
+        viewer->viewport()->installEventFilter(this);
+}
+
+void TMenuViewerHandler::WndProc(QEvent* event) {
+    TCustomHandler::WndProc(event);
+    THtmlViewer* viewer = Viewer();
+    if (viewer == nullptr)
+        return;
+    if (event->type() == QEvent::Enter) {
+        Hot = true;
+        viewer->SetDefBackground(QColor::fromRgb(kHotViewerColour));
+    } else if (event->type() == QEvent::Leave) {
+        Hot = false;
+        viewer->SetDefBackground(WindowColour(viewer));
+    }
+}
+
+bool TMenuViewerHandler::eventFilter(QObject* watched, QEvent* event) {
+    THtmlViewer* viewer = Viewer();
+    if (viewer != nullptr && watched == viewer->viewport()) {
+        ViewportMouse(event);
+        return false; // the viewer goes on as usual
+    }
+    return TCustomHandler::eventFilter(watched, event);
+}
+
+void TMenuViewerHandler::ViewportMouse(QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        Pressed = true;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const bool inside = Pressed && QRect(QPoint(0, 0), Control->size()).contains(point);
+        Pressed = false;
+        if (inside)
+            Choose();
+    }
+}
+
+void TMenuViewerHandler_Variant::Choose() {
+    PostWindowMessage(Form, WM_CHOICE_CHOSEN, 0, ViewerTag(Control.data()));
+}
+
+void TMenuViewerHandler_Entering::Choose() {
+    PostWindowMessage(Form, WM_ENTRANCE_CHOSEN, 0, ViewerTag(Control.data()));
+}
+
+THtmlViewer* CreateMenuViewer(QWidget* box, int tag) {
+    auto* viewer = new THtmlViewer(box);
+    viewer->SetDefBackground(WindowColour(viewer));
+    viewer->setFrameShape(QFrame::NoFrame);
+    viewer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewer->setTextInteractionFlags(Qt::NoTextInteraction);
+    viewer->viewport()->setCursor(Qt::ArrowCursor);
+    viewer->setFocusPolicy(Qt::NoFocus);
+    viewer->SetServerRoot(AppDir());
+    SetViewerTag(viewer, tag);
+    return viewer;
+}
+
+} // namespace ovr

@@ -1,0 +1,405 @@
+// The modules page on a small installation: the module and room lists with their notes, the page
+// strip and its arrows, the entrances, picture and map pages with hints, the items window and the
+// loading window.
+#include "modules/ModulesPage.h"
+#include "PagesTestSupport.h"
+#include "app/ContentLibrary.h"
+#include "modules/ItemInfo.h"
+#include "modules/ItemsForm.h"
+#include "modules/LoadingForm.h"
+#include "modules/MapView.h"
+#include "modules/ModuleInfo.h"
+#include "modules/ModuleLists.h"
+#include "modules/PageButton.h"
+#include "ui/HtmlViewer.h"
+#include "ui/MenuViewerHooks.h"
+#include "ui/QtText.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace ovr {
+
+using test::TInstallation;
+
+namespace {
+
+// A tower module with two pictures, a map and entrances; a module of hundreds of pictures and
+// no rooms; a module whose only picture entry is not a picture.
+void WriteModules(const TInstallation& installation) {
+    installation.Write(
+        "Modules/tower/tower.module",
+        "[НАЗВАНИЕ]\nБашня\n[ПОДСКАЗКА]\nДля троих\n"
+        "[КАРТЫ]\nplan.map = План, small.png = Маленькая картинка, big.jpg = Большая картинка\n"
+        "[ВХОД]\ngate = У ворот, nowhere = Пропавшая комната, hall\n"_cp);
+    installation.Write("Modules/tower/gate.room", "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nУ ворот.\n"_cp);
+    installation.Write("Modules/tower/hall.room", "[НАЗВАНИЕ]\nЗал 10\n[ТЕКСТ]\nЗал.\n"_cp);
+    installation.Write("Modules/tower/hall2.room", "[НАЗВАНИЕ]\nЗал 2\n[СКРЫТЬ]\nда\n"_cp);
+    installation.Write("Modules/tower/yard.sector", "[НАЗВАНИЕ]\nДвор\n"_cp);
+    installation.Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nКлюч\n[ОПИСАНИЕ]\nСтарый ключ.\n"_cp);
+    installation.Write("Modules/tower/lamp.ITEM", "[НАЗВАНИЕ]\nЛампа\n[ОПИСАНИЕ]\nМасляная лампа.\n"_cp);
+    installation.Write(
+        "Modules/tower/plan.map",
+        "[НАЗВАНИЕ]\nПлан башни\n[ИЗОБРАЖЕНИЕ]\nplan.png\n[ТЕКСТ]\nПервый этаж.\n"
+        "[ПОДСКАЗКИ]\n10,10,50,50, Зал\n40,40,50,50, Лестница\n-100,-100,5,5, Вне картинки\n"_cp);
+    std::string many = "[НАЗВАНИЕ]\nАльбом\n[КАРТЫ]\n"_cp;
+    for (int i = 0; i < 300; ++i)
+        many += "p" + std::to_string(i) + ".png = Картинка "_cp + std::to_string(i) + "\n";
+    installation.Write("Modules/album/album.module", many);
+    installation.Write("Modules/broken/broken.module",
+                       "[НАЗВАНИЕ]\nСломанный\n[КАРТЫ]\nnot_a_picture.png = Не картинка\n"_cp);
+    installation.Write("Modules/broken/not_a_picture.png", "this is text, not a picture");
+    const auto picture = [&](const char* name, const char* format, int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(installation.Dir.path() + QStringLiteral("/Modules/tower/") + QLatin1String(name),
+                           format));
+    };
+    picture("plan.png", "PNG", 120, 100);
+    picture("small.png", "PNG", 40, 30);
+    picture("big.jpg", "JPG", 1500, 1200);
+}
+
+void Click(QWidget* widget, const QPoint& point) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+}
+
+void MouseMove(QWidget* widget, const QPoint& point) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
+// The darkest grey level of the widget's drawing inside the rectangle (255: nothing drawn).
+int DarkestInk(QWidget* widget, const QRect& rect) {
+    const QImage image = widget->grab().toImage();
+    int darkest = 255;
+    for (int y = std::max(rect.top(), 0); y <= std::min(rect.bottom(), image.height() - 1); ++y)
+        for (int x = std::max(rect.left(), 0); x <= std::min(rect.right(), image.width() - 1); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+bool IsGreyInk(int darkest) {
+    return darkest >= 0x70 && darkest <= 0xA0;
+}
+
+} // namespace
+
+class TModulesPageTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TInstallation> Installation;
+    std::unique_ptr<test::TBoxRecorder> StartupBoxes;
+    std::unique_ptr<TovrMainForm> Form;
+    TModulesPage* Page = nullptr;
+
+    TModuleInfo* Module(const char* ident) const { return Page->FindModuleByIdent(ident); }
+
+    void ClickModule(const TModuleInfo* module) {
+        for (int i = 0; i < Page->ModuleCount(); ++i) {
+            if (Page->ModuleByIndex(i) == module) {
+                Click(Page->ListBox5->viewport(),
+                      Page->ListBox5->visualItemRect(Page->ListBox5->item(i)).center());
+                return;
+            }
+        }
+        QFAIL("module not listed");
+    }
+
+    bool WaitLoaded(const TModuleInfo* module) {
+        return QTest::qWaitFor([module] { return module->Loaded; }, 10000);
+    }
+
+    QStringList RoomNames() const {
+        QStringList names;
+        for (int i = 0; i < Page->ListBox6->model()->rowCount(); ++i)
+            names << ToQString(Page->RoomByListIndex(i)->Name);
+        return names;
+    }
+
+    void ClickPageButton(int index) {
+        TPageButton* button = Page->PageButton(index);
+        QVERIFY(button != nullptr);
+        Click(button, QPoint(10, 10));
+    }
+
+private slots:
+    void init() {
+        Installation = std::make_unique<TInstallation>();
+        Installation->WriteBook();
+        WriteModules(*Installation);
+        StartupBoxes = std::make_unique<test::TBoxRecorder>();
+        Form = test::StartMainWindow(*Installation);
+        for (const TMessageBoxRequest& box : StartupBoxes->Boxes)
+            qWarning("start-up box: %s", qPrintable(box.Text));
+        QVERIFY(StartupBoxes->Boxes.empty());
+        StartupBoxes.reset();
+        Page = Form->ModulesPage();
+        QVERIFY(Page != nullptr);
+        Form->SetPage(kModulesPage);
+        QVERIFY(Form->StartupDone());
+    }
+
+    void cleanup() {
+        Form.reset();
+        Installation.reset();
+        ClearItemRegistry();
+    }
+
+    void listsShowTheSelectedModule() {
+        QCOMPARE(Page->ModuleCount(), 3);
+        TModuleInfo* first = Page->ModuleByIndex(0);
+        QCOMPARE(Page->SelectedModule(), first); // start-up selects the first module
+        QVERIFY(WaitLoaded(first));
+        TModuleInfo* tower = Module("tower");
+        ClickModule(tower);
+        QCOMPARE(Page->SelectedModule(), tower);
+        QVERIFY(WaitLoaded(tower));
+        QTRY_COMPARE(RoomNames(), (QStringList{"Двор", "Ворота", "Зал 2", "Зал 10"}));
+        QCOMPARE(Page->Panel26->text(), QStringLiteral("Башня"));
+        QCOMPARE(Page->ListBox6->currentIndex().row(), 0);
+        // The hidden room is written in grey, the others in black.
+        const auto rowRect = [this](int row) {
+            return Page->ListBox6->visualRect(Page->ListBox6->model()->index(row, 0));
+        };
+        QVERIFY(IsGreyInk(DarkestInk(Page->ListBox6->viewport(), rowRect(2))));
+        QVERIFY(DarkestInk(Page->ListBox6->viewport(), rowRect(3)) < 0x40);
+        QVERIFY(Page->ListBox5->visualItemRect(Page->ListBox5->item(0)).height() ==
+                TModuleRowDelegate::kRowHeight);
+        QVERIFY(Page->ListBox6->visualRect(Page->ListBox6->model()->index(0, 0)).height() ==
+                TRoomRowDelegate::kRowHeight);
+    }
+
+    void emptyRoomListSaysWhy() {
+        QCOMPARE(TRoomListHandler::Placeholder(nullptr), QStringLiteral("Модуль не выбран..."));
+        TModuleInfo* album = Module("album");
+        ClickModule(album);
+        QCOMPARE(TRoomListHandler::Placeholder(album), album->Loaded
+                                                           ? QStringLiteral("Нет комнат или секторов")
+                                                           : QStringLiteral("Загружается..."));
+        QVERIFY(WaitLoaded(album));
+        QTRY_COMPARE(Page->ListBox6->model()->rowCount(), 0);
+        QCOMPARE(TRoomListHandler::Placeholder(album), QStringLiteral("Нет комнат или секторов"));
+        // The note is drawn in grey in the list's top left corner.
+        QVERIFY(IsGreyInk(DarkestInk(Page->ListBox6->viewport(), QRect(0, 0, 200, 18))));
+        ClickModule(Module("tower"));
+        QVERIFY(WaitLoaded(Module("tower")));
+        QTRY_COMPARE(Page->ListBox6->model()->rowCount(), 4);
+    }
+
+    void stripButtonsOneDownAtATime() {
+        ClickModule(Module("tower"));
+        QCOMPARE(Page->PageButtonCount(), 5);
+        QCOMPARE(Page->PageButton(0)->Caption(), QStringLiteral("Описание и начало"));
+        QCOMPARE(Page->PageButton(1)->Caption(), QStringLiteral("Текст модуля"));
+        QCOMPARE(Page->PageButton(2)->Caption(), QStringLiteral("План башни"));
+        QCOMPARE(Page->PageButton(4)->Caption(), QStringLiteral("Большая картинка"));
+        QCOMPARE(Page->DownPageIndex(), 0);
+        QCOMPARE(Page->Notebook2->currentIndex(), int(kInfoViewPage));
+        ClickPageButton(1);
+        QCOMPARE(Page->DownPageIndex(), 1);
+        QCOMPARE(Page->Notebook2->currentIndex(), int(kTextViewPage));
+        for (int i = 0; i < Page->PageButtonCount(); ++i)
+            QCOMPARE(Page->PageButton(i)->Down(), i == 1);
+        ClickPageButton(1); // pressing it again keeps it down
+        QCOMPARE(Page->DownPageIndex(), 1);
+        Page->SelectPage(99);
+        QCOMPARE(Page->DownPageIndex(), 4);
+        QCOMPARE(Page->Notebook2->currentIndex(), int(kPictureViewPage));
+    }
+
+    void arrowsScrollTheStripAndResizingPullsItBack() {
+        Form->resize(870, 636);
+        ClickModule(Module("album"));
+        QCOMPARE(Page->PageButtonCount(), 302);
+        const int visible = std::max(1, Page->Panel30->width() / 180);
+        QCOMPARE(Page->FirstVisiblePage(), 0);
+        Click(Page->SpeedButton21, QPoint(5, 5));
+        QCOMPARE(Page->FirstVisiblePage(), 0);
+        Click(Page->SpeedButton22, QPoint(5, 5));
+        QCOMPARE(Page->FirstVisiblePage(), 1);
+        QCOMPARE(Page->PageButton(1)->x(), 0);
+        Page->SelectPage(301);
+        QCOMPARE(Page->FirstVisiblePage(), 302 - visible); // the down button is the rightmost visible one
+        Click(Page->SpeedButton22, QPoint(5, 5));
+        QCOMPARE(Page->FirstVisiblePage(), 302 - visible);
+        QVERIFY(Page->PageButton(301)->geometry().right() < Page->Panel30->width());
+        // Wider: the strip moves back so that no room is left empty at the right.
+        Form->resize(1280, 700);
+        QTRY_VERIFY(Page->Panel30->width() / 180 > visible);
+        const int wider = Page->Panel30->width() / 180;
+        QCOMPARE(Page->FirstVisiblePage(), 302 - wider);
+        // The smallest window: still one button visible, nothing outside the strip.
+        Form->resize(Form->minimumSizeHint());
+        QTRY_VERIFY(Page->PageButton(301)->geometry().left() >= 0);
+        QVERIFY(Page->PageButton(301)->geometry().left() < std::max(Page->Panel30->width(), 1));
+    }
+
+    void entrancesOfLoadedRoomsChooseTheRoom() {
+        TModuleInfo* tower = Module("tower");
+        ClickModule(tower);
+        QVERIFY(WaitLoaded(tower));
+        QTRY_COMPARE(Page->EntranceViewers().size(), size_t(2));
+        const std::vector<THtmlViewer*> viewers = Page->EntranceViewers();
+        QCOMPARE(ViewerTag(viewers[0]), 0);
+        QCOMPARE(ViewerTag(viewers[1]), 2); // the missing room's entrance keeps its place
+        QCOMPARE(viewers[0]->toPlainText(), QStringLiteral("У ворот"));
+        QCOMPARE(viewers[1]->toPlainText(), QStringLiteral("Зал 10"));
+        QVERIFY(viewers[1]->y() >= viewers[0]->y() + viewers[0]->height());
+        QVERIFY(viewers[0]->height() > 5);
+        QCOMPARE(viewers[0]->width(), Page->ScrollBox2->viewport()->width());
+
+        // Under the mouse the entrance turns pale green.
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(viewers[1], &enter);
+        QCOMPARE(viewers[1]->DefBackground().rgb() & 0xFFFFFF, kHotViewerColour);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(viewers[1], &leave);
+        QVERIFY((viewers[1]->DefBackground().rgb() & 0xFFFFFF) != kHotViewerColour);
+
+        // Pressed inside and released outside: nothing chosen.
+        QCOMPARE(ToQString(Page->SelectedRoom()->Name), QStringLiteral("Двор"));
+        QTest::mousePress(viewers[1]->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(viewers[1]->viewport(), Qt::LeftButton, {}, QPoint(3, 500));
+        QTest::qWait(10);
+        QCOMPARE(ToQString(Page->SelectedRoom()->Name), QStringLiteral("Двор"));
+        // A click with any button chooses it.
+        QTest::mouseClick(viewers[1]->viewport(), Qt::RightButton, {}, QPoint(3, 3));
+        QTRY_COMPARE(ToQString(Page->SelectedRoom()->Name), QStringLiteral("Зал 10"));
+    }
+
+    void picturePageCentresOrScrolls() {
+        ClickModule(Module("tower"));
+        ClickPageButton(3);
+        QCOMPARE(Page->Notebook2->currentIndex(), int(kPictureViewPage));
+        TMapView* view = Page->MapView;
+        QCOMPARE(view->Panel33->text(), QStringLiteral("Маленькая картинка"));
+        QCOMPARE(view->MapBitmap().size(), QSize(40, 30));
+        QVERIFY(view->HtmlViewer6->isHidden());
+        const QSize box = view->ScrollBox1->viewport()->size();
+        QCOMPARE(view->PaintBox2->size(), box);
+        QCOMPARE(view->PictureOffset(), QPoint((box.width() - 40) / 2, (box.height() - 30) / 2));
+        ClickPageButton(4); // a JPEG larger than the view
+        QCOMPARE(view->MapBitmap().size(), QSize(1500, 1200));
+        QCOMPARE(view->PictureOffset(), QPoint(0, 0));
+        QCOMPARE(view->PaintBox2->size(), QSize(1500, 1200));
+    }
+
+    void mapPageSplitsAndShowsHints() {
+        ClickModule(Module("tower"));
+        ClickPageButton(2);
+        TMapView* view = Page->MapView;
+        QCOMPARE(view->Panel33->text(), QStringLiteral("План башни"));
+        QVERIFY(view->MapSplit());
+        QVERIFY(!view->HtmlViewer6->isHidden());
+        QVERIFY(view->HtmlViewer6->toPlainText().contains(QStringLiteral("Первый этаж.")));
+        QCOMPARE(view->MapSplitRatio(), 0.75f);
+        const QPoint offset = view->PictureOffset();
+        MouseMove(view->PaintBox2, offset + QPoint(20, 20));
+        QVERIFY(view->HintShown());
+        QCOMPARE(view->HintText(), QStringLiteral("Зал"));
+        MouseMove(view->PaintBox2, offset + QPoint(45, 45)); // both areas: the later one
+        QCOMPARE(view->HintText(), QStringLiteral("Лестница"));
+        MouseMove(view->PaintBox2, offset + QPoint(100, 5));
+        QVERIFY(!view->HintShown());
+        MouseMove(view->PaintBox2, offset + QPoint(20, 20));
+        QVERIFY(view->HintShown());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(view->PaintBox2, &leave);
+        QVERIFY(!view->HintShown());
+        MouseMove(view->PaintBox2, offset + QPoint(20, 20));
+        Form->SetPage(kDicePage); // another page of the window hides it too
+        QVERIFY(!view->HintShown());
+        Form->SetPage(kModulesPage);
+
+        // The splitter position the user left holds for the next map.
+        view->Splitter9->setSizes({200, view->Splitter9->width() - 200});
+        ClickPageButton(3);
+        QVERIFY(!view->MapSplit());
+        const float ratio = view->MapSplitRatio();
+        QVERIFY(ratio > 0.01f && ratio < 0.7f);
+        ClickPageButton(2);
+        QVERIFY(qAbs(view->ScrollBox1->width() - 200) <= 2);
+    }
+
+    void brokenPictureLeavesTheViewEmpty() {
+        test::TBoxRecorder boxes;
+        ClickModule(Module("broken"));
+        ClickPageButton(2);
+        QCOMPARE(Page->MapView->Panel33->text(), QStringLiteral("Не картинка"));
+        QVERIFY(Page->MapView->MapBitmap().isNull());
+        QCOMPARE(Page->MapView->PaintBox2->size(), QSize(0, 0));
+        QVERIFY(boxes.Boxes.empty());
+        QCOMPARE(Page->PageButtonCount(), 3);
+    }
+
+    void itemsWindowListsDescribedItems() {
+        test::TBoxRecorder boxes;
+        Form->ShowItemDescriptions({});
+        QCOMPARE(boxes.Boxes.size(), size_t(1));
+        QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Описаний пока нет"));
+        QVERIFY(FindItem("lamp") != nullptr && FindItem("key") != nullptr);
+
+        TovrItemsForm form("key", Form.get());
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Описания вещей и прочего (информация для ведущего)"));
+        QCOMPARE(form.ListBox1->count(), 2);
+        QCOMPARE(form.ListBox1->item(0)->text(), QStringLiteral("Ключ"));
+        QCOMPARE(form.ListBox1->currentRow(), 0);
+        QVERIFY(form.HtmlViewer1->toPlainText().contains(QStringLiteral("Старый ключ.")));
+        Click(form.ListBox1->viewport(), form.ListBox1->visualItemRect(form.ListBox1->item(1)).center());
+        QVERIFY(form.HtmlViewer1->toPlainText().contains(QStringLiteral("Масляная лампа.")));
+        TovrItemsForm unknown("nothing", Form.get());
+        unknown.show();
+        QCOMPARE(unknown.ListBox1->currentRow(), 0);
+
+        // Shown modally from the window, closed by its button.
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* modal = qobject_cast<TovrItemsForm*>(QApplication::activeModalWidget());
+            QVERIFY(modal != nullptr);
+            seen = modal->ListBox1->currentItem()->text() == QStringLiteral("Лампа");
+            Click(modal->Button1, QPoint(5, 5));
+        });
+        Form->ShowItemDescriptions("lamp");
+        QVERIFY(seen);
+    }
+
+    void loadingWindowWaitsForItsModule() {
+        // The two modules start-up did not select.
+        TModuleInfo* album = Page->ModuleByIndex(1);
+        TModuleInfo* tower = Page->ModuleByIndex(2);
+        QVERIFY(!album->Loaded && !tower->Loaded);
+        bool openAfterOther = false;
+        QTimer::singleShot(0, this, [&] {
+            TovrLoadingForm* form = Form->LoadingForm();
+            QVERIFY(form != nullptr && form->isVisible());
+            QCOMPARE(form->Panel1->text(), QStringLiteral("Загрузка модуля. Пожалуйста,  подождите..."));
+            Form->ModuleLoaded(tower); // another module's completion
+            openAfterOther = Form->LoadingForm() == form && form->isVisible();
+        });
+        Form->EnsureModuleLoaded(album);
+        QVERIFY(openAfterOther);
+        QVERIFY(album->Loaded);
+        QVERIFY(Form->LoadingForm() == nullptr);
+        Form->EnsureModuleLoaded(album); // loaded: no window
+        QVERIFY(Form->LoadingForm() == nullptr);
+    }
+};
+
+} // namespace ovr
+
+QTEST_MAIN(ovr::TModulesPageTest)
+#include "ModulesPageTest.moc"
