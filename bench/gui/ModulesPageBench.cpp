@@ -1,0 +1,153 @@
+// The modules page and a module of 5,000 locations: how long the main thread is busy at a stretch
+// from the click on the module in the list until its room list shows. The stretches: the click
+// (selection, loading started, pages built), the hand-over when the rooms have loaded (room list
+// filled and sorted, pages and entrances rebuilt) and the next paint of the room list.
+#include "BigModuleFixture.h"
+
+#include "app/ContentLibrary.h"
+#include "modules/ItemInfo.h"
+#include "modules/MainThreadQueue.h"
+#include "modules/ModuleInfo.h"
+#include "modules/ModulesPage.h"
+#include "ui/PageHost.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QListWidget>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace ovr {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The window side the page needs, without the rest of the window.
+class THost : public TPageHost {
+public:
+    QWidget* HostWindow() override { return &Window; }
+    TContentLibrary& Library() override { return Content; }
+    bool RouteLink(const QString&, bool) override { return false; }
+    void OpenDocument(const std::string&) override {}
+    void SetPage(int) override {}
+    void ShowBookEntry(const std::string&) override {}
+    void ShowSpellSheet() override {}
+    void AddBookmarkWindow(QWidget*) override {}
+
+    QWidget Window;
+    TContentLibrary Content;
+};
+
+// Runs the hand-over tasks on the main thread and times each.
+class TTimedQueue : public TMainThreadQueue {
+public:
+    void Post(std::function<void()> task) override { Inner.Post(std::move(task)); }
+    Clock::duration RunUntil(const std::function<bool()>& done) {
+        Clock::duration longest{};
+        while (!done()) {
+            const auto start = Clock::now();
+            if (Inner.Pump() > 0)
+                longest = std::max(longest, Clock::now() - start);
+            else
+                std::this_thread::sleep_for(1ms);
+        }
+        return longest;
+    }
+
+    TPumpedQueue Inner;
+};
+
+std::unique_ptr<TModuleInfo> ReadModule(const std::string& path, TModulesPage*& page) {
+    auto module = std::make_unique<TModuleInfo>();
+    module->LoadFromFile(path);
+    module->OnLoaded = [&page](TModuleInfo* loaded) { page->ModuleLoaded(loaded); };
+    return module;
+}
+
+void BM_ClickBigModule(benchmark::State& state) {
+    const std::string description = bench::BigModule().DescriptionFile();
+    auto queue = std::make_shared<TTimedQueue>();
+    SetMainThreadQueue(queue);
+    Clock::duration click{}, handover{}, paint{};
+    int rooms = 0;
+    for (auto _ : state) {
+        THost host;
+        TModulesPage* page = nullptr;
+        // A small module stands selected first; the big one is clicked.
+        host.Content.Modules.push_back(ReadModule(description, page));
+        host.Content.Modules.push_back(ReadModule(description, page));
+        host.Content.Modules.front()->Loaded = true; // no rooms: nothing to wait for
+        TModulesPage view(host, nullptr);
+        page = &view;
+        view.resize(870, 583);
+        view.show();
+        view.OnContentLoaded();
+        QCoreApplication::processEvents();
+        TModuleInfo* big = host.Content.Modules.back().get();
+
+        auto start = Clock::now();
+        QTest::mouseClick(view.ListBox5->viewport(), Qt::LeftButton, {},
+                          view.ListBox5->visualItemRect(view.ListBox5->item(1)).center());
+        click = std::max(click, Clock::now() - start);
+        handover = std::max(handover, queue->RunUntil([big] { return big->Loaded; }));
+        start = Clock::now();
+        view.ListBox6->viewport()->repaint();
+        paint = std::max(paint, Clock::now() - start);
+        rooms = view.ListBox6->model()->rowCount();
+
+        state.PauseTiming();
+        host.Content.Modules.clear();
+        ClearItemRegistry();
+        state.ResumeTiming();
+    }
+    SetMainThreadQueue(nullptr);
+    state.counters["rooms_listed"] = rooms;
+    state.counters["click_ms"] = Milliseconds(click);
+    state.counters["handover_ms"] = Milliseconds(handover);
+    state.counters["paint_ms"] = Milliseconds(paint);
+    state.counters["longest_ms"] = Milliseconds(std::max({click, handover, paint}));
+}
+BENCHMARK(BM_ClickBigModule)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Refilling the room list of the loaded big module alone (sorting included).
+void BM_FillRoomsList(benchmark::State& state) {
+    auto queue = std::make_shared<TPumpedQueue>();
+    SetMainThreadQueue(queue);
+    THost host;
+    TModulesPage* page = nullptr;
+    host.Content.Modules.push_back(ReadModule(bench::BigModule().DescriptionFile(), page));
+    TModulesPage view(host, nullptr);
+    page = &view;
+    view.resize(870, 583);
+    view.show();
+    view.OnContentLoaded();
+    TModuleInfo* big = host.Content.Modules.front().get();
+    queue->PumpUntil([big] { return big->Loaded; }, 60s);
+    for (auto _ : state)
+        view.FillRoomsList();
+    state.counters["rooms_listed"] = view.ListBox6->model()->rowCount();
+    host.Content.Modules.clear();
+    ClearItemRegistry();
+    SetMainThreadQueue(nullptr);
+}
+BENCHMARK(BM_FillRoomsList)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace ovr
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
