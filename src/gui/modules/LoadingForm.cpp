@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ovr {
 
@@ -9,7 +10,9 @@ TovrLoadingForm::TovrLoadingForm(TModuleInfo* module, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Module(module) {
     setObjectName(QStringLiteral("ovrLoadingForm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(276, 58);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Panel1 = new QLabel(QStringLiteral("Загрузка модуля. Пожалуйста,  подождите..."), this);
@@ -18,6 +21,8 @@ TovrLoadingForm::TovrLoadingForm(TModuleInfo* module, QWidget* parent)
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(2);
     layout->addWidget(Panel1);
+    // The caption fits whatever the desktop's font is.
+    setFixedSize(std::max(276, QFontMetrics(small).horizontalAdvance(Panel1->text()) + 24), 58);
 }
 
 bool TovrLoadingForm::ModuleLoaded(const TModuleInfo* module) {

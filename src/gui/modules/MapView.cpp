@@ -46,7 +46,7 @@ TMapView::TMapView(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    Panel33 = MakeHeaderBar(QString(), this);
+    Panel33 = MakeBlueHeaderBar(QString(), this);
     Panel33->setObjectName(QStringLiteral("Panel33"));
     column->addWidget(Panel33);
 

@@ -45,7 +45,7 @@ void TModuleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool marked = Marked(option);
     const QColor fill = !marked                ? colours.color(QPalette::Base)
                         : ListHasFocus(option) ? colours.color(QPalette::Highlight)
-                                               : colours.color(QPalette::Mid);
+                                               : colours.color(QPalette::Dark);
     painter->fillRect(option.rect, fill);
     const auto* module = static_cast<const TModuleInfo*>(index.data(kModuleRole).value<void*>());
     if (module == nullptr)

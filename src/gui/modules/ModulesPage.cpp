@@ -34,12 +34,9 @@ constexpr int kModuleRole = Qt::UserRole;
 constexpr int kStripButtonHeight = 54;
 constexpr int kGlyphSize = 24;
 
-// The light blue header of a group of controls.
 QLabel* MakeBlueHeader(const QString& text, const QString& name, QWidget* parent) {
-    QLabel* header = MakeHeaderBar(text, parent);
+    QLabel* header = MakeBlueHeaderBar(text, parent);
     header->setObjectName(name);
-    header->setStyleSheet(QStringLiteral("background: rgb(153, 170, 255); color: black; border: 1px solid "
-                                         "#7d8fd9; font-weight: bold;"));
     return header;
 }
 

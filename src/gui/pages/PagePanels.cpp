@@ -29,6 +29,14 @@ QLabel* MakeHeaderBar(const QString& text, QWidget* parent) {
     return bar;
 }
 
+QLabel* MakeBlueHeaderBar(const QString& text, QWidget* parent) {
+    QLabel* bar = MakeHeaderBar(text, parent);
+    bar->setStyleSheet(
+        QStringLiteral("background: rgb(153, 170, 255); color: black; border: 1px solid #7d8fd9;"
+                       " font-weight: bold;"));
+    return bar;
+}
+
 QIcon PageGlyph(TPageGlyph glyph) {
     QPixmap picture(kGlyphSize, kGlyphSize);
     picture.fill(Qt::transparent);

@@ -11,6 +11,8 @@ namespace ovr {
 QLabel* MakeTitleBar(const QString& text, QWidget* parent);
 // The light caption bar above a group of controls.
 QLabel* MakeHeaderBar(const QString& text, QWidget* parent);
+// The light blue caption bar of the modules page's groups.
+QLabel* MakeBlueHeaderBar(const QString& text, QWidget* parent);
 
 enum class TPageGlyph { Filter, All, Bookmark, Show, Reset, Help };
 QIcon PageGlyph(TPageGlyph glyph);
