@@ -158,6 +158,19 @@ TEST_F(GameSessionTest, TheBytesOfASmallGame) {
     EXPECT_EQ(SessionBytes(Engine()), std::string(expected, sizeof expected - 1));
 }
 
+TEST_F(GameSessionTest, AHeaderOnlyFileLoadsAsAResetGame) {
+    PlayAGame();
+    ASSERT_TRUE(LoadSessionFromBytes(Engine(), window, SessionToBytes({})));
+    EXPECT_TRUE(Engine().GameParts.empty());
+    EXPECT_EQ(Engine().CurrentPart, -1);
+    EXPECT_TRUE(Engine().GameNotes.empty());
+    EXPECT_TRUE(Engine().MasterNotes.empty());
+    EXPECT_EQ(DescribedItemCount(), 0);
+    EXPECT_EQ(window.page.Html, "");
+    EXPECT_TRUE(window.page.Choices.empty());
+    EXPECT_TRUE(window.MessageTexts().empty());
+}
+
 // Steps written as letters: N a complete step beginning a visit, c one continuing it, i idle,
 // B a step that could not be resolved.
 TEST(HistoryRepairTest, CutsTheHistoryAfterTheLastBrokenStep) {
