@@ -11,6 +11,8 @@
 #include "modules/ModuleInfo.h"
 #include "modules/ModuleLists.h"
 #include "modules/PageButton.h"
+#include "play/GameTextPage.h"
+#include "play/PlayEngine.h"
 #include "ui/HtmlViewer.h"
 #include "ui/MenuViewerHooks.h"
 #include "ui/QtText.h"
@@ -270,14 +272,14 @@ private slots:
         QVERIFY((viewers[1]->DefBackground().rgb() & 0xFFFFFF) != kHotViewerColour);
 
         // Pressed inside and released outside: nothing chosen.
-        QCOMPARE(ToQString(Page->SelectedRoom()->Name), QStringLiteral("Двор"));
         QTest::mousePress(viewers[1]->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
         QTest::mouseRelease(viewers[1]->viewport(), Qt::LeftButton, {}, QPoint(3, 500));
         QTest::qWait(10);
-        QCOMPARE(ToQString(Page->SelectedRoom()->Name), QStringLiteral("Двор"));
-        // A click with any button chooses it.
+        QCOMPARE(Page->Notebook2->currentIndex(), int(kInfoViewPage));
+        // A click with any button enters the entrance's room: its text is on the game text page.
         QTest::mouseClick(viewers[1]->viewport(), Qt::RightButton, {}, QPoint(3, 3));
-        QTRY_COMPARE(ToQString(Page->SelectedRoom()->Name), QStringLiteral("Зал 10"));
+        QTRY_COMPARE(Page->Notebook2->currentIndex(), int(kTextViewPage));
+        QVERIFY(Page->TextPage->HtmlViewer5->toPlainText().contains(QStringLiteral("Зал.")));
     }
 
     void picturePageCentresOrScrolls() {
@@ -347,7 +349,7 @@ private slots:
 
     void itemsWindowListsDescribedItems() {
         test::TBoxRecorder boxes;
-        Form->ShowItemDescriptions({});
+        Form->Engine().ShowItemDescriptions({});
         QCOMPARE(boxes.Boxes.size(), size_t(1));
         QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Описаний пока нет"));
         QVERIFY(FindItem("lamp") != nullptr && FindItem("key") != nullptr);
@@ -373,7 +375,7 @@ private slots:
             seen = modal->ListBox1->currentItem()->text() == QStringLiteral("Лампа");
             Click(modal->Button1, QPoint(5, 5));
         });
-        Form->ShowItemDescriptions("lamp");
+        Form->Engine().ShowItemDescriptions("lamp");
         QVERIFY(seen);
     }
 
@@ -390,11 +392,11 @@ private slots:
             Form->ModuleLoaded(tower); // another module's completion
             openAfterOther = Form->LoadingForm() == form && form->isVisible();
         });
-        Form->EnsureModuleLoaded(album);
+        Form->EnsureModuleLoaded(*album);
         QVERIFY(openAfterOther);
         QVERIFY(album->Loaded);
         QVERIFY(Form->LoadingForm() == nullptr);
-        Form->EnsureModuleLoaded(album); // loaded: no window
+        Form->EnsureModuleLoaded(*album); // loaded: no window
         QVERIFY(Form->LoadingForm() == nullptr);
     }
 };

@@ -26,6 +26,9 @@
 #include "pages/PagePanels.h"
 #include "pages/SpellLevelsPage.h"
 #include "pages/SpellSheetForm.h"
+#include "play/GameTextPage.h"
+#include "play/NotesForm.h"
+#include "play/PlayEngine.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -175,6 +178,8 @@ TovrMainForm::TovrMainForm(QWidget* parent)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     CreateTopPanel();
     CreatePages();
+    Engine_ = std::make_unique<TPlayEngine>(Library_->Modules, *this);
+    ConnectPlay();
     CreateShortcuts();
     CreateBookmarksMenu();
     SetPage(kBookPage);
@@ -204,6 +209,9 @@ TovrMainForm::~TovrMainForm() {
     BookmarksMenu_->disconnect(this);
     CloseBookmarkWindows();
     delete SpellSheet_.data();
+    // The master notes window goes before the notes, the play state before the modules.
+    MasterNotesWindow_.Close();
+    Engine_.reset();
     Library_->OnModuleLoaded = nullptr;
     delete takeCentralWidget();
     Library_.reset();
@@ -444,7 +452,7 @@ void TovrMainForm::ShowSpellSheet() {
 }
 
 void TovrMainForm::ShowMasterNotes() {
-    // The master notes belong to module play, which this build does not have yet.
+    MasterNotesWindow_.Show(this, Engine_->MasterNotes);
 }
 
 // --- modules ----------------------------------------------------------------------------------
@@ -455,23 +463,102 @@ void TovrMainForm::ModuleLoaded(TModuleInfo* module) {
         LoadingForm_ = nullptr;
 }
 
-void TovrMainForm::EnsureModuleLoaded(TModuleInfo* module) {
-    if (module == nullptr || module->Loaded)
+void TovrMainForm::ConnectPlay() {
+    TGameTextPage* text = ModulesPage_->TextPage;
+    TPlayEngine* engine = Engine_.get();
+    connect(text->SpeedButton23, &QToolButton::clicked, this, [engine] { engine->Back(); });
+    connect(text->SpeedButton24, &QToolButton::clicked, this, [engine] { engine->Forward(); });
+    connect(text->SpeedButton25, &QToolButton::clicked, this, [engine] { engine->AskAndResetGame(); });
+    connect(text->SpeedButton26, &QToolButton::clicked, this, [engine] { engine->ShowGameNotes(); });
+    connect(text->SpeedButton29, &QToolButton::clicked, this, [engine] { engine->ShowItemDescriptions({}); });
+    connect(text->SpeedButton34, &QToolButton::clicked, this, [this] { ShowMasterNotes(); });
+    connect(text, &TGameTextPage::HotSpotClick, this, [this](const QString& link, bool& handled) {
+        handled = Engine_->GameTextLinkClicked(FromQString(link)) || RouteLink(link, true);
+    });
+    connect(ModulesPage_, &TModulesPage::RoomDoubleClicked, this,
+            [engine](TRoomInfo* room) { engine->EnterListedRoom(room); });
+}
+
+// --- the play engine's window ------------------------------------------------------------------
+
+void TovrMainForm::ShowMessage(const std::string& text, const std::string& caption, TPlayIcon icon) {
+    TMessageBoxRequest request;
+    request.Parent = this;
+    request.Text = ToQString(text);
+    request.Caption = ToQString(caption);
+    switch (icon) {
+    case TPlayIcon::Error:
+        request.Icon = TMessageIcon::Error;
+        break;
+    case TPlayIcon::Information:
+        request.Icon = TMessageIcon::Information;
+        break;
+    case TPlayIcon::Warning:
+        request.Icon = TMessageIcon::Warning;
+        break;
+    case TPlayIcon::Question:
+        request.Icon = TMessageIcon::Question;
+        break;
+    }
+    ShowMessageBox(request);
+}
+
+bool TovrMainForm::AskYesNo(const std::string& text, const std::string& caption) {
+    return ovr::AskYesNo(this, ToQString(text), ToQString(caption));
+}
+
+TModuleInfo* TovrMainForm::SelectedModule() {
+    return ModulesPage_->SelectedModule();
+}
+
+void TovrMainForm::SelectModule(TModuleInfo* module, bool firstPage) {
+    ModulesPage_->SelectModule(module);
+    ModulesPage_->ShowSelectedModule(firstPage);
+}
+
+void TovrMainForm::SelectRoom(TRoomInfo* room) {
+    ModulesPage_->SelectRoom(room);
+}
+
+void TovrMainForm::SelectPage(int index) {
+    ModulesPage_->SelectPage(index);
+}
+
+void TovrMainForm::ShowTextPage() {
+    ModulesPage_->SelectPage(kTextViewPage);
+}
+
+void TovrMainForm::ShowGamePage(const TGamePage& page) {
+    ModulesPage_->TextPage->ShowGamePage(page);
+}
+
+void TovrMainForm::EnsureModuleLoaded(TModuleInfo& module) {
+    if (module.Loaded)
         return;
-    module->StartLoading();
+    module.StartLoading();
     // The completion arrives through the event loop, so it cannot pass before the window waits.
-    auto* form = new TovrLoadingForm(module, this);
+    auto* form = new TovrLoadingForm(&module, this);
     LoadingForm_ = form;
     form->exec();
 }
 
-void TovrMainForm::ShowItemDescriptions(const std::string& id) {
-    if (DescribedItemCount() == 0) {
-        ShowInfoBox(this, QStringLiteral("Описаний пока нет"));
-        return;
-    }
-    TovrItemsForm form(id, this);
+void TovrMainForm::ShowItemsWindow(const std::string& itemId) {
+    TovrItemsForm form(itemId, this);
     form.exec();
+}
+
+void TovrMainForm::ShowNotesWindow(const std::string& html) {
+    ShowGameNotesPage(this, html);
+}
+
+void TovrMainForm::CloseGameWindows() {
+    MasterNotesWindow_.Close();
+    delete SpellSheet_.data();
+    CloseBookmarkWindows();
+}
+
+void TovrMainForm::StoreMasterNoteText() {
+    MasterNotesWindow_.StoreText();
 }
 
 void TovrMainForm::MenuCommand(int id) {
@@ -558,7 +645,10 @@ bool TovrMainForm::event(QEvent* event) {
             ShowBookmarksMenu();
             break;
         case WM_ENTRANCE_CHOSEN:
-            ModulesPage_->EntranceChosen(static_cast<int>(message->LParam));
+            Engine_->EnterEntrance(static_cast<int>(message->LParam));
+            break;
+        case WM_CHOICE_CHOSEN:
+            Engine_->RunSpecialTarget(static_cast<int>(message->LParam));
             break;
         default:
             break;

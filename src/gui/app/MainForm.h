@@ -3,6 +3,9 @@
 // of secondary windows, link routing between the pages, and the start-up sequence run when the
 // window is first shown.
 #include "modules/LoadingForm.h"
+#include "play/MasterNotesWindow.h"
+#include "play/NotesViewForm.h" // before MasterNotesWindow.h, whose inline code needs the window type
+#include "play/PlayWindow.h"
 #include "ui/PageHost.h"
 
 #include <QMainWindow>
@@ -31,8 +34,9 @@ class TSpellLevelsPage;
 class TSpellSheetForm;
 class TModulesPage;
 class TModuleInfo;
+class TPlayEngine;
 
-class TovrMainForm : public QMainWindow, public TPageHost {
+class TovrMainForm : public QMainWindow, public TPageHost, public TPlayWindow {
     Q_OBJECT
 public:
     explicit TovrMainForm(QWidget* parent = nullptr);
@@ -64,11 +68,25 @@ public:
     // A module's rooms have loaded (main thread): the modules page shows them and a loading
     // window waiting for the module closes.
     void ModuleLoaded(TModuleInfo* module);
-    // Starts the module's loading if needed and shows the loading window until it completes.
-    void EnsureModuleLoaded(TModuleInfo* module);
-    // The items window with the item `id` selected; "Описаний пока нет" while no item is described.
-    void ShowItemDescriptions(const std::string& id);
     TovrLoadingForm* LoadingForm() const { return LoadingForm_; }
+
+    // Module play: the engine and its view of the window.
+    TPlayEngine& Engine() { return *Engine_; }
+    const TMasterNotesWindow& MasterNotesWindow() const { return MasterNotesWindow_; }
+    void ShowMessage(const std::string& text, const std::string& caption, TPlayIcon icon) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    TModuleInfo* SelectedModule() override;
+    void SelectModule(TModuleInfo* module, bool firstPage) override;
+    void SelectRoom(TRoomInfo* room) override;
+    void SelectPage(int index) override;
+    void ShowTextPage() override;
+    void ShowGamePage(const TGamePage& page) override;
+    // Starts the module's loading if needed and shows the loading window until it completes.
+    void EnsureModuleLoaded(TModuleInfo& module) override;
+    void ShowItemsWindow(const std::string& itemId) override;
+    void ShowNotesWindow(const std::string& html) override;
+    void CloseGameWindows() override;
+    void StoreMasterNoteText() override;
 
     TBestiaryPage* BestiaryPage() const { return BestiaryPage_; }
     TCharactersPage* CharactersPage() const { return CharactersPage_; }
@@ -113,6 +131,7 @@ private:
     void CreatePages();
     void CreateShortcuts();
     void CreateBookmarksMenu();
+    void ConnectPlay();
     void PageButtonClick(int tag);
     void Action1Execute(int tag);
     void MenuCommand(int id);
@@ -131,6 +150,8 @@ private:
     TSpellLevelsPage* SpellLevelsPage_ = nullptr;
     TModulesPage* ModulesPage_ = nullptr;
     QPointer<TovrLoadingForm> LoadingForm_;
+    std::unique_ptr<TPlayEngine> Engine_;
+    TMasterNotesWindow MasterNotesWindow_;
     QPointer<TSpellSheetForm> SpellSheet_;
     QButtonGroup* PageButtons_ = nullptr;
     QMenu* BookmarksMenu_ = nullptr;

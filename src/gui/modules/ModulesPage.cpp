@@ -7,6 +7,7 @@
 #include "modules/PageButton.h"
 #include "modules/RoomInfo.h"
 #include "pages/PagePanels.h"
+#include "play/GameTextPage.h"
 #include "text/Folders.h"
 #include "ui/HtmlViewer.h"
 #include "ui/MenuViewerHooks.h"
@@ -265,13 +266,8 @@ QWidget* TModulesPage::CreateInfoPage() {
 }
 
 QWidget* TModulesPage::CreateTextPage() {
-    TextPage = new QWidget(this);
+    TextPage = new TGameTextPage(ViewerHooks, Main.HostWindow(), this);
     TextPage->setObjectName(QStringLiteral("Text"));
-    auto* column = new QVBoxLayout(TextPage);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(MakeBlueHeader(QStringLiteral("Ход игры"), QStringLiteral("Panel31"), TextPage));
-    column->addStretch(1);
     return TextPage;
 }
 
@@ -505,32 +501,6 @@ std::vector<THtmlViewer*> TModulesPage::EntranceViewers() const {
         if (auto* viewer = qobject_cast<THtmlViewer*>(child))
             viewers.push_back(viewer);
     return viewers;
-}
-
-void TModulesPage::StackViewers(QScrollArea* box) {
-    QWidget* content = box->widget();
-    const int width = box->viewport()->width();
-    int top = 0;
-    for (QObject* child : content->children()) {
-        auto* viewer = qobject_cast<THtmlViewer*>(child);
-        if (viewer == nullptr)
-            continue;
-        viewer->resize(width, viewer->height());
-        viewer->Relayout();
-        const int height = viewer->DocumentHeight();
-        viewer->setGeometry(0, top, width, height);
-        top += height;
-    }
-    content->resize(width, top);
-}
-
-void TModulesPage::EntranceChosen(int index) {
-    const TModuleInfo* module = SelectedModule();
-    if (module == nullptr)
-        return;
-    // Entering the room is play's; the list shows where the entrance leads.
-    if (const TRoomInfo* room = module->FindRoom(module->EntranceRoom(index)))
-        SelectRoom(room);
 }
 
 bool TModulesPage::eventFilter(QObject* watched, QEvent* event) {

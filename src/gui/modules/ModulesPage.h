@@ -21,6 +21,7 @@ class QToolButton;
 namespace ovr {
 
 class TPageHost;
+class TGameTextPage;
 class THtmlViewer;
 class TMapView;
 class TModuleInfo;
@@ -72,10 +73,6 @@ public:
 
     // The entrance viewers, in entrance order.
     std::vector<THtmlViewer*> EntranceViewers() const;
-    // Stacks the box's viewers top-down, each as high as its page.
-    static void StackViewers(QScrollArea* box);
-    // An entrance viewer was clicked (its message reached the main window).
-    void EntranceChosen(int index);
 
     // Controls, by the names of the window's description.
     QLabel* Panel23 = nullptr;            // page header
@@ -90,7 +87,7 @@ public:
     QStackedWidget* Notebook2 = nullptr;  // Info, Text, View
     THtmlViewer* HtmlViewer4 = nullptr;   // the module card
     QScrollArea* ScrollBox2 = nullptr;    // the entrance viewers
-    QWidget* TextPage = nullptr;          // the game text page
+    TGameTextPage* TextPage = nullptr;    // the game text page
     TMapView* MapView = nullptr;          // the picture and map page
 
     // Hooks of the room list and the entrance viewers.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScrollArea>
 #include <QVariant>
 
 namespace ovr {
@@ -92,6 +93,23 @@ THtmlViewer* CreateMenuViewer(QWidget* box, int tag) {
     viewer->SetServerRoot(AppDir());
     SetViewerTag(viewer, tag);
     return viewer;
+}
+
+void StackViewers(QScrollArea* box) {
+    QWidget* content = box->widget();
+    const int width = box->viewport()->width();
+    int top = 0;
+    for (QObject* child : content->children()) {
+        auto* viewer = qobject_cast<THtmlViewer*>(child);
+        if (viewer == nullptr)
+            continue;
+        viewer->resize(width, viewer->height());
+        viewer->Relayout();
+        const int height = viewer->DocumentHeight();
+        viewer->setGeometry(0, top, width, height);
+        top += height;
+    }
+    content->resize(width, top);
 }
 
 } // namespace ovr

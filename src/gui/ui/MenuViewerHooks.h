@@ -5,6 +5,8 @@
 // main window, which acts on it after the click has been handled.
 #include "ui/WndProcHooks.h"
 
+class QScrollArea;
+
 namespace ovr {
 
 class THtmlViewer;
@@ -58,6 +60,10 @@ public:
 // A viewer used as a menu entry: window background, no border, no scroll bars, no text
 // selection, the arrow cursor, names starting with "/" taken from the installation folder.
 THtmlViewer* CreateMenuViewer(QWidget* box, int tag);
+
+// Stacks the viewers of the scroll box's content top-down in creation order, each as wide as the
+// box and as high as its laid-out page.
+void StackViewers(QScrollArea* box);
 
 // Highlight colour of a menu viewer under the mouse.
 inline constexpr QRgb kHotViewerColour = 0xD1FFD1;

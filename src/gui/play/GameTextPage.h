@@ -1,0 +1,61 @@
+#pragma once
+// The game text page of the module view ("Ход игры"): the text of the current room visit, newest
+// part in view, the choices of that part below it as clickable entries, and the play tool bar.
+// It only shows what the play engine gives it; its buttons and links go to whoever listens.
+#include "play/PlayWindow.h"
+
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+class QSplitter;
+class QToolButton;
+
+namespace ovr {
+
+class THtmlViewer;
+class TWndProcList;
+
+class TGameTextPage : public QWidget {
+    Q_OBJECT
+public:
+    // The choice viewers are hooked in `hooks`; their clicks are posted to `form`.
+    TGameTextPage(TWndProcList& hooks, QObject* form, QWidget* parent);
+
+    // The game text and its choices; an empty page clears both.
+    void ShowGamePage(const TGamePage& page);
+    void ClearChoices();
+    // The choice viewers in creation order.
+    std::vector<THtmlViewer*> ChoiceViewers() const;
+
+    QLabel* Panel31 = nullptr;            // "Ход игры"
+    QWidget* Panel35 = nullptr;           // the tool bar
+    QToolButton* SpeedButton30 = nullptr; // save a session
+    QToolButton* SpeedButton31 = nullptr; // load a session
+    QToolButton* SpeedButton23 = nullptr; // "Назад"
+    QToolButton* SpeedButton24 = nullptr; // "Вперед"
+    QToolButton* SpeedButton25 = nullptr; // "Сброс"
+    QToolButton* SpeedButton26 = nullptr; // "Заметки"
+    QToolButton* SpeedButton29 = nullptr; // "Описания"
+    QToolButton* SpeedButton34 = nullptr; // "Записи"
+    THtmlViewer* HtmlViewer5 = nullptr;   // the game text
+    QSplitter* Splitter8 = nullptr;
+    QScrollArea* ScrollBox3 = nullptr; // the choices
+
+signals:
+    // A link of the game text was clicked.
+    void HotSpotClick(const QString& link, bool& handled);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateToolBar();
+    void AddChoiceViewer(const std::string& baseDir, int index, const std::string& captionHtml);
+
+    TWndProcList& Hooks;
+    QObject* Form;
+    QWidget* ChoiceBox_ = nullptr; // ScrollBox3's content
+};
+
+} // namespace ovr
