@@ -7,6 +7,7 @@
 #include "modules/ItemInfo.h"
 #include "modules/ItemsForm.h"
 #include "modules/LoadingForm.h"
+#include "modules/MainThreadQueue.h"
 #include "modules/MapView.h"
 #include "modules/ModuleInfo.h"
 #include "modules/ModuleLists.h"
@@ -36,13 +37,15 @@ using test::TInstallation;
 
 namespace {
 
-// A tower module with two pictures, a map and entrances; a module of hundreds of pictures and
-// no rooms; a module whose only picture entry is not a picture.
+// A tower module with two pictures, a map, a map without its picture and entrances; a module of
+// hundreds of pictures and no rooms; a module whose only picture entry is not a picture; a module
+// with nothing but its name.
 void WriteModules(const TInstallation& installation) {
     installation.Write(
         "Modules/tower/tower.module",
         "[НАЗВАНИЕ]\nБашня\n[ПОДСКАЗКА]\nДля троих\n"
-        "[КАРТЫ]\nplan.map = План, small.png = Маленькая картинка, big.jpg = Большая картинка\n"
+        "[КАРТЫ]\nplan.map = План, small.png = Маленькая картинка, big.jpg = Большая картинка, "
+        "nopic.map = Без картинки\n"
         "[ВХОД]\ngate = У ворот, nowhere = Пропавшая комната, hall\n"_cp);
     installation.Write("Modules/tower/gate.room", "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nУ ворот.\n"_cp);
     installation.Write("Modules/tower/hall.room", "[НАЗВАНИЕ]\nЗал 10\n[ТЕКСТ]\nЗал.\n"_cp);
@@ -54,6 +57,10 @@ void WriteModules(const TInstallation& installation) {
         "Modules/tower/plan.map",
         "[НАЗВАНИЕ]\nПлан башни\n[ИЗОБРАЖЕНИЕ]\nplan.png\n[ТЕКСТ]\nПервый этаж.\n"
         "[ПОДСКАЗКИ]\n10,10,50,50, Зал\n40,40,50,50, Лестница\n-100,-100,5,5, Вне картинки\n"_cp);
+    installation.Write("Modules/tower/nopic.map",
+                       "[НАЗВАНИЕ]\nКарта без картинки\n[ИЗОБРАЖЕНИЕ]\nmissing.png\n[ТЕКСТ]\nТолько текст.\n"
+                       "[ПОДСКАЗКИ]\n0,0,10,10, Нигде\n"_cp);
+    installation.Write("Modules/plain/plain.module", "[НАЗВАНИЕ]\nПростой\n"_cp);
     std::string many = "[НАЗВАНИЕ]\nАльбом\n[КАРТЫ]\n"_cp;
     for (int i = 0; i < 300; ++i)
         many += "p" + std::to_string(i) + ".png = Картинка "_cp + std::to_string(i) + "\n";
@@ -161,7 +168,7 @@ private slots:
     }
 
     void listsShowTheSelectedModule() {
-        QCOMPARE(Page->ModuleCount(), 3);
+        QCOMPARE(Page->ModuleCount(), 4);
         TModuleInfo* first = Page->ModuleByIndex(0);
         QCOMPARE(Page->SelectedModule(), first); // start-up selects the first module
         QVERIFY(WaitLoaded(first));
@@ -203,7 +210,7 @@ private slots:
 
     void stripButtonsOneDownAtATime() {
         ClickModule(Module("tower"));
-        QCOMPARE(Page->PageButtonCount(), 5);
+        QCOMPARE(Page->PageButtonCount(), 6);
         QCOMPARE(Page->PageButton(0)->Caption(), QStringLiteral("Описание и начало"));
         QCOMPARE(Page->PageButton(1)->Caption(), QStringLiteral("Текст модуля"));
         QCOMPARE(Page->PageButton(2)->Caption(), QStringLiteral("План башни"));
@@ -218,7 +225,7 @@ private slots:
         ClickPageButton(1); // pressing it again keeps it down
         QCOMPARE(Page->DownPageIndex(), 1);
         Page->SelectPage(99);
-        QCOMPARE(Page->DownPageIndex(), 4);
+        QCOMPARE(Page->DownPageIndex(), 5);
         QCOMPARE(Page->Notebook2->currentIndex(), int(kPictureViewPage));
     }
 
@@ -347,6 +354,25 @@ private slots:
         QCOMPARE(Page->PageButtonCount(), 3);
     }
 
+    void mapWithoutPictureAndModuleWithoutPages() {
+        test::TBoxRecorder boxes;
+        ClickModule(Module("tower"));
+        ClickPageButton(5);
+        TMapView* view = Page->MapView;
+        QCOMPARE(view->Panel33->text(), QStringLiteral("Карта без картинки"));
+        QVERIFY(view->MapSplit());
+        QVERIFY(view->HtmlViewer6->toPlainText().contains(QStringLiteral("Только текст.")));
+        QVERIFY(view->MapBitmap().isNull());
+        QCOMPARE(view->PaintBox2->size(), QSize(0, 0)); // nothing under the mouse, no hint
+
+        ClickModule(Module("plain"));
+        QCOMPARE(Page->PageButtonCount(), 2);
+        QCOMPARE(Page->DownPageIndex(), 0);
+        QCOMPARE(Page->Notebook2->currentIndex(), int(kInfoViewPage));
+        QVERIFY(Page->EntranceViewers().empty());
+        QVERIFY(boxes.Boxes.empty());
+    }
+
     void itemsWindowListsDescribedItems() {
         test::TBoxRecorder boxes;
         Form->Engine().ShowItemDescriptions({});
@@ -381,22 +407,28 @@ private slots:
 
     void loadingWindowWaitsForItsModule() {
         // The two modules start-up did not select.
-        TModuleInfo* album = Page->ModuleByIndex(1);
-        TModuleInfo* tower = Page->ModuleByIndex(2);
-        QVERIFY(!album->Loaded && !tower->Loaded);
+        TModuleInfo* waited = Page->ModuleByIndex(1);
+        TModuleInfo* other = Page->ModuleByIndex(2);
+        QVERIFY(!waited->Loaded && !other->Loaded);
+        // The completion is held back until the window has been looked at.
+        const std::shared_ptr<TMainThreadQueue> windowQueue = MainThreadQueue();
+        auto held = std::make_shared<TPumpedQueue>();
+        SetMainThreadQueue(held);
         bool openAfterOther = false;
         QTimer::singleShot(0, this, [&] {
             TovrLoadingForm* form = Form->LoadingForm();
             QVERIFY(form != nullptr && form->isVisible());
             QCOMPARE(form->Panel1->text(), QStringLiteral("Загрузка модуля. Пожалуйста,  подождите..."));
-            Form->ModuleLoaded(tower); // another module's completion
+            Form->ModuleLoaded(other); // another module's completion
             openAfterOther = Form->LoadingForm() == form && form->isVisible();
+            held->PumpUntil([&] { return waited->Loaded; }, std::chrono::seconds(10));
         });
-        Form->EnsureModuleLoaded(*album);
+        Form->EnsureModuleLoaded(*waited);
+        SetMainThreadQueue(windowQueue);
         QVERIFY(openAfterOther);
-        QVERIFY(album->Loaded);
+        QVERIFY(waited->Loaded);
         QVERIFY(Form->LoadingForm() == nullptr);
-        Form->EnsureModuleLoaded(*album); // loaded: no window
+        Form->EnsureModuleLoaded(*waited); // loaded: no window
         QVERIFY(Form->LoadingForm() == nullptr);
     }
 };
