@@ -217,7 +217,7 @@ TEST(CharacterRecords, CardVariants) {
          {"[РИСУНОК]"_cp, "D:\\thief.png"},
          title +
              "<div class=\"hdr2\">Изображение</div><div class=\"main\">"
-             "<img align=\"center\" src=\"D:\\thief.png\"></div>"_cp +
+             "<img align=\"center\" src=\"/inst/characters/D:\\thief.png\"></div>"_cp +
              noLimits + noLevels},
         {"every comparison word",
          {"[ПАРАМЕТРЫ]"_cp, "Сила=1, Сложение<=2, Ловкость>=3, Храбрость<4, Мудрость>5"_cp},

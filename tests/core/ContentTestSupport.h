@@ -13,12 +13,12 @@
 
 namespace ovr::test {
 
-// Collects the log lines written while it lives. The log file itself goes to a temporary
-// installation folder, which is AppDir meanwhile.
+// Collects the log lines written while it lives. Meanwhile AppDir is the folder that holds every
+// TempDir (so that content in any of them lies inside the installation); the log file goes there.
 class LogCapture {
 public:
     LogCapture() : previousAppDir_(AppDir()) {
-        SetAppDir(app_.Path());
+        SetAppDir(TempDir::ProcessRoot());
         ResetLogStarted();
         Store().clear();
         SetLogObserver(&Collect);
@@ -32,7 +32,7 @@ public:
 
     std::vector<std::string> Lines() const { return Store(); }
     // The installation folder used while capturing (with a trailing separator).
-    std::string AppPath() const { return app_.Path(); }
+    std::string AppPath() const { return TempDir::ProcessRoot(); }
 
 private:
     static std::vector<std::string>& Store() {
@@ -41,7 +41,6 @@ private:
     }
     static void Collect(const std::string& line) { Store().push_back(line); }
 
-    TempDir app_;
     std::string previousAppDir_;
 };
 

@@ -176,10 +176,10 @@ TEST(CreatureRecords, CardVariants) {
          {"[РИСУНОК]"_cp, "pics\\ogre.png"},
          title + "<div class=\"hdr2\">Изображение</div><div class=\"main\">"
                  "<img align=\"center\" src=\"/inst/creatures/pics\\ogre.png\"></div>"_cp},
-        {"a picture with a drive stays as written",
+        {"a picture with a drive is taken from the folder too",
          {"[РИСУНОК]"_cp, "C:\\pics\\ogre.png"},
          title + "<div class=\"hdr2\">Изображение</div><div class=\"main\">"
-                 "<img align=\"center\" src=\"C:\\pics\\ogre.png\"></div>"_cp},
+                 "<img align=\"center\" src=\"/inst/creatures/C:\\pics\\ogre.png\"></div>"_cp},
         {"a description without a picture",
          {"[ОПИСАНИЕ]"_cp, "Текст"_cp},
          title + "<div class=\"hdr2\">Описание</div><div class=\"main\"><DIV>Текст</DIV></div>"_cp},

@@ -80,7 +80,9 @@ TEST(FileAccess, ListingByExtensionIgnoresLetterCaseAndSubfolders) {
     dir.Write("notes.txt", "");
     dir.Write("creature", "");
     dir.Write("sub.creature/inner.creature", "");
-    std::vector<std::string> names = ListFilesWithExtension(dir.Path(), ".creature");
+    std::vector<std::string> names;
+    for (const DirEntry& entry : ListFilesWithExtension(dir.Path(), ".creature"))
+        names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ВОЛК.CREATURE"_cp, "Огр.creature"_cp}));
     EXPECT_TRUE(ListFilesWithExtension(dir.Path() + "нет"_cp, ".creature").empty());

@@ -337,7 +337,7 @@ TEST(ContentFiles, AFileWithoutReadPermission) {
     EXPECT_EXIT(std::exit(TryUnreadable(locked, including)), testing::ExitedWithCode(kUnreadableOk), "");
 }
 
-TEST(ResolvePath, DrivesAndSharesStayEverythingElseIsAppended) {
+TEST(ResolvePath, EveryNameIsAppendedDrivesAndSharesToo) {
     LogCapture log; // a known AppDir
     const std::string app = log.AppPath();
     struct Case {
@@ -347,9 +347,9 @@ TEST(ResolvePath, DrivesAndSharesStayEverythingElseIsAppended) {
         {"/data/x", "a.png", "/data/x/a.png"},
         {"C:\\game\\", "a.png", "C:\\game\\a.png"},
         {"/data/", "pics\\a.png", "/data/pics\\a.png"},
-        {"/data/", "C:\\pics\\a.png", "C:\\pics\\a.png"},
-        {"/data/", "d:a.png", "d:a.png"},
-        {"/data/", "\\\\server\\share\\a.png", "\\\\server\\share\\a.png"},
+        {"/data/", "C:\\pics\\a.png", "/data/C:\\pics\\a.png"},
+        {"/data/", "d:a.png", "/data/d:a.png"},
+        {"/data/", "\\\\server\\share\\a.png", "/data/\\\\server\\share\\a.png"},
         {"/data/", "\\single\\a.png", "/data/\\single\\a.png"},
         {"/data/", "1:a.png", "/data/1:a.png"},
         {"", "/styles/creatures.css", app + "/styles/creatures.css"},

@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
-#include "text/Folders.h"
 #include "app/Headless.h"
-#include "text/Log.h"
 #include "content/CharacterInfo.h"
 #include "content/CreatureInfo.h"
 #include "content/SpellInfo.h"
 #include "text/Cp1251.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -53,19 +53,22 @@ TEST_F(HeadlessTest, CheckEchoesTheLogAndFinalizes) {
     EXPECT_EQ(out.str(), Cp1251ToUtf8(log));
 }
 
-TEST_F(HeadlessTest, CheckReportsTheExceptionThatEndedStartUp) {
+TEST_F(HeadlessTest, CheckGoesOnPastTheMissingBook) {
     dir.Write("Creatures/Волк.creature"_cp, "[НАЗВАНИЕ]\nВолк\n"_cp);
-    EXPECT_EQ(RunCheck(out), 1);
-    const std::string expected = "Reading creatures...\n"
-                                 "Found 1 creature(s)\n"
-                                 "Reading characters...\n"
-                                 "Found 0 character(s)\n"
-                                 "Reading book structure...\n"
-                                 "Exception: Cannot open file \"" +
-                                 dir.Path() + "RulesBook/RulesBook.info\". No such file or directory\n" +
-                                 "Finalization\n";
-    EXPECT_EQ(LogText(), expected);
-    EXPECT_EQ(out.str(), Cp1251ToUtf8(expected));
+    EXPECT_EQ(RunCheck(out), 0);
+    const std::string expectedStart = "Reading creatures...\n"
+                                      "Found 1 creature(s)\n"
+                                      "Reading characters...\n"
+                                      "Found 0 character(s)\n"
+                                      "Reading book structure...\n"
+                                      "Exception: Cannot open file \"" +
+                                      dir.Path() + "RulesBook/RulesBook.info\". No such file or directory\n" +
+                                      "Reading spells...\nFound 0 spell(s)\n";
+    const std::string log = LogText();
+    EXPECT_TRUE(log.starts_with(expectedStart)) << log;
+    EXPECT_TRUE(log.ends_with("Reading modules...\nFound 0 module(s)\nInitialization OK\nFinalization\n"))
+        << log;
+    EXPECT_EQ(out.str(), Cp1251ToUtf8(log));
 }
 
 TEST_F(HeadlessTest, RenderFindsRecordsAsLinksDo) {

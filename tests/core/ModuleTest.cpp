@@ -235,13 +235,37 @@ TEST_F(TModuleTest, ScanSurvivesAFolderLinkLoop) {
     EXPECT_EQ(modules[0]->Ident, "a");
 }
 
-TEST_F(TModuleTest, UnreadableDescriptionFileEndsTheScan) {
-    dir.Write("Modules/x.module", "");
-    std::filesystem::remove(Cp1251ToUtf8(dir.Path() + "Modules/x.module"));
-    std::filesystem::create_symlink("missing-target", Cp1251ToUtf8(dir.Path() + "Modules/x.module"));
+TEST_F(TModuleTest, AnUnreadableDescriptionFileIsLoggedAndTheScanGoesOn) {
+    dir.Write("Modules/a/x.module", "");
+    std::filesystem::remove(Cp1251ToUtf8(dir.Path() + "Modules/a/x.module"));
+    std::filesystem::create_symlink("missing-target", Cp1251ToUtf8(dir.Path() + "Modules/a/x.module"));
+    dir.Write("Modules/b/y.module", "[НАЗВАНИЕ]\nИгрек\n"_cp);
     TModuleList modules;
-    EXPECT_THROW(ScanModules(dir.Path() + "Modules", modules, nullptr), EFileOpenError);
-    EXPECT_TRUE(modules.empty());
+    ScanModules(dir.Path() + "Modules", modules, nullptr);
+    ASSERT_EQ(modules.size(), 1u);
+    EXPECT_EQ(modules[0]->Ident, "y");
+    EXPECT_TRUE(test::CapturedLog::Contains("Exception: Cannot open file \"" + dir.Path() +
+                                            "Modules/a/x.module\". No such file or directory"));
+}
+
+TEST_F(TModuleTest, TheScanFollowsNoLinkOutOfTheModulesFolder) {
+    test::TempDir outside;
+    outside.Write("foreign/f.module", "[НАЗВАНИЕ]\nЧужой\n"_cp);
+    dir.Write("Modules/own/o.module", "[НАЗВАНИЕ]\nСвой\n"_cp);
+    dir.Write("Elsewhere/e.module", "[НАЗВАНИЕ]\nРядом\n"_cp);
+    const auto link = [&](const std::string& target, const std::string& name) {
+        std::filesystem::create_directory_symlink(Cp1251ToUtf8(target), Cp1251ToUtf8(dir.Path() + name));
+    };
+    link("/", "Modules/root");
+    link(outside.Path() + "foreign", "Modules/foreign");
+    link(dir.Path() + "Elsewhere", "Modules/elsewhere"); // inside the installation, outside the modules
+    link(dir.Path() + "Modules", "Modules/own/loop");
+    std::filesystem::create_symlink(Cp1251ToUtf8(outside.Path() + "foreign/f.module"),
+                                    Cp1251ToUtf8(dir.Path() + "Modules/linked.module"));
+    TModuleList modules;
+    ScanModules(dir.Path() + "Modules", modules, nullptr);
+    ASSERT_EQ(modules.size(), 1u);
+    EXPECT_EQ(modules[0]->Ident, "o");
 }
 
 } // namespace

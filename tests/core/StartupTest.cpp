@@ -1,16 +1,17 @@
 #include "TestSupport.h"
 
 #include "app/ContentLibrary.h"
-#include "text/Folders.h"
-#include "text/Log.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "text/TextTools.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace ovr {
 namespace {
@@ -48,7 +49,7 @@ protected:
     }
     void TearDown() override { SetLogObserver(nullptr); }
 
-    // Runs start-up as the window does: a file-open error ends it and is logged.
+    // Runs start-up as the window does (a file-open error that ended it would be logged).
     void Run() {
         RecordingObserver observer(library);
         try {
@@ -112,9 +113,9 @@ std::vector<std::string> ZeroStatistics() {
     return lines;
 }
 
-TEST_F(StartupTest, WithoutContentFoldersTheMissingBookEndsStartUp) {
+TEST_F(StartupTest, WithoutContentFoldersTheMissingBookIsLoggedAndStartUpGoesOn) {
     Run();
-    const std::vector<std::string> expected{
+    std::vector<std::string> expected{
         "Reading creatures...",
         "<creatures 0>",
         "Found 0 creature(s)",
@@ -124,7 +125,16 @@ TEST_F(StartupTest, WithoutContentFoldersTheMissingBookEndsStartUp) {
         "Reading book structure...",
         "Exception: Cannot open file \"" + dir.Path() +
             "RulesBook/RulesBook.info\". No such file or directory",
+        "<book 0>",
+        "<dice>",
+        "Reading spells...",
+        "<spells 0>",
+        "Found 0 spell(s)",
     };
+    for (const std::string& line : ZeroStatistics())
+        expected.push_back(line);
+    for (const char* line : {"Reading modules...", "<modules 0>", "Found 0 module(s)", "Initialization OK"})
+        expected.push_back(line);
     EXPECT_EQ(gEvents, expected);
     EXPECT_EQ(LogFileLines(), LoggedOnly());
     EXPECT_TRUE(DirectoryExists(dir.Path() + "Saves"));
@@ -226,17 +236,36 @@ TEST_F(StartupTest, ReadsEveryFamilyInOrder) {
     EXPECT_EQ(library.SpellLevelCounts[18][5], 1);
 }
 
-TEST_F(StartupTest, UnreadableContentFileEndsStartUpAtItsStep) {
+TEST_F(StartupTest, ABadFileCostsThatRecordOnly) {
+    dir.Write("RulesBook/RulesBook.info", "");
     dir.Write("Creatures/wolf.creature", Record("Волк"_cp));
+    dir.Write("Creatures/table.creature", Record("Стол"_cp) + "[ОПИСАНИЕ]\n<table=missing>\n"_cp);
+    dir.Write("Creatures/a\\b.creature", Record("Косая черта"_cp));
+    ASSERT_EQ(::mkfifo(Cp1251ToUtf8(dir.Path() + "Creatures/pipe.creature").c_str(), 0600), 0);
     dir.Write("Characters/Воин.character"_cp, Record("Воин"_cp));
     std::filesystem::create_symlink(Cp1251ToUtf8(dir.Path() + "nowhere"),
                                     Cp1251ToUtf8(dir.Path() + "Characters/broken.character"));
+    dir.Write("Spells/spark.spell", Record("Искра"_cp) + Spell("1", false, "огонь"_cp));
+    dir.Write("Modules/good/good.module", Record("Хороший"_cp));
+    std::filesystem::create_symlink("nowhere", Cp1251ToUtf8(dir.Path() + "Modules/bad.module"));
     Run();
-    ASSERT_EQ(gEvents.size(), 5u);
-    EXPECT_EQ(gEvents[3], "Reading characters...");
-    EXPECT_TRUE(gEvents[4].starts_with("Exception: Cannot open file \"" + dir.Path() +
-                                       "Characters/broken.character\""))
-        << gEvents[4];
+    EXPECT_EQ(Names(library.Creatures), "b,wolf"); // read by its own name; the shown name ends at "\\"
+    EXPECT_EQ(Names(library.Characters), "Воин"_cp);
+    EXPECT_EQ(library.Spells.size(), 1u);
+    EXPECT_EQ(library.Modules.size(), 1u);
+    const std::vector<std::string> logged = LoggedOnly();
+    const auto exceptions = std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.starts_with("Exception: ");
+    });
+    EXPECT_EQ(exceptions, 4); // the table, the pipe, the broken character, the broken module
+    for (const char* file : {"Creatures/pipe.creature\". Not a regular file",
+                             "Characters/broken.character\". No such file or directory",
+                             "Modules/bad.module\". No such file or directory"})
+        EXPECT_NE(
+            std::find(logged.begin(), logged.end(), "Exception: Cannot open file \"" + dir.Path() + file),
+            logged.end())
+            << file;
+    EXPECT_EQ(logged.back(), "Initialization OK");
 }
 
 TEST(SpellStatistics, LinesKeepTheirColumns) {

@@ -10,12 +10,42 @@
 
 namespace ovr::test {
 
+namespace {
+
+// The folder of this process's temporary folders, removed when the process ends.
+class ProcessFolder {
+public:
+    ProcessFolder()
+        : path_(std::filesystem::temp_directory_path() / ("olverno-test-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ProcessFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+const std::filesystem::path& ProcessFolderPath() {
+    static const ProcessFolder folder;
+    return folder.Path();
+}
+
+} // namespace
+
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
-    root_ = std::filesystem::temp_directory_path() /
-            ("olverno-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    root_ = ProcessFolderPath() / std::to_string(counter++);
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
+}
+
+std::string TempDir::ProcessRoot() {
+    return Utf8ToCp1251(ProcessFolderPath().string()) + "/";
 }
 
 TempDir::~TempDir() {
@@ -23,7 +53,9 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(root_, ignored);
 }
 
-std::string TempDir::Path() const { return Utf8ToCp1251(root_.string()) + "/"; }
+std::string TempDir::Path() const {
+    return Utf8ToCp1251(root_.string()) + "/";
+}
 
 std::string TempDir::Write(const std::string& relative1251, const std::string& bytes) const {
     const std::string path = Path() + relative1251;

@@ -5,7 +5,8 @@
 
 namespace ovr::test {
 
-// A fresh, empty folder under the system's temporary folder, removed when the object dies.
+// A fresh, empty folder under one folder of this process in the system's temporary folder,
+// removed when the object dies.
 class TempDir {
 public:
     TempDir();
@@ -15,6 +16,8 @@ public:
 
     // The folder as a 1251 path with a trailing separator.
     std::string Path() const;
+    // The folder that holds every TempDir of this process (1251, trailing separator).
+    static std::string ProcessRoot();
     // Writes `bytes` (1251 text, written as is) to the relative 1251 path, creating folders.
     std::string Write(const std::string& relative1251, const std::string& bytes) const;
 

@@ -3,7 +3,6 @@
 // exception handler.
 #include "app/Application.h"
 #include "app/ContentLibrary.h"
-#include "text/Folders.h"
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "modules/MainThreadQueue.h"
@@ -11,6 +10,7 @@
 #include "pages/SpellSheetForm.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
 #include "ui/HtmlViewer.h"
 #include "ui/QtText.h"
 #include "ui/WndProcHooks.h"
@@ -153,7 +153,7 @@ class MainWindowTest : public QObject {
 
 private slots:
     void startupShowsTheBookPage();
-    void startupWithoutContentStopsAtTheBook();
+    void startupWithoutContentGoesOnPastTheBook();
     void pageButtonsSwitchPages_data();
     void pageButtonsSwitchPages();
     void altDigitSwitchesPages_data();
@@ -194,24 +194,24 @@ void MainWindowTest::startupShowsTheBookPage() {
     QCOMPARE(installation.LogLines().back(), std::string(kFinalization));
 }
 
-void MainWindowTest::startupWithoutContentStopsAtTheBook() {
+void MainWindowTest::startupWithoutContentGoesOnPastTheBook() {
     TInstallation installation;
     TBoxRecorder boxes;
     {
         auto form = ShowMainForm();
-        QVERIFY(!form->StartupDone());
-        const std::vector<std::string> expected = {
+        QVERIFY(form->StartupDone());
+        const std::vector<std::string> expectedStart = {
             "Reading creatures...", "Found 0 creature(s)",       "Reading characters...",
             "Found 0 character(s)", "Reading book structure...",
         };
-        std::vector<std::string> lines = installation.LogLines();
-        QCOMPARE(lines.size(), expected.size() + 1);
-        const std::string exception = lines.back();
-        lines.pop_back();
-        QCOMPARE(lines, expected);
+        const std::vector<std::string> lines = installation.LogLines();
+        QVERIFY(lines.size() > expectedStart.size() + 2);
+        QCOMPARE(std::vector<std::string>(lines.begin(), lines.begin() + 5), expectedStart);
         const std::string opening =
             "Exception: Cannot open file \"" + installation.Path1251() + "RulesBook/RulesBook.info\"";
-        QVERIFY2(exception.rfind(opening, 0) == 0, exception.c_str());
+        QVERIFY2(lines[5].rfind(opening, 0) == 0, lines[5].c_str());
+        QCOMPARE(lines[6], std::string("Reading spells..."));
+        QCOMPARE(lines.back(), std::string("Initialization OK"));
         QVERIFY(boxes.Boxes.empty()); // a file-open error never shows a box
     }
     QCOMPARE(installation.LogLines().back(), std::string(kFinalization));

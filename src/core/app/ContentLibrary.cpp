@@ -1,22 +1,32 @@
 #include "ContentLibrary.h"
 
+#include "text/FileAccess.h"
 #include "text/Folders.h"
 #include "text/Log.h"
-#include "text/FileAccess.h"
 
 #include <cstdio>
 
 namespace ovr {
 namespace {
 
+void LogException(const char* message) {
+    Log(std::string("Exception: ") + message);
+}
+
 // Reads every file of one folder (not its sub-folders) with the extension into a new record, in
-// file-system order; a record whose Title is empty after loading is dropped without a word.
+// file-system order; a record whose Title is empty after loading is dropped without a word. A
+// record that cannot be read is logged and dropped: the others are read on.
 template <class TRecord>
 void ReadRecords(const std::string& dir, const char* extension, std::vector<std::unique_ptr<TRecord>>& list) {
     list.clear();
-    for (const std::string& name : ListFilesWithExtension(dir, extension)) {
+    for (const DirEntry& entry : ListFilesWithExtension(dir, extension)) {
         auto record = std::make_unique<TRecord>();
-        record->LoadFromFile(dir + name);
+        try {
+            record->LoadListedFile(dir, entry);
+        } catch (const std::exception& error) {
+            LogException(error.what());
+            continue;
+        }
         if (!record->Title.empty())
             list.push_back(std::move(record));
     }
@@ -35,7 +45,7 @@ std::string Format(const char* format, auto... values) {
 } // namespace
 
 void TContentLibrary::RunStartup(TStartupObserver& observer) {
-    CreateFolders(SavesDir()); // a saves folder that cannot be made only fails saving later
+    CreateFolders(SavesDir());          // a saves folder that cannot be made only fails saving later
     const TSharedFileCache sharedFiles; // includes and tables shared by many records: read once
     ReadCreatures(observer);
     ReadCharacters(observer);
@@ -64,7 +74,13 @@ void TContentLibrary::ReadCharacters(TStartupObserver& observer) {
 void TContentLibrary::ReadBook(TStartupObserver& observer) {
     Log("Reading book structure...");
     const std::string dir = RulesBookDir();
-    RuleBook.LoadFromFile(dir + "RulesBook.info");
+    try {
+        RuleBook.LoadFromFile(dir + "RulesBook.info");
+    } catch (const std::exception& error) {
+        // Without its structure the book stays empty; the rest of the content is read on.
+        RuleBook.Clear();
+        LogException(error.what());
+    }
     for (const auto& item : RuleBook.Items) {
         if (item->Kind == TRuleBookItemKind::ikDoc || item->Kind == TRuleBookItemKind::ikFile ||
             item->FileName.empty())

@@ -55,8 +55,9 @@ public:
     std::function<void(TModuleInfo*)> OnModuleLoaded;
 
     // Creates the saves folder and reads creatures, characters, the book and spells, logging
-    // progress and counts, and calls the observer's hooks in between. An EFileOpenError (a
-    // missing book structure, for one) ends the sequence and reaches the caller, who logs it.
+    // progress and counts, and calls the observer's hooks in between. A record or a book
+    // structure that cannot be read writes "Exception: " + its message to the log and is left
+    // out; the sequence goes on.
     void RunStartup(TStartupObserver& observer);
 
     // The single steps of RunStartup, in its order.

@@ -1,10 +1,14 @@
 #include "RuleBook.h"
 
-#include "text/Log.h"
 #include "content/GameInfo.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "text/TextTools.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace ovr {
 namespace {
@@ -41,7 +45,23 @@ std::string StructureFilePath(const std::string& fileName) {
     return ResolvePath("", fileName);
 }
 
+// Whether the file an entry names stays inside the installation (a link leading out is refused
+// when the file is read): pages are taken from the
+// rules-book folder, documents from the documents folder.
+bool NamesFileInside(const TRuleBookItem& item) {
+    if (item.FileName.empty())
+        return true;
+    const bool document = item.Kind == TRuleBookItemKind::ikDoc || item.Kind == TRuleBookItemKind::ikFile;
+    return NamesPlaceInside(ResolvePath(document ? DocumentsDir() : RulesBookDir(), item.FileName));
+}
+
 } // namespace
+
+struct TRuleBook::ReadState {
+    int openMenus = 0;
+    std::vector<std::unique_ptr<TRuleBookItem>> files; // FILE entries, which go first
+    std::vector<std::unique_ptr<TRuleBookItem>> others;
+};
 
 TRuleBookItem* TRuleBook::GetItem(int index) const {
     if (index < 0 || index >= Count())
@@ -52,12 +72,17 @@ TRuleBookItem* TRuleBook::GetItem(int index) const {
 void TRuleBook::LoadFromFile(const std::string& fileName) {
     Clear();
     const std::vector<std::string> lines = SplitLines(ReadContentFile(StructureFilePath(fileName)));
-    int openMenus = 0;
+    ReadState state;
     for (size_t i = 0; i < lines.size(); ++i)
-        ReadLine(Trim(lines[i]), static_cast<int>(i + 1), openMenus);
+        ReadLine(Trim(lines[i]), static_cast<int>(std::min<size_t>(i + 1, INT32_MAX)), state);
+    Items = std::move(state.files);
+    Items.reserve(Items.size() + state.others.size());
+    for (auto& item : state.others)
+        Items.push_back(std::move(item));
 }
 
-void TRuleBook::ReadLine(const std::string& line, int lineNumber, int& openMenus) {
+void TRuleBook::ReadLine(const std::string& line, int lineNumber, ReadState& state) {
+    int& openMenus = state.openMenus;
     const char* cursor = line.c_str();
     bool known = false;
     const TRuleBookItemKind kind = KindOfKeyword(ReadIdentifier(cursor), known);
@@ -70,25 +95,34 @@ void TRuleBook::ReadLine(const std::string& line, int lineNumber, int& openMenus
             LogLineError("Misplaced END item in line ", lineNumber);
         return;
     }
+    if (kind != TRuleBookItemKind::ikFile && openMenus >= kMaxDepth) {
+        // A refused menu still opens a level, so that its END closes it and not an outer menu.
+        if (kind == TRuleBookItemKind::ikMenu)
+            ++openMenus;
+        return LogLineError("Invalid item in line ", lineNumber);
+    }
     auto item = std::make_unique<TRuleBookItem>();
     item->Kind = kind;
     item->Id = ReadIdentifier(cursor);
     if (item->Id.empty())
         return LogLineError("Invalid id in line ", lineNumber);
-    if (IndexOfId(item->Id) >= 0)
+    if (ids_.contains(item->Id))
         return LogLineError("Duplicated id in line ", lineNumber);
     if (!ReadQuotedString(cursor, item->Caption))
         return LogLineError("Invalid caption in line ", lineNumber);
     if (!ReadQuotedString(cursor, item->FileName) && kind != TRuleBookItemKind::ikMenu)
         return LogLineError("Invalid file name in line ", lineNumber);
+    if (!NamesFileInside(*item))
+        return LogLineError("Invalid file name in line ", lineNumber);
 
+    ids_.insert(item->Id);
     if (kind == TRuleBookItemKind::ikFile) {
         item->Depth = 0;
-        Items.insert(Items.begin() + FirstTreeIndex(), std::move(item));
+        state.files.push_back(std::move(item));
         return;
     }
     item->Depth = openMenus;
-    Items.push_back(std::move(item));
+    state.others.push_back(std::move(item));
     if (kind == TRuleBookItemKind::ikMenu)
         ++openMenus;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace ovr {
@@ -44,7 +45,13 @@ public:
     TOpenCallback OnOpenPage;     // ITEM and MENU entries
     TOpenCallback OnOpenDocument; // FILE and DOC entries
 
-    void Clear() { Items.clear(); }
+    // Entries nested deeper than this are refused, so that the contents tree stays shallow.
+    static constexpr int kMaxDepth = 64;
+
+    void Clear() {
+        Items.clear();
+        ids_.clear();
+    }
     int Count() const { return static_cast<int>(Items.size()); }
     // Null when the index is out of range.
     TRuleBookItem* GetItem(int index) const;
@@ -63,7 +70,9 @@ public:
     bool OpenById(const std::string& id) const;
 
 private:
-    void ReadLine(const std::string& line, int lineNumber, int& openMenus);
+    struct ReadState;
+    void ReadLine(const std::string& line, int lineNumber, ReadState& state);
+    std::unordered_set<std::string> ids_; // the Ids of Items
 };
 
 } // namespace ovr

@@ -1,9 +1,9 @@
 #include "GameInfo.h"
 
-#include "text/Folders.h"
-#include "text/Log.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 
 #include <algorithm>
 
@@ -17,6 +17,7 @@ struct TGameInfo::LoadState {
     std::string identity;                  // of the record's own file, when the read gave it
     std::vector<std::string> includeChain; // identities of the files being read, the record's first
     int includedFiles = 0;
+    int64_t textBytes = 0; // the record's file and its included files
 };
 
 bool TGameInfo::ParseSection(const std::string& name, const std::string&, const std::string& body) {
@@ -59,14 +60,27 @@ void TGameInfo::LoadFromFile(const std::string& path) {
 
     LoadState state;
     state.path = path;
-    const std::string text =
-        SharedSource ? ReadSharedContentFile(path) : ReadContentFile(path, &state.identity);
+    const std::string text = !listedPath_.empty() ? ReadListedContentFile(listedPath_, path, &state.identity)
+                             : SharedSource       ? ReadSharedContentFile(path)
+                                                  : ReadContentFile(path, &state.identity);
+    state.textBytes = static_cast<int64_t>(text.size());
     ReadLines(text, state);
     // The last section, and the whole text of a file without any header under an empty name.
     ParseSection(state.name, state.value, state.body);
 
     if (Title.empty())
         Title = Trim(Name);
+}
+
+void TGameInfo::LoadListedFile(const std::string& dir, const DirEntry& entry) {
+    listedPath_ = entry.nativePath;
+    try {
+        LoadFromFile(dir + entry.name);
+    } catch (...) {
+        listedPath_.clear();
+        throw;
+    }
+    listedPath_.clear();
 }
 
 // Walks the lines of one file. An include continues the open section with the included file's
@@ -130,6 +144,9 @@ bool TGameInfo::IncludeFile(const std::string& value, LoadState& state) {
     } catch (const EFileOpenError&) {
         return false;
     }
+    if (static_cast<int64_t>(included.size()) > kMaxRecordText - state.textBytes)
+        return false;
+    state.textBytes += static_cast<int64_t>(included.size());
     ++state.includedFiles;
     state.includeChain.push_back(std::move(identity));
     ReadLines(included, state);
@@ -150,11 +167,6 @@ std::string ReadSectionHeader(const std::vector<std::string>& lines, size_t inde
 }
 
 std::string ResolvePath(const std::string& folder, const std::string& name) {
-    const bool drive = name.size() >= 2 && name[1] == ':' &&
-                       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-    const bool share = name.size() > 2 && name[0] == '\\' && name[1] == '\\';
-    if (drive || share)
-        return name;
     return IncludeTrailingSeparator(folder.empty() ? AppDir() : folder) + name;
 }
 

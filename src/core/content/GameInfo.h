@@ -1,6 +1,7 @@
 #pragma once
 // TGameInfo: the base of every content record. A record reads itself from a file in the common
 // section syntax, converts its markup to HTML and renders its page.
+#include "text/FileAccess.h"
 #include "text/TextTools.h"
 
 #include <cstdint>
@@ -15,6 +16,10 @@ struct TParseTagData {
     const char* Cursor = nullptr; // the text ends with a zero byte
     int32_t FirstIndent = 0;
     int32_t Indent = -1;
+    // The next '>' at or after ScannedFrom (nullptr: none up to the end). Tags ask FindTagClose,
+    // so a text full of unclosed tags is searched once, not once per tag.
+    const char* ScannedFrom = nullptr;
+    const char* NextClose = nullptr;
     std::string Output;
     TStringAccumulator Paragraph;
 };
@@ -41,6 +46,10 @@ public:
     virtual std::string MakeHtml(const std::string& baseFolder);
     virtual std::string ConvertText(const std::string& text);
 
+    // LoadFromFile of a file a folder listing returned, opened by its listed name; `dir` is the
+    // listed folder (1251, with its trailing separator).
+    void LoadListedFile(const std::string& dir, const DirEntry& entry);
+
     // The HTML of a table file placed by a table tag; its errors go to this record.
     std::string MakeTableHtml(const std::string& path);
 
@@ -57,13 +66,21 @@ protected:
     static constexpr int kMaxIncludedFiles = 4096;
     // Tables may hold tables in their cells, down to this depth; a table holding itself is refused.
     static constexpr int kMaxTableDepth = 8;
+    // The text of one record after its includes, and the HTML its tables add, are each at most
+    // this long: further includes and tables are refused.
+    static constexpr int64_t kMaxRecordText = int64_t{64} << 20;
 
 private:
+    std::string listedPath_; // set while LoadListedFile runs
+    int64_t tableBytes_ = 0; // HTML added by the tables placed in this record (and in its tables)
+
     struct LoadState;
     void ReadLines(std::string_view text, LoadState& state);
     bool IncludeFile(const std::string& value, LoadState& state);
 };
 
+// The first '>' at or after `from` in the text `data` walks; nullptr when there is none.
+const char* FindTagClose(TParseTagData& data, const char* from);
 // One paragraph of converted markup in its DIV.
 std::string MakeParagraph(std::string_view text, int32_t firstIndent, int32_t indent);
 // The text with every tag removed.
@@ -71,8 +88,8 @@ std::string StripTags(std::string_view text);
 // The header text of a line ("" when it is not a section header).
 std::string ReadSectionHeader(const std::vector<std::string>& lines, size_t index);
 std::string SectionHeaderText(std::string_view line);
-// A name written in content as a path: a name with a drive or share part stays, anything else is
-// appended to the folder (AppDir when the folder is empty).
+// A name written in content as a path, appended to the folder (AppDir when the folder is empty).
+// A drive or share form is appended too: content never names a place outside the installation.
 std::string ResolvePath(const std::string& folder, const std::string& name);
 // "1", "TRUE", "ДА" in any letter case.
 bool ParseBool(std::string_view text);

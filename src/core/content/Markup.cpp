@@ -3,10 +3,11 @@
 #include "GameInfo.h"
 #include "TableInfo.h"
 
-#include "text/Log.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -120,7 +121,7 @@ bool TGameInfo::ParseTag(TParseTagData& data) {
         }
     }
     if (StartsWith(tag, "table=")) {
-        const char* close = std::strchr(tag + 6, '>');
+        const char* close = FindTagClose(data, tag + 6);
         if (close) {
             const std::string name = Trim(std::string_view(tag + 6, close - (tag + 6)));
             data.Paragraph.AppendString(MakeTableHtml(ResolvePath(Dir, name)));
@@ -132,7 +133,7 @@ bool TGameInfo::ParseTag(TParseTagData& data) {
         if (!StartsWith(tag, link.opener))
             continue;
         const char* argument = tag + link.opener.size();
-        const char* close = std::strchr(argument, '>');
+        const char* close = FindTagClose(data, argument);
         if (!close)
             continue;
         data.Paragraph.AppendString("<a href=\"");
@@ -163,10 +164,34 @@ std::string TGameInfo::MakeTableHtml(const std::string& path) {
         Log("Can't insert table '" + path + "': tables are nested too deeply");
         return {};
     }
+    // The record that holds the outermost table keeps the account for all of them.
+    TGameInfo* record = this;
+    while (const auto* outerTable = dynamic_cast<const TTableInfo*>(record)) {
+        if (!outerTable->Owner)
+            break;
+        record = outerTable->Owner;
+    }
+    if (record->tableBytes_ >= kMaxRecordText) {
+        Log("Can't insert table '" + path + "': the text is too long");
+        return {};
+    }
     const auto table = std::make_unique<TTableInfo>(this);
     table->SourceIdentity = std::move(identity);
     table->LoadFromFile(path);
-    return table->MakeHtml(table->Dir);
+    const int64_t nestedBefore = record->tableBytes_;
+    std::string html = table->MakeHtml(table->Dir);
+    // The tables inside this one have counted their own HTML already.
+    const int64_t nested = record->tableBytes_ - nestedBefore;
+    record->tableBytes_ += std::max<int64_t>(static_cast<int64_t>(html.size()) - nested, 0);
+    return html;
+}
+
+const char* FindTagClose(TParseTagData& data, const char* from) {
+    if (data.ScannedFrom && from >= data.ScannedFrom && (!data.NextClose || from <= data.NextClose))
+        return data.NextClose;
+    data.ScannedFrom = from;
+    data.NextClose = std::strchr(from, '>');
+    return data.NextClose;
 }
 
 std::string MakeParagraph(std::string_view text, int32_t firstIndent, int32_t indent) {

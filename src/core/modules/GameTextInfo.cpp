@@ -25,8 +25,8 @@ constexpr FixedGameTag kFixedGameTags[] = {
 
 void TGameTextInfo::NoteReference(const std::string&) {}
 
-const char* TGameTextInfo::FindTagEnd(const char* from) {
-    return std::strchr(from, '>');
+const char* TGameTextInfo::FindTagEnd(TParseTagData& data, const char* from) {
+    return FindTagClose(data, from);
 }
 
 bool TGameTextInfo::ParseTag(TParseTagData& data) {
@@ -37,7 +37,7 @@ bool TGameTextInfo::ParseGameTextTag(TParseTagData& data) {
     const char* tag = data.Cursor + 1;
     if (StartsWith(tag, "img=")) {
         const char* value = tag + 4;
-        if (const char* end = FindTagEnd(value)) {
+        if (const char* end = FindTagEnd(data, value)) {
             data.Paragraph.AppendString("<IMG style=\"float: right;\" SRC=\"");
             data.Paragraph.AppendString(Dir);
             data.Paragraph.AppendString(std::string_view(value, end - value));
@@ -48,7 +48,7 @@ bool TGameTextInfo::ParseGameTextTag(TParseTagData& data) {
     }
     if (StartsWith(tag, "hidden")) {
         const char* after = tag + 6;
-        const char* end = *after == '>' ? after : (*after == '=' ? FindTagEnd(after) : nullptr);
+        const char* end = *after == '>' ? after : (*after == '=' ? FindTagEnd(data, after) : nullptr);
         if (end) {
             data.Paragraph.AppendString("<SPAN style=\"color: red;\">");
             data.Cursor = end + 1;
@@ -62,7 +62,7 @@ bool TGameTextInfo::ParseGameTextTag(TParseTagData& data) {
     }
     if (StartsWith(tag, "note=")) {
         const char* value = tag + 5;
-        if (const char* end = FindTagEnd(value)) {
+        if (const char* end = FindTagEnd(data, value)) {
             data.Cursor = end + 1;
             const std::string name = Trim(std::string_view(value, end - value));
             if (IsValidIdent(name))
@@ -74,7 +74,7 @@ bool TGameTextInfo::ParseGameTextTag(TParseTagData& data) {
     }
     if (StartsWith(tag, "inc=")) {
         const char* value = tag + 4;
-        if (const char* end = FindTagEnd(value)) {
+        if (const char* end = FindTagEnd(data, value)) {
             const std::string_view name(value, end - value);
             data.Paragraph.AppendString("<INC=");
             data.Paragraph.AppendString(name);

@@ -16,7 +16,7 @@ public:
 
 protected:
     // The text of a tag value: from `from` up to the next '>' (nullptr when there is none).
-    static const char* FindTagEnd(const char* from);
+    static const char* FindTagEnd(TParseTagData& data, const char* from);
 
 private:
     bool ParseGameTextTag(TParseTagData& data);

@@ -7,6 +7,7 @@
 
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Log.h"
 
 #include <filesystem>
 #include <set>
@@ -116,8 +117,8 @@ void TModuleInfo::LoadFromFile(const std::string& path) {
         AddError("Module '" + Name + "' initialized");
     else
         AddError("Invalid module ident (file name): '" + path + "'");
-    for (const std::string& itemFile : ListFilesWithExtension(Dir, ".ITEM"))
-        RegisterItemFile(Dir + itemFile);
+    for (const DirEntry& itemFile : ListFilesWithExtension(Dir, ".ITEM"))
+        RegisterItemFile(Dir + itemFile.name);
 }
 
 void TModuleInfo::StartLoading() {
@@ -187,28 +188,52 @@ std::string TModuleInfo::EntranceCaption(int index) const {
 
 namespace {
 
-// A folder reached twice (through a symbolic link) is searched only once, so a link back to a
-// parent folder cannot make the search run forever.
-void ScanFolder(const std::string& folder, TModuleList& modules, const TModuleInfo::TLoadedHandler& onLoaded,
-                std::set<std::string>& visited) {
-    const std::string dir = IncludeTrailingSeparator(folder);
+struct TScanState {
+    std::string root; // the real path of the searched folder, with a trailing separator
+    std::set<std::string> visited;
+    const TModuleInfo::TLoadedHandler& onLoaded;
+};
+
+// The real path of a folder or file when it lies inside the searched folder, else "".
+std::string RealPathInside(const std::string& native, const TScanState& state) {
     std::error_code error;
-    const std::filesystem::path real = std::filesystem::canonical(NativePath(dir), error);
-    if (!error && !visited.insert(real.string()).second)
+    const std::string real = std::filesystem::weakly_canonical(native, error).string();
+    if (error || !(real + "/").starts_with(state.root))
+        return {};
+    return real;
+}
+
+void ReadModuleFile(const std::string& dir, const DirEntry& entry, TModuleList& modules,
+                    const TScanState& state) {
+    auto module = std::make_unique<TModuleInfo>();
+    try {
+        module->LoadListedFile(dir, entry);
+    } catch (const std::exception& error) {
+        Log(std::string("Exception: ") + error.what()); // that module is skipped, the scan goes on
+        return;
+    }
+    if (module->Title.empty())
+        return;
+    module->OnLoaded = state.onLoaded;
+    modules.push_back(std::move(module));
+}
+
+// A folder reached twice (through a symbolic link) is searched only once, so a link back to a
+// parent folder cannot make the search run forever; a link that leads out of the searched folder
+// is not followed.
+void ScanFolder(const std::string& folder, const std::string& native, TModuleList& modules,
+                TScanState& state) {
+    const std::string dir = IncludeTrailingSeparator(folder);
+    const std::string real = RealPathInside(native, state);
+    if (real.empty() || !state.visited.insert(real).second)
         return;
     for (const DirEntry& entry : ListDirectory(dir)) {
         if (entry.isDirectory) {
-            ScanFolder(dir + entry.name, modules, onLoaded, visited);
+            ScanFolder(dir + entry.name, entry.nativePath, modules, state);
             continue;
         }
-        if (ExtractFileExt(entry.name) != ".module")
-            continue;
-        auto module = std::make_unique<TModuleInfo>();
-        module->LoadFromFile(dir + entry.name);
-        if (module->Title.empty())
-            continue;
-        module->OnLoaded = onLoaded;
-        modules.push_back(std::move(module));
+        if (ExtractFileExt(entry.name) == ".module" && !RealPathInside(entry.nativePath, state).empty())
+            ReadModuleFile(dir, entry, modules, state);
     }
 }
 
@@ -216,8 +241,14 @@ void ScanFolder(const std::string& folder, TModuleList& modules, const TModuleIn
 
 void ScanModules(const std::string& folder, TModuleList& modules,
                  const TModuleInfo::TLoadedHandler& onLoaded) {
-    std::set<std::string> visited;
-    ScanFolder(folder, modules, onLoaded, visited);
+    TScanState state{{}, {}, onLoaded};
+    const std::string native = NativePath(IncludeTrailingSeparator(folder));
+    std::error_code error;
+    state.root = std::filesystem::canonical(native, error).string();
+    if (error)
+        return;
+    state.root = IncludeTrailingSeparator(state.root);
+    ScanFolder(folder, native, modules, state);
 }
 
 TModuleInfo* FindModuleByIdent(const TModuleList& modules, const std::string& ident) {

@@ -34,17 +34,17 @@ void TModuleLoadingThread::Execute() {
 }
 
 void TModuleLoadingThread::LoadFiles(bool isRoom, std::string_view extension) {
-    for (const std::string& fileName : ListFilesWithExtension(Module->Dir, extension)) {
+    for (const DirEntry& entry : ListFilesWithExtension(Module->Dir, extension)) {
         if (Terminated())
             return;
         auto room = std::make_unique<TRoomInfo>(Module, isRoom);
         try {
-            room->LoadFromFile(Module->Dir + fileName);
+            room->LoadListedFile(Module->Dir, entry);
         } catch (const std::exception& error) {
             Module->AddError(std::string("Exception: ") + error.what());
             continue;
         } catch (...) {
-            Module->AddError("Exception: unknown error in '" + Module->Dir + fileName + "'");
+            Module->AddError("Exception: unknown error in '" + Module->Dir + entry.name + "'");
             continue;
         }
         if (room->Title.empty())

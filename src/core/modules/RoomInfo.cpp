@@ -196,7 +196,7 @@ bool TRoomInfo::ParseRoomTag(TParseTagData& data) {
     const char* tag = data.Cursor + 1;
     if (StartsWith(tag, "go=")) {
         const char* value = tag + 3;
-        if (const char* end = FindTagEnd(value)) {
+        if (const char* end = FindTagEnd(data, value)) {
             std::string target(value, end - value);
             if (!NormalizeGoTarget(target)) {
                 AddError("Wrong link in room: '" + Name + "'");
@@ -211,7 +211,7 @@ bool TRoomInfo::ParseRoomTag(TParseTagData& data) {
     }
     if (StartsWithItemKeyword(tag)) {
         const char* value = tag + 5;
-        if (const char* end = FindTagEnd(value)) {
+        if (const char* end = FindTagEnd(data, value)) {
             data.Cursor = end + 1;
             AppendItemLink(data, std::string(value, end - value));
             return true;

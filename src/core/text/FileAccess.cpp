@@ -1,13 +1,17 @@
 #include "FileAccess.h"
 
 #include "Cp1251.h"
+#include "Folders.h"
+#include "TextTools.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -77,27 +81,100 @@ std::string IdentityOf(const struct stat& info) {
     return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
+// Failures of our own, besides the errno values.
+constexpr int kNotRegularFile = -1;
+constexpr int kOutsideInstallation = -2;
+
+std::string FailureText(int error) {
+    if (error == kNotRegularFile)
+        return "Not a regular file";
+    if (error == kOutsideInstallation)
+        return "Outside the installation folder";
+    return Utf8ToCp1251(std::strerror(error));
+}
+
+// The real path of the installation folder, worked out once per AppDir text ("" when no
+// installation folder is set).
+std::string InstallationRoot() {
+    static std::mutex lock;
+    static std::string forDir;
+    static std::string root;
+    const std::string appDir = AppDir();
+    std::lock_guard guard(lock);
+    if (appDir != forDir || (root.empty() && !appDir.empty())) {
+        forDir = appDir;
+        std::error_code error;
+        root = appDir.empty() ? std::string()
+                              : std::filesystem::weakly_canonical(NativePath(appDir), error).string();
+        if (error)
+            root = "/nonexistent-installation/";
+        else if (!root.empty() && root.back() != '/')
+            root += '/';
+    }
+    return root;
+}
+
+// The path `native` leads to after every link and "..", when it stays inside the installation;
+// "" when it leads outside. Without an installation folder every path is taken as it is.
+std::string ContainedRealPath(const std::string& native) {
+    const std::string root = InstallationRoot();
+    if (root.empty())
+        return native;
+    std::error_code error;
+    const std::string real = std::filesystem::weakly_canonical(native.empty() ? "." : native, error).string();
+    if (error)
+        return {};
+    if (real.size() + 1 == root.size() && root.starts_with(real))
+        return real; // the installation folder itself
+    return real.starts_with(root) ? real : std::string();
+}
+
+// Reads a regular file of at most kMaxContentFileSize bytes without ever blocking on it: the
+// type and size are checked before the file is opened, and again on the open file.
 std::string ReadNative(const std::string& native, int& error, std::string* identity) {
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (::stat(native.c_str(), &info) != 0) {
+        error = errno;
+        return {};
+    }
+    const std::string real = ContainedRealPath(native);
+    if (real.empty()) {
+        error = kOutsideInstallation;
+        return {};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+        return {};
+    }
+    if (info.st_size > kMaxContentFileSize) {
+        error = EFBIG;
+        return {};
+    }
+    const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = errno;
         return {};
     }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxContentFileSize) {
+        error = S_ISREG(info.st_mode) ? EFBIG : kNotRegularFile;
         ::close(fd);
-        error = EISDIR;
         return {};
     }
     if (identity)
         *identity = IdentityOf(info);
     // One read for the size the file reports; files that report none (or grew meanwhile) are
-    // read on to their end.
+    // read on, up to the size limit.
     std::string bytes(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 65536, '\0');
     size_t used = 0;
     for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
+        if (used == bytes.size()) {
+            if (used > static_cast<size_t>(kMaxContentFileSize)) {
+                error = EFBIG;
+                ::close(fd);
+                return {};
+            }
+            bytes.resize(std::min(bytes.size() * 2, static_cast<size_t>(kMaxContentFileSize) + 1));
+        }
         const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (got < 0 && errno == EINTR)
             continue;
@@ -140,12 +217,47 @@ std::string FileIdentity(std::string_view path1251) {
 
 bool FileExists(std::string_view path1251) {
     struct stat info;
-    return ::stat(NativePath(path1251).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    const std::string native = NativePath(path1251);
+    return ::stat(native.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && !ContainedRealPath(native).empty();
 }
 
 bool DirectoryExists(std::string_view path1251) {
     struct stat info;
     return ::stat(NativePath(path1251).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool NamesPlaceInside(std::string_view path1251) {
+    const std::string appDir = AppDir();
+    if (appDir.empty())
+        return true;
+    const std::string path = NormaliseSeparators(path1251);
+    const std::string root = NormaliseSeparators(IncludeTrailingSeparator(appDir));
+    if (!path.starts_with(root))
+        return false;
+    int depth = 0;
+    for (const std::string& component : SplitPieces(std::string_view(path).substr(root.size()), "/", false)) {
+        if (component == "..")
+            --depth;
+        else if (component != ".")
+            ++depth;
+        if (depth < 0)
+            return false;
+    }
+    return true;
+}
+
+bool IsInsideInstallation(std::string_view path1251) {
+    return !ContainedRealPath(NativePath(path1251)).empty();
+}
+
+bool IsOpenableDocument(std::string_view path1251) {
+    const std::string real = ContainedRealPath(NativePath(path1251));
+    struct stat info;
+    if (real.empty() || ::stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if ((info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
+        return false;
+    return !SameTextIgnoringCase(ExtractFileExt(real), ".desktop");
 }
 
 std::string ReadFileBytes(std::string_view path1251, std::string* identity) {
@@ -158,12 +270,21 @@ std::string ReadFileBytes(std::string_view path1251, std::string* identity) {
             bytes = ReadNative(matched, error, identity);
     }
     if (error != 0)
-        throw EFileOpenError(std::string(path1251), Utf8ToCp1251(std::strerror(error)));
+        throw EFileOpenError(std::string(path1251), FailureText(error));
     return bytes;
 }
 
 std::string ReadContentFile(std::string_view path1251, std::string* identity) {
     return ContentBytesTo1251(ReadFileBytes(path1251, identity));
+}
+
+std::string ReadListedContentFile(const std::string& nativePath, std::string_view path1251,
+                                  std::string* identity) {
+    int error = 0;
+    std::string bytes = ReadNative(nativePath, error, identity);
+    if (error != 0)
+        throw EFileOpenError(std::string(path1251), FailureText(error));
+    return ContentBytesTo1251(bytes);
 }
 
 std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
@@ -182,20 +303,21 @@ std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
             const std::string full = IncludeTrailingSeparator(native) + entry->d_name;
             isDirectory = ::stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         }
-        entries.push_back({Utf8ToCp1251(name), isDirectory});
+        entries.push_back(
+            {Utf8ToCp1251(name), IncludeTrailingSeparator(native) + entry->d_name, isDirectory});
     }
     ::closedir(handle);
     return entries;
 }
 
-std::vector<std::string> ListFilesWithExtension(std::string_view dir1251, std::string_view extension) {
-    std::vector<std::string> names;
+std::vector<DirEntry> ListFilesWithExtension(std::string_view dir1251, std::string_view extension) {
+    std::vector<DirEntry> names;
     for (const DirEntry& entry : ListDirectory(dir1251)) {
         if (entry.isDirectory || entry.name.size() < extension.size())
             continue;
         if (SameTextIgnoringCase(std::string_view(entry.name).substr(entry.name.size() - extension.size()),
                                  extension))
-            names.push_back(entry.name);
+            names.push_back(entry);
     }
     return names;
 }

@@ -2,6 +2,7 @@
 // Every file access of the core goes through here. Paths are Windows-1251 text as written in
 // content (content is written on Windows): either separator is accepted, and a name that does not
 // exist exactly is matched component by component ignoring letter case.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,24 +55,44 @@ private:
 std::string ReadSharedContentFile(std::string_view path1251);
 std::string SharedFileIdentity(std::string_view path1251);
 
+// The largest content file that is read; a larger one cannot be opened.
+constexpr int64_t kMaxContentFileSize = int64_t{64} << 20;
+
 bool FileExists(std::string_view path1251);
 bool DirectoryExists(std::string_view path1251);
 
-// The whole file, as raw bytes, in one read. Throws EFileOpenError.
+// Whether the path, read as written, stays inside the installation folder: it starts with AppDir
+// and its ".." never climb above it (symbolic links are left to IsInsideInstallation).
+bool NamesPlaceInside(std::string_view path1251);
+// Whether the path, after every "..", symbolic link and letter-case match, stays inside the
+// installation folder (AppDir). Always true while no installation folder is set.
+bool IsInsideInstallation(std::string_view path1251);
+// Whether a document may be handed to the desktop's opener: a regular file inside the
+// installation that is neither executable nor a desktop entry (".desktop").
+bool IsOpenableDocument(std::string_view path1251);
+
+// The whole file, as raw bytes, in one read. Throws EFileOpenError. Only a regular file inside the
+// installation of at most kMaxContentFileSize bytes is read, and it is opened without blocking:
+// folders, pipes, devices and sockets, files outside and larger files are not opened.
 // With `identity`, the file's FileIdentity is stored there as well (without a second look-up).
 std::string ReadFileBytes(std::string_view path1251, std::string* identity = nullptr);
 // The whole file as 1251 text: a UTF-8 file is converted (see ContentBytesTo1251).
 std::string ReadContentFile(std::string_view path1251, std::string* identity = nullptr);
+// ReadContentFile of a file by the file-system path a folder listing gave (DirEntry::nativePath):
+// names with letters 1251 lacks stay apart. `path1251` names the file in the error.
+std::string ReadListedContentFile(const std::string& nativePath, std::string_view path1251,
+                                  std::string* identity = nullptr);
 
 struct DirEntry {
-    std::string name; // 1251
+    std::string name;       // 1251, for display and the log: letters 1251 lacks read "?"
+    std::string nativePath; // the file-system path of the entry, to open it by
     bool isDirectory = false;
 };
 // The entries of one folder in file-system order, without "." and "..". A missing folder: empty.
 std::vector<DirEntry> ListDirectory(std::string_view dir1251);
 // Regular files of one folder (not its sub-folders) whose names end with `extension`
 // (".creature"), letter case ignored; file-system order.
-std::vector<std::string> ListFilesWithExtension(std::string_view dir1251, std::string_view extension);
+std::vector<DirEntry> ListFilesWithExtension(std::string_view dir1251, std::string_view extension);
 
 // Creates the folder and all missing parents; false on failure.
 bool CreateFolders(std::string_view dir1251);

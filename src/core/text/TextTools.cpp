@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace ovr {
 
@@ -13,17 +14,21 @@ TStringAccumulator::TStringAccumulator() {
     Capacity = 16;
 }
 
-TStringAccumulator::~TStringAccumulator() { std::free(Data); }
+TStringAccumulator::~TStringAccumulator() {
+    std::free(Data);
+}
 
-void TStringAccumulator::Append(const char* bytes, int32_t count) {
+void TStringAccumulator::Append(const char* bytes, int64_t count) {
     if (count < 0)
-        count = static_cast<int32_t>(std::strlen(bytes));
+        count = static_cast<int64_t>(std::strlen(bytes));
     if (count == 0)
         return;
-    const int32_t oldCapacity = Capacity;
+    if (count > kMaxAccumulatorLength - Length)
+        throw std::length_error("text too long");
+    const int64_t oldCapacity = Capacity;
     while (Capacity < Length + count) {
         // Steps of 16, widened to half the capacity for long texts so that growth stays linear.
-        const int32_t half = (Capacity / 2 + 15) / 16 * 16;
+        const int64_t half = (Capacity / 2 + 15) / 16 * 16;
         Capacity += half > 16 ? half : 16;
     }
     if (Capacity != oldCapacity || !Data) {
@@ -50,13 +55,13 @@ void TStringAccumulator::TrimEnd() {
         --Length;
 }
 
-int32_t TStringAccumulator::CurrentLineIndent() const {
+int64_t TStringAccumulator::CurrentLineIndent() const {
     if (Length == 0)
         return 0;
-    int32_t pos = Length - 1;
+    int64_t pos = Length - 1;
     while (pos > 0 && !IsLineBreak(Data[pos - 1]))
         --pos;
-    int32_t spaces = 0;
+    int64_t spaces = 0;
     while (pos < Length && Data[pos] == ' ') {
         ++spaces;
         ++pos;
@@ -195,7 +200,9 @@ int HexValue(char c) {
     return 0;
 }
 
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 } // namespace
 
 std::string HexDecode(std::string_view text) {

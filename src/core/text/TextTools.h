@@ -8,7 +8,10 @@
 
 namespace ovr {
 
-// A growable byte buffer for building long texts a character at a time.
+// The longest text an accumulator holds (far beyond any content): growth never overflows.
+constexpr int64_t kMaxAccumulatorLength = int64_t{1} << 40;
+
+// A growable byte buffer for building long texts a character at a time. Sizes are 64-bit.
 class TStringAccumulator {
 public:
     TStringAccumulator();
@@ -17,30 +20,34 @@ public:
     TStringAccumulator& operator=(const TStringAccumulator&) = delete;
 
     // count -1: up to the zero byte.
-    void Append(const char* bytes, int32_t count = -1);
+    void Append(const char* bytes, int64_t count = -1);
     void AppendChar(char c) {
         if (Length < Capacity)
             Data[Length++] = c;
         else
             Append(&c, 1);
     }
-    void AppendString(std::string_view text) { Append(text.data(), static_cast<int32_t>(text.size())); }
+    void AppendString(std::string_view text) { Append(text.data(), static_cast<int64_t>(text.size())); }
     // The contents; the accumulator is left empty without a buffer.
     std::string TakeString();
     // Drops trailing blanks (space, tab, CR, LF).
     void TrimEnd();
     // Spaces at the start of the line the buffer ends in.
-    int32_t CurrentLineIndent() const;
+    int64_t CurrentLineIndent() const;
 
     std::string_view View() const { return {Data ? Data : "", static_cast<size_t>(Length)}; }
 
-    int32_t Capacity = 0;
-    int32_t Length = 0;
+    int64_t Capacity = 0;
+    int64_t Length = 0;
     char* Data = nullptr;
 };
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-inline bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+inline bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
 bool IsNumberChar(char c, bool first);
 bool IsIdentChar(char c, bool first);
 
