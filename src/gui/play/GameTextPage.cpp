@@ -133,8 +133,7 @@ void TGameTextPage::ShowGamePage(const TGamePage& page) {
     for (const TGameChoice& choice : page.Choices)
         AddChoiceViewer(page.BaseDir, choice.Tag, choice.CaptionHtml);
     StackViewers(ScrollBox3);
-    // The newest part is at the bottom.
-    HtmlViewer5->Relayout();
+    // The newest part is at the bottom (DocumentHeight lays the page out at the current width).
     HtmlViewer5->DocumentHeight();
     HtmlViewer5->SetPosition(HtmlViewer5->verticalScrollBar()->maximum());
 }

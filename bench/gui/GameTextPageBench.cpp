@@ -1,0 +1,123 @@
+// The game text page showing a long room visit: the window's share of a click, that is putting
+// the engine's page of 500 text parts (with its choices) on screen and scrolling to its newest
+// part. The engine's share (building that page) is measured by PlayBench.
+#include "modules/ItemInfo.h"
+#include "modules/ModuleInfo.h"
+#include "modules/ModuleLoader.h"
+#include "play/GameTextPage.h"
+#include "play/PlayEngine.h"
+#include "text/Cp1251.h"
+#include "text/Folders.h"
+#include "ui/HtmlViewer.h"
+#include "ui/WndProcHooks.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace ovr {
+namespace {
+
+constexpr int kVisitParts = 500;
+
+// The engine's window: the real game text page, nothing else.
+class TPageWindow : public TPlayWindow {
+public:
+    TPageWindow() : Page(Hooks, &Receiver, nullptr) {
+        Page.resize(650, 520);
+        Page.show();
+    }
+    void ShowMessage(const std::string&, const std::string&, TPlayIcon) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return true; }
+    TModuleInfo* SelectedModule() override { return nullptr; }
+    void SelectModule(TModuleInfo*, bool) override {}
+    void SelectRoom(TRoomInfo*) override {}
+    void SelectPage(int) override {}
+    void ShowTextPage() override {}
+    void ShowGamePage(const TGamePage& page) override { Page.ShowGamePage(page); }
+    void EnsureModuleLoaded(TModuleInfo& module) override { LoadModuleAndWait(module); }
+    void ShowItemsWindow(const std::string&) override {}
+    void ShowNotesWindow(const std::string&) override {}
+    void CloseGameWindows() override {}
+    void StoreMasterNoteText() override {}
+
+    TWndProcList Hooks;
+    QObject Receiver;
+    TGameTextPage Page;
+};
+
+// A room "walk" of 500 parts, each linking to the next and offering three choices, walked to its
+// end in one visit.
+class TLongVisit {
+public:
+    TLongVisit() {
+        root_ = std::filesystem::temp_directory_path() / ("olverno-page-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root_ / "Modules" / "big");
+        std::ofstream(root_ / "Modules/big/big.module", std::ios::binary) << "[НАЗВАНИЕ]\nБольшой\n"_cp;
+        std::string walk = "[НАЗВАНИЕ]\nКоридор\n"_cp;
+        for (int i = 0; i < kVisitParts; ++i) {
+            const std::string next = "p" + std::to_string(i + 1);
+            walk += "[ТЕКСТ = p"_cp + std::to_string(i) + "]\n";
+            for (int line = 0; line < 2; ++line)
+                walk += "Факелы чадят, по стенам ползут длинные тени. Герои слышат шорох за дверью, и старый "
+                        "стражник\nподнимает фонарь. <b>Осторожно:</b> пол здесь скользкий. <go="_cp +
+                        next + ">Дальше</go> или <go=#end>уйти</go>.\n";
+            walk += "[ВАРИАНТ = "_cp + next + "]\nИдти дальше\n[ВАРИАНТ = #end]\nУйти\n"_cp +
+                    "[ВАРИАНТ = #exit]\nВернуться ко входу\n"_cp;
+        }
+        std::ofstream(root_ / "Modules/big/walk.room", std::ios::binary) << walk;
+        SetAppDir(root_.string() + "/");
+        auto module = std::make_unique<TModuleInfo>();
+        module->LoadFromFile(ModulesDir() + "big/big.module");
+        LoadModuleAndWait(*module);
+        modules_.push_back(std::move(module));
+        Engine = std::make_unique<TPlayEngine>(modules_, Window);
+        TModuleInfo* big = modules_.front().get();
+        TRoomInfo* room = big->FindRoom("walk");
+        for (int i = 0; i < kVisitParts; ++i)
+            Engine->PushGamePart(big, room, i == 0, room->GetTextBlock(i));
+    }
+    ~TLongVisit() {
+        Engine.reset();
+        modules_.clear();
+        ClearItemRegistry();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    TPageWindow Window;
+    std::unique_ptr<TPlayEngine> Engine;
+
+private:
+    std::filesystem::path root_;
+    TModuleList modules_;
+};
+
+// "Назад" then "Вперед": the engine builds the page twice and the window shows it twice.
+void BM_BackForwardShown(benchmark::State& state) {
+    TLongVisit visit;
+    for (auto _ : state) {
+        visit.Engine->Back();
+        visit.Engine->Forward();
+    }
+    state.counters["pageKB"] =
+        static_cast<double>(visit.Window.Page.HtmlViewer5->DocumentSource().size()) / 1024;
+    state.counters["choices"] = static_cast<double>(visit.Window.Page.ChoiceViewers().size());
+}
+BENCHMARK(BM_BackForwardShown)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace ovr
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
