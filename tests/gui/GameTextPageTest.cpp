@@ -16,10 +16,13 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace ovr {
 
@@ -34,6 +37,10 @@ void WriteModule(const TInstallation& installation) {
                        "[ВАРИАНТ = hall]\nВойти в зал\n[ВАРИАНТ = #gameover]\nСдаться\n"_cp);
     installation.Write("Modules/tower/hall.room",
                        "[НАЗВАНИЕ]\nЗал\n[ТЕКСТ]\nПыльный зал. На полу лежит <ITEM=key>.\n"_cp);
+    std::string crossroads = "[НАЗВАНИЕ]\nРазвилка\n[ТЕКСТ]\nМного дорог.\n"_cp;
+    for (int i = 0; i < 40; ++i)
+        crossroads += "[ВАРИАНТ = gate]\nДорога номер "_cp + std::to_string(i) + "\n";
+    installation.Write("Modules/tower/crossroads.sector", crossroads);
     installation.Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nКлюч\n[ОПИСАНИЕ]\nСтарый ключ.\n"_cp);
 }
 
@@ -58,16 +65,18 @@ private:
         return tags;
     }
 
-    void EnterGate() {
+    void EnterGate() { EnterRoom("gate"); }
+
+    void EnterRoom(const std::string& ident) {
         for (int row = 0; row < Page->ListBox6->model()->rowCount(); ++row) {
-            if (Page->RoomByListIndex(row)->Ident == "gate") {
+            if (Page->RoomByListIndex(row)->Ident == ident) {
                 const QRect rect = Page->ListBox6->visualRect(Page->ListBox6->model()->index(row, 0));
                 QTest::mouseClick(Page->ListBox6->viewport(), Qt::LeftButton, {}, rect.center());
                 QTest::mouseDClick(Page->ListBox6->viewport(), Qt::LeftButton, {}, rect.center());
                 return;
             }
         }
-        QFAIL("the gate is not listed");
+        QFAIL("the room is not listed");
     }
 
     void ClickChoice(int tag) {
@@ -94,7 +103,7 @@ private slots:
         TModuleInfo* tower = Page->SelectedModule();
         QVERIFY(tower != nullptr);
         QVERIFY(QTest::qWaitFor([tower] { return tower->Loaded; }, 10000));
-        QTRY_COMPARE(Page->ListBox6->model()->rowCount(), 2);
+        QTRY_COMPARE(Page->ListBox6->model()->rowCount(), 3);
     }
 
     void cleanup() {
@@ -177,6 +186,31 @@ private slots:
         // Nothing is left to go back to.
         QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton);
         QVERIFY(GameText().isEmpty());
+    }
+
+    void wheelOverAChoiceScrollsTheChoicePanel() {
+        EnterRoom("crossroads");
+        QCOMPARE(Text->ChoiceViewers().size(), size_t(40));
+        QScrollBar* bar = Text->ScrollBox3->verticalScrollBar();
+        QVERIFY(bar->maximum() > 240);
+        // The wheel turned over the choice in the middle of the panel.
+        const auto wheel = [&](int delta) {
+            const QPoint middle = Text->ScrollBox3->viewport()->rect().center();
+            for (THtmlViewer* choice : Text->ChoiceViewers()) {
+                const QPoint local = choice->viewport()->mapFrom(Text->ScrollBox3->viewport(), middle);
+                if (!choice->viewport()->rect().contains(local))
+                    continue;
+                QWheelEvent event(QPointF(local), choice->viewport()->mapToGlobal(QPointF(local)), QPoint(),
+                                  QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(choice->viewport(), &event);
+                return;
+            }
+            QFAIL("no choice in the middle of the panel");
+        };
+        wheel(-240); // two notches towards the user
+        QCOMPARE(bar->value(), 240);
+        wheel(120);
+        QCOMPARE(bar->value(), 120);
     }
 
     void toolButtonsWithNothingToShowSaySo() {
