@@ -10,20 +10,22 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace ovr {
 namespace {
 
-// Columns of leading blanks (1) and tabs (4); the cursor moves past them.
+// Columns of leading blanks (1) and tabs (4), held at the 32-bit limit; the cursor moves past
+// them.
 int32_t MeasureIndent(const char*& cursor) {
-    int32_t columns = 0;
+    int64_t columns = 0;
     for (;; ++cursor) {
         if (*cursor == ' ')
             columns += 1;
         else if (*cursor == '\t')
             columns += 4;
         else
-            return columns;
+            return static_cast<int32_t>(std::min<int64_t>(columns, INT32_MAX));
     }
 }
 
@@ -175,6 +177,10 @@ std::string TGameInfo::MakeTableHtml(const std::string& path) {
         Log("Can't insert table '" + path + "': the text is too long");
         return {};
     }
+    // Tables placing tables read the same few files again and again: read each once.
+    std::optional<TSharedFileCache> sharedFiles;
+    if (!TSharedFileCache::Active())
+        sharedFiles.emplace();
     const auto table = std::make_unique<TTableInfo>(this);
     table->SourceIdentity = std::move(identity);
     table->LoadFromFile(path);
@@ -204,8 +210,11 @@ std::string MakeParagraph(std::string_view text, int32_t firstIndent, int32_t in
     if (firstIndent == 0 && indent == 0) {
         html += "<DIV>";
     } else {
-        html += "<DIV style=\"padding-left: " + std::to_string(indent * 8) +
-                "px; text-indent: " + std::to_string((firstIndent - indent) * 8) + "px\">";
+        // Eight pixels a column, worked out in 64 bits: an indent read from content can be huge.
+        const int64_t left = int64_t{indent} * 8;
+        const int64_t first = (int64_t{firstIndent} - indent) * 8;
+        html += "<DIV style=\"padding-left: " + std::to_string(left) +
+                "px; text-indent: " + std::to_string(first) + "px\">";
     }
     html += text;
     html += "</DIV>";

@@ -27,9 +27,9 @@ int32_t ReadLeadingNumber(std::string_view token) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-// Sum of two coordinates as a 32-bit value that wraps instead of overflowing.
+// Sum of two coordinates, held at the 32-bit limits instead of overflowing.
 int32_t Add32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
 }
 
 } // namespace

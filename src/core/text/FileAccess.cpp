@@ -368,6 +368,10 @@ TSharedFileCache::TSharedFileCache() : entries_(new Entries), outer_(gThreadCach
     gThreadCache = this;
 }
 
+bool TSharedFileCache::Active() {
+    return gThreadCache != nullptr;
+}
+
 TSharedFileCache::~TSharedFileCache() {
     gThreadCache = outer_;
     delete entries_;

@@ -43,6 +43,9 @@ public:
     TSharedFileCache(const TSharedFileCache&) = delete;
     TSharedFileCache& operator=(const TSharedFileCache&) = delete;
 
+    // Whether one lives on this thread.
+    static bool Active();
+
 private:
     friend std::string ReadSharedContentFile(std::string_view path1251);
     friend std::string SharedFileIdentity(std::string_view path1251);

@@ -69,6 +69,20 @@ int64_t TStringAccumulator::CurrentLineIndent() const {
     return spaces;
 }
 
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+
+int64_t SaturatingMultiply(int64_t a, int64_t b) {
+    int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+    return product;
+}
+
 bool IsNumberChar(char c, bool first) {
     if (c >= '0' && c <= '9')
         return true;
@@ -161,7 +175,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-std::string IndentText(std::string_view text, int n, bool skipFirst) {
+std::string IndentText(std::string_view text, int64_t n, bool skipFirst) {
     const std::string prefix(n > 0 ? static_cast<size_t>(n) : 0, ' ');
     std::string out;
     const std::vector<std::string> lines = SplitLines(text);

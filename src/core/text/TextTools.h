@@ -42,6 +42,11 @@ public:
     char* Data = nullptr;
 };
 
+// a + b and a * b held at the limits of 64 bits instead of overflowing: counts and pixel values
+// read from content can be anything.
+int64_t SaturatingAdd(int64_t a, int64_t b);
+int64_t SaturatingMultiply(int64_t a, int64_t b);
+
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -59,7 +64,7 @@ bool ReadQuotedString(const char*& cursor, std::string& value);
 
 // Every line prefixed with n spaces (all but the first with skipFirst), joined with CR LF,
 // trailing characters of code 32 and below removed.
-std::string IndentText(std::string_view text, int n, bool skipFirst);
+std::string IndentText(std::string_view text, int64_t n, bool skipFirst);
 
 std::string HexEncode(std::string_view bytes);
 std::string HexDecode(std::string_view text);

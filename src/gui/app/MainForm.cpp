@@ -618,7 +618,7 @@ void TovrMainForm::OpenDocument(const std::string& name1251) {
         path = name1251;
     const QString native = QString::fromUtf8(NativePath(path).c_str());
     // A file that is not there cannot be opened, whatever the desktop would answer.
-    const bool opened = QFileInfo(native).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(native));
+    const bool opened = IsOpenableDocument(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(native));
     if (opened)
         return;
     ShowErrorBox(this, QStringLiteral("Не найден документ: ") + ToQString(path));

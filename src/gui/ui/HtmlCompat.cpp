@@ -102,7 +102,7 @@ std::string PaddingToMargin(std::string_view declarations) {
             const size_t valueStart = margin->Text.find_first_not_of(" \t\r\n", margin->Text.find(':') + 1);
             const size_t valueEnd = margin->Text.find_last_not_of(" \t\r\n") + 1;
             margin->Text.replace(valueStart, valueEnd - valueStart,
-                                 std::to_string(paddingPixels + marginPixels) + "px");
+                                 std::to_string(SaturatingAdd(paddingPixels, marginPixels)) + "px");
             padding.Dropped = true;
             changed = true;
         }
