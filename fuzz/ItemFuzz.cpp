@@ -1,0 +1,18 @@
+// An item file and its page.
+#include "FuzzSupport.h"
+
+#include "text/FileAccess.h"
+
+#include "modules/ItemInfo.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace ovr;
+    try {
+        TItemInfo item("i");
+        item.LoadFromFile(fuzz::WriteContent("Modules/m/i.item", fuzz::AsText(data, size)));
+        item.MakeHtml(item.Dir);
+    } catch (const EFileOpenError&) {
+        // a missing table or picture named in the content: that record's error, not a fault
+    }
+    return 0;
+}

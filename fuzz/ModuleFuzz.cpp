@@ -1,0 +1,20 @@
+// A module description file and its page.
+#include "FuzzSupport.h"
+
+#include "text/FileAccess.h"
+
+#include "modules/ItemInfo.h"
+#include "modules/ModuleInfo.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace ovr;
+    try {
+        TModuleInfo module;
+        module.LoadFromFile(fuzz::WriteContent("Modules/m/m.module", fuzz::AsText(data, size)));
+        module.MakeHtml(module.Dir);
+        ClearItemRegistry();
+    } catch (const EFileOpenError&) {
+        // a missing table or picture named in the content: that record's error, not a fault
+    }
+    return 0;
+}

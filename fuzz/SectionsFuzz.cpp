@@ -1,0 +1,19 @@
+// The section syntax with includes: the input is the record and also the file it may include.
+#include "FuzzSupport.h"
+
+#include "text/FileAccess.h"
+
+#include "content/GameInfo.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace ovr;
+    try {
+        const std::string_view text = fuzz::AsText(data, size);
+        fuzz::WriteContent("Creatures/inc.txt", text);
+        TGameInfo record;
+        record.LoadFromFile(fuzz::WriteContent("Creatures/r.creature", text));
+    } catch (const EFileOpenError&) {
+        // a missing table or picture named in the content: that record's error, not a fault
+    }
+    return 0;
+}
