@@ -53,9 +53,9 @@ TEST_F(HeadlessTest, CheckEchoesTheLogAndFinalizes) {
     EXPECT_EQ(out.str(), Cp1251ToUtf8(log));
 }
 
-TEST_F(HeadlessTest, CheckGoesOnPastTheMissingBook) {
+TEST_F(HeadlessTest, CheckGoesOnPastTheMissingBookAndFails) {
     dir.Write("Creatures/Волк.creature"_cp, "[НАЗВАНИЕ]\nВолк\n"_cp);
-    EXPECT_EQ(RunCheck(out), 0);
+    EXPECT_EQ(RunCheck(out), 1);
     const std::string expectedStart = "Reading creatures...\n"
                                       "Found 1 creature(s)\n"
                                       "Reading characters...\n"

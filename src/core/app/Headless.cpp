@@ -1,24 +1,28 @@
 #include "Headless.h"
 
 #include "app/ContentLibrary.h"
-#include "text/Folders.h"
-#include "content/ListRules.h"
-#include "text/Log.h"
 #include "content/Bestiary.h"
+#include "content/ListRules.h"
 #include "modules/ItemInfo.h"
 #include "modules/MapInfo.h"
 #include "modules/ModuleLoader.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace ovr {
 namespace {
 
 std::ostream* gEchoStream = nullptr;
+bool gExceptionLogged = false; // an "Exception: " line went through the echo
 
 void EchoLogLine(const std::string& line) {
+    if (line.starts_with("Exception: "))
+        gExceptionLogged = true;
     *gEchoStream << Cp1251ToUtf8(line) << '\n';
 }
 
@@ -27,6 +31,7 @@ class TLogEcho {
 public:
     explicit TLogEcho(std::ostream& out) {
         gEchoStream = &out;
+        gExceptionLogged = false;
         SetLogObserver(&EchoLogLine);
     }
     ~TLogEcho() {
@@ -114,7 +119,8 @@ bool RenderMap(TContentLibrary& library, const std::string& name, std::string& h
     if (!module)
         return false;
     const auto& files = module->MapFiles;
-    if (std::find(files.begin(), files.end(), file) == files.end() || UpperCase1251(ExtractFileExt(file)) != ".MAP")
+    if (std::find(files.begin(), files.end(), file) == files.end() ||
+        UpperCase1251(ExtractFileExt(file)) != ".MAP")
         return false;
     TMapInfo map;
     map.LoadFromFile(module->Dir + file);
@@ -140,12 +146,8 @@ const struct {
     const char* kind;
     TRenderFunction render;
 } kRenderKinds[] = {
-    {"creature", &RenderCreature},
-    {"character", &RenderCharacter},
-    {"spell", &RenderSpell},
-    {"module", &RenderModule},
-    {"item", &RenderItem},
-    {"map", &RenderMap},
+    {"creature", &RenderCreature}, {"character", &RenderCharacter}, {"spell", &RenderSpell},
+    {"module", &RenderModule},     {"item", &RenderItem},           {"map", &RenderMap},
     {"room", &RenderRoom},
 };
 
@@ -153,7 +155,6 @@ const struct {
 
 int RunCheck(std::ostream& out) {
     TLogEcho echo(out);
-    int status = 0;
     TContentLibrary library;
     TStartupObserver quiet;
     try {
@@ -164,13 +165,17 @@ int RunCheck(std::ostream& out) {
             LoadModuleAndWait(*module);
             library.FlushModuleLogs();
         }
-    } catch (const EFileOpenError& error) {
+    } catch (const std::exception& error) { // out of memory too: reported, never an abort
         Log(std::string("Exception: ") + error.what());
-        status = 1;
+        std::cerr << "Exception: " << Cp1251ToUtf8(error.what()) << '\n';
+    } catch (...) {
+        Log("Exception: unknown error");
+        std::cerr << "Exception: unknown error\n";
     }
     library.FlushModuleLogs();
     Log("Finalization");
-    return status;
+    // Content with any fault the log reports as an exception fails the check.
+    return gExceptionLogged ? 1 : 0;
 }
 
 int RunRender(const std::string& kind, const std::string& name, std::ostream& out, std::ostream& err) {
@@ -184,9 +189,13 @@ int RunRender(const std::string& kind, const std::string& name, std::ostream& ou
                 err << "No " << kind << " named \"" << Cp1251ToUtf8(name) << "\"\n";
                 return 2;
             }
-        } catch (const EFileOpenError& error) {
+        } catch (const std::exception& error) { // out of memory too: reported, never an abort
             Log(std::string("Exception: ") + error.what());
             err << "Exception: " << Cp1251ToUtf8(error.what()) << '\n';
+            return 1;
+        } catch (...) {
+            Log("Exception: unknown error");
+            err << "Exception: unknown error\n";
             return 1;
         }
         out << Cp1251ToUtf8(html) << '\n';

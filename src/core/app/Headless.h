@@ -6,7 +6,8 @@
 namespace ovr {
 
 // Runs the start-up sequence without a window (and loads every module), echoing each log line to
-// `out` in UTF-8. 0 when start-up completed, 1 when an exception ended it.
+// `out` in UTF-8. 0 when no "Exception: " line was logged, else 1 (an exception that ends the run
+// is logged, printed on standard error and ends it with 1 too).
 int RunCheck(std::ostream& out);
 
 // Prints the page HTML of one record in UTF-8 and a newline; `name` is 1251 text. 2 (with a
