@@ -7,7 +7,9 @@
 #include "modules/ModuleLogQueue.h"
 #include "text/Cp1251.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace ovr {
 namespace {
@@ -128,6 +130,8 @@ TEST_F(ModuleLoadingTest, LocationsThatCannotBeReadAreLeftOutAndLoadingCompletes
     // A file name whose file cannot be opened, and a room whose variant names a missing table.
     std::filesystem::create_symlink("nowhere", Cp1251ToUtf8(ModuleDir("m") + "broken.room"));
     WriteRoom("m", "table.sector", "[ТЕКСТ]\nx\n[ВАРИАНТ]\n<table=missing.tbl>\n"_cp);
+    // A pipe is never opened: the loading thread would wait on it for ever.
+    ASSERT_EQ(::mkfifo(Cp1251ToUtf8(ModuleDir("m") + "pipe.room").c_str(), 0600), 0);
 
     ASSERT_TRUE(LoadRooms(*module));
     ASSERT_EQ(module->RoomCount(), 1);
@@ -136,11 +140,14 @@ TEST_F(ModuleLoadingTest, LocationsThatCannotBeReadAreLeftOutAndLoadingCompletes
     for (const std::string& message : module->Messages)
         if (message.starts_with("Exception: "))
             failures.push_back(message);
-    ASSERT_EQ(failures.size(), 2u);
-    EXPECT_TRUE(failures[0].starts_with("Exception: Cannot open file \"" + ModuleDir("m") + "missing.tbl\""))
+    std::sort(failures.begin(), failures.end());
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_TRUE(failures[0].starts_with("Exception: Cannot open file \"" + ModuleDir("m") + "broken.room\""))
         << failures[0];
-    EXPECT_TRUE(failures[1].starts_with("Exception: Cannot open file \"" + ModuleDir("m") + "broken.room\""))
+    EXPECT_TRUE(failures[1].starts_with("Exception: Cannot open file \"" + ModuleDir("m") + "missing.tbl\""))
         << failures[1];
+    EXPECT_EQ(failures[2],
+              "Exception: Cannot open file \"" + ModuleDir("m") + "pipe.room\". Not a regular file");
     EXPECT_EQ(module->Messages.back(), "Module 'M' files loaded");
 }
 

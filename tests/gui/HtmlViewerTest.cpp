@@ -117,6 +117,9 @@ void HtmlViewerTest::displayPass_data() {
                                     << R"(<p style="margin-left: 24px;">a</p>)";
     QTest::newRow("padding added to pixel margin") << R"(<div style="margin-left: 10px; padding-left: 6px">)"
                                                    << R"(<div style="margin-left: 16px">)";
+    QTest::newRow("huge padding and margin add up to the 64-bit limit")
+        << R"(<div style="margin-left: 9223372036854775800px; padding-left: 9999999999999999996px">)"
+        << R"(<div style="margin-left: 9223372036854775807px">)";
     QTest::newRow("padding beside em margin kept") << R"(<div style="margin-left: 1em; padding-left: 6px">)"
                                                    << R"(<div style="margin-left: 1em; padding-left: 6px">)";
     QTest::newRow("cell padding kept") << R"(<td style="padding-left: 4px">)"
