@@ -193,6 +193,16 @@ TEST(HostileContent, NamesInsideAndOutsideTheInstallation) {
             EXPECT_THROW(ReadContentFile(c.path), EFileOpenError) << c.path;
         }
     }
+    // An outside file reads as missing whether it exists or not.
+    for (const std::string name : {"Creatures/out/secret.txt", "Creatures/out/none.txt"}) {
+        try {
+            ReadContentFile(root + name);
+            ADD_FAILURE() << name;
+        } catch (const EFileOpenError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot open file \"" + root + name + "\". No such file or directory");
+        }
+    }
     // Drive and share forms are names inside the folder like any other, and do not exist there.
     for (const char* name :
          {"\\\\etc\\hostname", "C:\\etc\\hostname", "/etc/passwd", "../../../../etc/passwd"}) {

@@ -83,13 +83,10 @@ std::string IdentityOf(const struct stat& info) {
 
 // Failures of our own, besides the errno values.
 constexpr int kNotRegularFile = -1;
-constexpr int kOutsideInstallation = -2;
 
 std::string FailureText(int error) {
     if (error == kNotRegularFile)
         return "Not a regular file";
-    if (error == kOutsideInstallation)
-        return "Outside the installation folder";
     return Utf8ToCp1251(std::strerror(error));
 }
 
@@ -132,14 +129,15 @@ std::string ContainedRealPath(const std::string& native) {
 // Reads a regular file of at most kMaxContentFileSize bytes without ever blocking on it: the
 // type and size are checked before the file is opened, and again on the open file.
 std::string ReadNative(const std::string& native, int& error, std::string* identity) {
-    struct stat info {};
-    if (::stat(native.c_str(), &info) != 0) {
-        error = errno;
-        return {};
-    }
+    // A file outside reads as missing, whether it exists or not: content learns nothing of it.
     const std::string real = ContainedRealPath(native);
     if (real.empty()) {
-        error = kOutsideInstallation;
+        error = ENOENT;
+        return {};
+    }
+    struct stat info {};
+    if (::stat(real.c_str(), &info) != 0) {
+        error = errno;
         return {};
     }
     if (!S_ISREG(info.st_mode)) {
