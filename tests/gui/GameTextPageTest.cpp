@@ -8,6 +8,7 @@
 #include "modules/ItemsForm.h"
 #include "modules/ModuleInfo.h"
 #include "modules/ModulesPage.h"
+#include "play/NotesViewForm.h"
 #include "play/PlayEngine.h"
 #include "ui/HtmlViewer.h"
 #include "ui/MenuViewerHooks.h"

@@ -4,7 +4,6 @@
 // window is first shown.
 #include "modules/LoadingForm.h"
 #include "play/MasterNotesWindow.h"
-#include "play/NotesViewForm.h" // before MasterNotesWindow.h, whose inline code needs the window type
 #include "play/PlayWindow.h"
 #include "ui/PageHost.h"
 

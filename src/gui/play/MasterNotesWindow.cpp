@@ -18,6 +18,10 @@ void TMasterNotesWindow::Show(QWidget* owner, TMasterNoteList& notes) {
     NotesWindow_->activateWindow();
 }
 
+TovrNotesViewForm* TMasterNotesWindow::Window() const {
+    return NotesWindow_.data();
+}
+
 void TMasterNotesWindow::StoreText() {
     if (NotesWindow_)
         NotesWindow_->StoreText();

@@ -22,7 +22,7 @@ public:
     void StoreText();
     // Frees the window (the game is reset: its notes are about to go).
     void Close();
-    TovrNotesViewForm* Window() const { return NotesWindow_.data(); }
+    TovrNotesViewForm* Window() const;
 
 private:
     QPointer<TovrNotesViewForm> NotesWindow_; // null again once the window is destroyed

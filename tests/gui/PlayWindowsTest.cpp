@@ -1,0 +1,121 @@
+// The notes windows reached from the main window: the bookmarks entry "Заметки ведущего" and
+// "Записи" show the one master notes window; "Сброс" frees it with the notes, after the game with
+// the text typed last has been kept in the autosave; "Заметки" shows the revealed notes.
+#include "PagesTestSupport.h"
+
+#include "modules/ModuleInfo.h"
+#include "modules/ModulesPage.h"
+#include "play/GameSession.h"
+#include "play/GameTextPage.h"
+#include "play/NotesForm.h"
+#include "play/NotesViewForm.h"
+#include "play/PlayEngine.h"
+#include "ui/HtmlViewer.h"
+#include "ui/QtText.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace ovr {
+
+using test::TInstallation;
+using test::TypeText;
+
+class TPlayWindowsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TInstallation> Installation;
+    std::unique_ptr<test::TBoxRecorder> Boxes;
+    std::unique_ptr<TovrMainForm> Form;
+    TGameTextPage* Text = nullptr;
+
+    void TriggerBookmark(const QString& caption) {
+        for (QAction* action : Form->BookmarksMenu()->actions())
+            if (action->text() == caption)
+                return action->trigger();
+        QFAIL("no such bookmarks entry");
+    }
+    // The tower's gate, whose text reveals a note.
+    void EnterGate() {
+        TModuleInfo* tower = Form->ModulesPage()->SelectedModule();
+        QVERIFY(tower);
+        QVERIFY(QTest::qWaitFor([tower] { return tower->Loaded; }, 10000));
+        Form->Engine().EnterRoom("tower", "gate");
+        QVERIFY(Text->HtmlViewer5->toPlainText().contains(QStringLiteral("Старые ворота.")));
+    }
+
+private slots:
+    void init() {
+        Installation = std::make_unique<TInstallation>();
+        Installation->WriteBook();
+        Installation->Write("Modules/tower/tower.module", "[НАЗВАНИЕ]\nБашня\n"_cp);
+        Installation->Write("Modules/tower/gate.room",
+                            "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nСтарые ворота. <note=guard>\n"
+                            "[ТЕКСТ = guard]\nСтраж спит.\n"_cp);
+        Boxes = std::make_unique<test::TBoxRecorder>(); // answers "Да"
+        Form = test::StartMainWindow(*Installation);
+        Text = Form->ModulesPage()->TextPage;
+    }
+    void cleanup() {
+        Form.reset();
+        Boxes.reset();
+        Installation.reset();
+    }
+
+    void bookmarkEntryAndButtonShowOneWindow() {
+        QVERIFY(!Form->MasterNotesWindow().Window());
+        TriggerBookmark(QStringLiteral("Заметки ведущего"));
+        TovrNotesViewForm* window = Form->MasterNotesWindow().Window();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        window->close();
+        QVERIFY(!window->isVisible());
+        QTest::mouseClick(Text->SpeedButton34, Qt::LeftButton); // "Записи"
+        QCOMPARE(Form->MasterNotesWindow().Window(), window);
+        QVERIFY(window->isVisible());
+    }
+
+    void resetKeepsTheTypedTextInTheAutosave() {
+        EnterGate();
+        Form->Engine().AddMasterNote("Итоги"_cp);
+        TriggerBookmark(QStringLiteral("Заметки ведущего"));
+        TovrNotesViewForm* window = Form->MasterNotesWindow().Window();
+        window->Memo1->setFocus();
+        TypeText(window->Memo1, QStringLiteral("Страж подкуплен"));
+
+        QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton); // "Сброс", answered "Да"
+        QVERIFY(!Form->MasterNotesWindow().Window());
+        QVERIFY(Form->Engine().MasterNotes.empty());
+        QVERIFY(Form->Engine().GameParts.empty());
+
+        QVERIFY(Form->Engine().LoadSession(AutoSavePath()));
+        QCOMPARE(Form->Engine().MasterNotes.size(), size_t(1));
+        QCOMPARE(Form->Engine().MasterNotes[0]->Text, "Страж подкуплен"_cp);
+    }
+
+    void revealedNotesPage() {
+        EnterGate();
+        QString page;
+        QTimer::singleShot(0, this, [&page] {
+            auto* window = qobject_cast<TovrNotesForm*>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            page = window->HtmlViewer1->toPlainText();
+            QTest::mouseClick(window->Button1, Qt::LeftButton);
+        });
+        QTest::mouseClick(Text->SpeedButton26, Qt::LeftButton); // "Заметки"
+        QVERIFY(page.contains(QStringLiteral("Локация: Башня")));
+        QVERIFY(page.contains(QStringLiteral("Комната/сектор: Ворота")));
+        QVERIFY(page.contains(QStringLiteral("Страж спит.")));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+} // namespace ovr
+
+QTEST_MAIN(ovr::TPlayWindowsTest)
+#include "PlayWindowsTest.moc"
