@@ -115,8 +115,8 @@ private slots:
     }
 
     void roomListDoubleClickShowsTheRoomAndItsChoices() {
-        QVERIFY(!Text->SpeedButton30->isEnabled());
-        QVERIFY(!Text->SpeedButton31->isEnabled());
+        QVERIFY(Text->SpeedButton30->isEnabled());
+        QVERIFY(Text->SpeedButton31->isEnabled());
         EnterGate();
         QCOMPARE(Page->Notebook2->currentIndex(), int(kTextViewPage));
         QVERIFY(GameText().contains(QStringLiteral("Старые ворота.")));

@@ -26,6 +26,7 @@
 #include "pages/PagePanels.h"
 #include "pages/SpellLevelsPage.h"
 #include "pages/SpellSheetForm.h"
+#include "play/GameSession.h"
 #include "play/GameTextPage.h"
 #include "play/NotesForm.h"
 #include "play/PlayEngine.h"
@@ -463,9 +464,19 @@ void TovrMainForm::ModuleLoaded(TModuleInfo* module) {
         LoadingForm_ = nullptr;
 }
 
+void TovrMainForm::SpeedButton30Click() {
+    SessionDialogs_.SaveSession(this, *Engine_);
+}
+
+void TovrMainForm::SpeedButton31Click() {
+    SessionDialogs_.LoadSession(this, *Engine_);
+}
+
 void TovrMainForm::ConnectPlay() {
     TGameTextPage* text = ModulesPage_->TextPage;
     TPlayEngine* engine = Engine_.get();
+    connect(text->SpeedButton30, &QToolButton::clicked, this, [this] { SpeedButton30Click(); });
+    connect(text->SpeedButton31, &QToolButton::clicked, this, [this] { SpeedButton31Click(); });
     connect(text->SpeedButton23, &QToolButton::clicked, this, [engine] { engine->Back(); });
     connect(text->SpeedButton24, &QToolButton::clicked, this, [engine] { engine->Forward(); });
     connect(text->SpeedButton25, &QToolButton::clicked, this, [engine] { engine->AskAndResetGame(); });
@@ -711,6 +722,7 @@ void TovrMainForm::resizeEvent(QResizeEvent* event) {
 
 void TovrMainForm::RunStartup() {
     StartupRun_ = true;
+    SessionDialogs_.StartIn(ToQString(SavesDir()));
     TStartupSteps steps(*this);
     try {
         Library_->RunStartup(steps);
@@ -731,9 +743,12 @@ void TovrMainForm::FinishStartup() {
 
 void TovrMainForm::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // The game in progress goes with the program: it is kept in the autosave file.
+    AutoSaveSession(*Engine_);
     // The secondary windows go with the main window.
-    if (event->isAccepted())
-        QApplication::closeAllWindows();
+    QApplication::closeAllWindows();
 }
 
 void TovrMainForm::FormDestroy() {

@@ -5,6 +5,7 @@
 #include "modules/LoadingForm.h"
 #include "play/MasterNotesWindow.h"
 #include "play/PlayWindow.h"
+#include "play/SessionDialogs.h"
 #include "ui/PageHost.h"
 
 #include <QMainWindow>
@@ -63,6 +64,10 @@ public:
     QMenu* BookmarksMenu() const { return BookmarksMenu_; }
 
     void ShowMasterNotes();
+    // The session buttons of the game text page: save or load the game through a file dialog.
+    void SpeedButton30Click();
+    void SpeedButton31Click();
+    TSessionDialogs& SessionDialogs() { return SessionDialogs_; }
 
     // A module's rooms have loaded (main thread): the modules page shows them and a loading
     // window waiting for the module closes.
@@ -150,6 +155,7 @@ private:
     TModulesPage* ModulesPage_ = nullptr;
     QPointer<TovrLoadingForm> LoadingForm_;
     std::unique_ptr<TPlayEngine> Engine_;
+    TSessionDialogs SessionDialogs_;
     TMasterNotesWindow MasterNotesWindow_;
     QPointer<TSpellSheetForm> SpellSheet_;
     QButtonGroup* PageButtons_ = nullptr;

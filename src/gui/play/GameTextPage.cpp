@@ -93,9 +93,6 @@ void TGameTextPage::CreateToolBar() {
                                    QStringLiteral("Сохранить игровую сессию"), QStyle::SP_DialogSaveButton);
     SpeedButton31 = MakeToolButton(Panel35, QStringLiteral("SpeedButton31"), {},
                                    QStringLiteral("Загрузить игровую сессию"), QStyle::SP_DialogOpenButton);
-    // Sessions are saved and loaded from the window only once their dialogs exist.
-    SpeedButton30->setEnabled(false);
-    SpeedButton31->setEnabled(false);
     SpeedButton23 = MakeToolButton(Panel35, QStringLiteral("SpeedButton23"), QStringLiteral("Назад"),
                                    QStringLiteral("Предыдущий шаг игры"), QStyle::SP_ArrowBack);
     SpeedButton24 = MakeToolButton(Panel35, QStringLiteral("SpeedButton24"), QStringLiteral("Вперед"),

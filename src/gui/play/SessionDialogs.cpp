@@ -1,0 +1,65 @@
+#include "play/SessionDialogs.h"
+
+#include "app/MessageBoxes.h"
+#include "play/PlayEngine.h"
+#include "ui/QtText.h"
+
+#include <QFileInfo>
+
+namespace ovr {
+namespace {
+
+void Describe(TFileDialog& dialog, const QString& title) {
+    dialog.Title = title;
+    dialog.Filter = QStringLiteral("Игровые сессии|*.ovsession");
+    dialog.DefaultExt = QStringLiteral("OVSESSION");
+}
+
+// The dialog starts next time with this file, in its folder.
+void StartWith(TFileDialog& dialog, const QString& file) {
+    dialog.InitialDir = QFileInfo(file).absolutePath();
+    dialog.FileName = file;
+}
+
+// The core names files in Windows-1251: a name with a character outside it would name another file.
+bool Representable(const QString& path) {
+    return ToQString(FromQString(path)) == path;
+}
+
+} // namespace
+
+TSessionDialogs::TSessionDialogs() {
+    Describe(SaveDialog1, QStringLiteral("Сохранить игровую сессию"));
+    SaveDialog1.OverwritePrompt = true;
+    Describe(OpenDialog1, QStringLiteral("Загрузить игровую сессию"));
+    OpenDialog1.FileMustExist = true;
+}
+
+void TSessionDialogs::StartIn(const QString& folder) {
+    SaveDialog1.InitialDir = folder;
+    OpenDialog1.InitialDir = folder;
+}
+
+void TSessionDialogs::SaveSession(QWidget* parent, TPlayEngine& engine) {
+    if (!SaveDialog1.Execute(parent))
+        return;
+    if (!Representable(SaveDialog1.FileName)) {
+        ShowErrorBox(parent, QStringLiteral("Невозможно сохранить игровую сессию"));
+        return;
+    }
+    if (engine.SaveSession(FromQString(SaveDialog1.FileName)))
+        StartWith(OpenDialog1, SaveDialog1.FileName);
+}
+
+void TSessionDialogs::LoadSession(QWidget* parent, TPlayEngine& engine) {
+    if (!OpenDialog1.Execute(parent))
+        return;
+    if (!Representable(OpenDialog1.FileName)) {
+        ShowErrorBox(parent, QStringLiteral("Невозможно загрузить игровую сессию"));
+        return;
+    }
+    if (engine.LoadSession(FromQString(OpenDialog1.FileName)))
+        StartWith(SaveDialog1, OpenDialog1.FileName);
+}
+
+} // namespace ovr

@@ -1,0 +1,230 @@
+// The two session buttons of the game text page, with the file dialogs replaced by a recorder
+// that chooses the file: what each dialog offers, the game saved and loaded, the folder and file
+// remembered, the error boxes, and the autosave when the window closes.
+#include "PagesTestSupport.h"
+#include "modules/ItemInfo.h"
+#include "modules/ModuleInfo.h"
+#include "modules/ModulesPage.h"
+#include "play/GameSession.h"
+#include "play/GameTextPage.h"
+#include "play/PlayEngine.h"
+#include "play/SessionFile.h"
+#include "ui/FileDialogs.h"
+#include "ui/HtmlViewer.h"
+#include "ui/QtText.h"
+
+#include <QListView>
+#include <QTest>
+#include <QToolButton>
+
+namespace ovr {
+
+using test::TInstallation;
+
+namespace {
+
+// Dialogs run while it lives are recorded and answered with `Choose` (empty: "Отмена").
+class TDialogRecorder {
+public:
+    TDialogRecorder() {
+        SetFileDialogInterceptor([this](const TFileDialog& dialog) {
+            Dialogs.push_back(dialog);
+            return Choose;
+        });
+    }
+    ~TDialogRecorder() { SetFileDialogInterceptor({}); }
+    TDialogRecorder(const TDialogRecorder&) = delete;
+    TDialogRecorder& operator=(const TDialogRecorder&) = delete;
+
+    std::vector<TFileDialog> Dialogs;
+    QString Choose;
+};
+
+std::string ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+} // namespace
+
+class TSessionButtonsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TInstallation> Installation;
+    std::unique_ptr<test::TBoxRecorder> Boxes;
+    std::unique_ptr<TDialogRecorder> Dialogs;
+    std::unique_ptr<TovrMainForm> Form;
+    TModulesPage* Page = nullptr;
+    TGameTextPage* Text = nullptr;
+
+    QString GameText() const { return Text->HtmlViewer5->toPlainText(); }
+    QString SavesFolder() const { return Installation->Dir.path() + QStringLiteral("/Saves"); }
+    QString SavesFile(const QString& name) const { return SavesFolder() + QLatin1Char('/') + name; }
+    QStringList BoxTexts() const {
+        QStringList texts;
+        for (const TMessageBoxRequest& box : Boxes->Boxes)
+            texts << box.Text;
+        return texts;
+    }
+
+    // The gate entered from the room list, its first choice clicked: the game is in the hall.
+    void PlayToTheHall() {
+        for (int row = 0; row < Page->ListBox6->model()->rowCount(); ++row) {
+            if (Page->RoomByListIndex(row)->Ident == "gate") {
+                const QRect rect = Page->ListBox6->visualRect(Page->ListBox6->model()->index(row, 0));
+                QTest::mouseClick(Page->ListBox6->viewport(), Qt::LeftButton, {}, rect.center());
+                QTest::mouseDClick(Page->ListBox6->viewport(), Qt::LeftButton, {}, rect.center());
+            }
+        }
+        const std::vector<THtmlViewer*> choices = Text->ChoiceViewers();
+        QVERIFY(!choices.empty());
+        QTest::mouseClick(choices[0]->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QCoreApplication::processEvents(); // the posted choice
+        QVERIFY(GameText().contains(QStringLiteral("Пыльный зал.")));
+    }
+
+    void ClickSave(const QString& file) {
+        Dialogs->Choose = file;
+        QTest::mouseClick(Text->SpeedButton30, Qt::LeftButton);
+    }
+    void ClickLoad(const QString& file) {
+        Dialogs->Choose = file;
+        QTest::mouseClick(Text->SpeedButton31, Qt::LeftButton);
+    }
+
+private slots:
+    void init() {
+        Installation = std::make_unique<TInstallation>();
+        Installation->WriteBook();
+        Installation->Write("Modules/tower/tower.module", "[НАЗВАНИЕ]\nБашня\n"_cp);
+        Installation->Write(
+            "Modules/tower/gate.room",
+            "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nСтарые ворота.\n[ВАРИАНТ = hall]\nВойти в зал\n"_cp);
+        Installation->Write("Modules/tower/hall.room",
+                            "[НАЗВАНИЕ]\nЗал\n[ТЕКСТ]\nПыльный зал. На полу лежит <ITEM=key>.\n"_cp);
+        Installation->Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nКлюч\n"_cp);
+        Boxes = std::make_unique<test::TBoxRecorder>(); // answers "Да"
+        Dialogs = std::make_unique<TDialogRecorder>();
+        Form = test::StartMainWindow(*Installation);
+        Page = Form->ModulesPage();
+        Text = Page->TextPage;
+        Form->SetPage(kModulesPage);
+        TModuleInfo* tower = Page->SelectedModule();
+        QVERIFY(tower != nullptr);
+        QVERIFY(QTest::qWaitFor([tower] { return tower->Loaded; }, 10000));
+        QTRY_COMPARE(Page->ListBox6->model()->rowCount(), 2);
+    }
+
+    void cleanup() {
+        Form.reset();
+        Dialogs.reset();
+        Boxes.reset();
+        Installation.reset();
+        ClearItemRegistry();
+    }
+
+    void saveOffersTheSavesFolderAndWritesTheGame() {
+        PlayToTheHall();
+        ClickSave(SavesFile(QStringLiteral("вечер.ovsession")));
+        QCOMPARE(Dialogs->Dialogs.size(), size_t(1));
+        const TFileDialog& dialog = Dialogs->Dialogs[0];
+        QVERIFY(dialog.Kind == TFileDialog::TKind::Save);
+        QCOMPARE(dialog.Title, QStringLiteral("Сохранить игровую сессию"));
+        QCOMPARE(dialog.Filter, QStringLiteral("Игровые сессии|*.ovsession"));
+        QCOMPARE(dialog.DefaultExt, QStringLiteral("OVSESSION"));
+        QCOMPARE(QDir(dialog.InitialDir), QDir(SavesFolder()));
+        QVERIFY(dialog.OverwritePrompt);
+        QVERIFY(Boxes->Boxes.empty());
+
+        TSessionData saved;
+        QVERIFY(ParseSession(ReadBytes(SavesFile(QStringLiteral("вечер.ovsession"))), saved));
+        QCOMPARE(saved.Steps.size(), size_t(2));
+        QCOMPARE(saved.CurrentPart, 1);
+        QCOMPARE(saved.Items.size(), size_t(1));
+
+        // The open dialog now starts with that file.
+        ClickLoad({});
+        QCOMPARE(Dialogs->Dialogs.size(), size_t(2));
+        const TFileDialog& open = Dialogs->Dialogs[1];
+        QVERIFY(open.Kind == TFileDialog::TKind::Open);
+        QCOMPARE(open.Title, QStringLiteral("Загрузить игровую сессию"));
+        QCOMPARE(open.Filter, QStringLiteral("Игровые сессии|*.ovsession"));
+        QCOMPARE(open.DefaultExt, QStringLiteral("OVSESSION"));
+        QVERIFY(open.FileMustExist);
+        QCOMPARE(QDir(open.InitialDir), QDir(SavesFolder()));
+        QCOMPARE(open.FileName, SavesFile(QStringLiteral("вечер.ovsession")));
+        QVERIFY(GameText().contains(QStringLiteral("Пыльный зал."))); // "Отмена" changed nothing
+    }
+
+    void loadReplacesTheGameAndIsRemembered() {
+        PlayToTheHall();
+        const QString other = Installation->Dir.path() + QStringLiteral("/elsewhere/game.ovsession");
+        QDir().mkpath(QFileInfo(other).absolutePath());
+        ClickSave(other);
+        QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton); // "Сброс", answered "Да"
+        QVERIFY(GameText().isEmpty());
+
+        ClickLoad(other);
+        QCOMPARE(Dialogs->Dialogs.back().InitialDir, QFileInfo(other).absolutePath());
+        QVERIFY(GameText().contains(QStringLiteral("Пыльный зал.")));
+        QCOMPARE(Form->Engine().CurrentPart, 1);
+        QCOMPARE(DescribedItemCount(), 1);
+        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton); // "Назад" walks the loaded history
+        QVERIFY(GameText().contains(QStringLiteral("Старые ворота.")));
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral("Сбросить игру?")});
+
+        // The save dialog now starts with the loaded file.
+        ClickSave({});
+        QCOMPARE(Dialogs->Dialogs.back().InitialDir, QFileInfo(other).absolutePath());
+        QCOMPARE(Dialogs->Dialogs.back().FileName, other);
+    }
+
+    void failuresShowTheirBoxesAndKeepTheGame() {
+        PlayToTheHall();
+        const QString elsewhere = Installation->Dir.path() + QStringLiteral("/elsewhere");
+        QDir().mkpath(elsewhere + QStringLiteral("/folder.ovsession"));
+        ClickSave(elsewhere + QStringLiteral("/folder.ovsession"));
+        ClickSave(elsewhere + QStringLiteral("/снеговик☃.ovsession")); // a name the program cannot write
+        // A failed save teaches the open dialog nothing.
+        QCOMPARE(QDir(Form->SessionDialogs().OpenDialog1.InitialDir), QDir(SavesFolder()));
+        QCOMPARE(Form->SessionDialogs().OpenDialog1.FileName, QString());
+
+        Installation->Write("elsewhere/broken.ovsession", "OVSESSION");
+        ClickLoad(elsewhere + QStringLiteral("/broken.ovsession"));
+        ClickLoad(elsewhere + QStringLiteral("/снеговик☃.ovsession"));
+        QCOMPARE(BoxTexts(), (QStringList{QStringLiteral("Невозможно сохранить игровую сессию"),
+                                          QStringLiteral("Невозможно сохранить игровую сессию"),
+                                          QStringLiteral("Невозможно загрузить игровую сессию"),
+                                          QStringLiteral("Невозможно загрузить игровую сессию")}));
+        for (const TMessageBoxRequest& box : Boxes->Boxes) {
+            QCOMPARE(box.Caption, QStringLiteral("Ошибка"));
+            QVERIFY(box.Icon == TMessageIcon::Error);
+        }
+        QVERIFY(GameText().contains(QStringLiteral("Пыльный зал.")));
+        QCOMPARE(Form->Engine().GameParts.size(), size_t(2));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("broken.ovsession"), QStringLiteral("folder.ovsession")}));
+        // A failed load teaches the save dialog nothing.
+        QCOMPARE(QDir(Form->SessionDialogs().SaveDialog1.InitialDir), QDir(SavesFolder()));
+    }
+
+    void closingTheWindowKeepsTheGameInTheAutosave() {
+        PlayToTheHall();
+        const QString autosave = ToQString(AutoSavePath());
+        QVERIFY(!QFileInfo::exists(autosave));
+        Form->close();
+        TSessionData saved;
+        QVERIFY(ParseSession(ReadBytes(autosave), saved));
+        QCOMPARE(saved.Steps.size(), size_t(2));
+        QVERIFY(Dialogs->Dialogs.empty());
+    }
+};
+
+} // namespace ovr
+
+QTEST_MAIN(ovr::TSessionButtonsTest)
+#include "SessionButtonsTest.moc"
