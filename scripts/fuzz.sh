@@ -10,7 +10,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(Sections Markup Tables Book Module Room Item Map Display)
+    targets=(Sections Markup Tables Book Module Room Item Map Display Session)
 fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DOLVERNO_FUZZ=ON -DOLVERNO_GUI=OFF -DOLVERNO_BENCH=OFF > /dev/null
