@@ -53,10 +53,10 @@ void WriteModules(const TInstallation& installation) {
     installation.Write("Modules/tower/yard.sector", "[НАЗВАНИЕ]\nДвор\n"_cp);
     installation.Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nКлюч\n[ОПИСАНИЕ]\nСтарый ключ.\n"_cp);
     installation.Write("Modules/tower/lamp.ITEM", "[НАЗВАНИЕ]\nЛампа\n[ОПИСАНИЕ]\nМасляная лампа.\n"_cp);
-    installation.Write(
-        "Modules/tower/plan.map",
-        "[НАЗВАНИЕ]\nПлан башни\n[ИЗОБРАЖЕНИЕ]\nplan.png\n[ТЕКСТ]\nПервый этаж.\n"
-        "[ПОДСКАЗКИ]\n10,10,50,50, Зал\n40,40,50,50, Лестница\n-100,-100,5,5, Вне картинки\n"_cp);
+    installation.Write("Modules/tower/plan.map",
+                       "[НАЗВАНИЕ]\nПлан башни\n[ИЗОБРАЖЕНИЕ]\nplan.png\n[ТЕКСТ]\nПервый этаж.\n"
+                       "[ПОДСКАЗКИ]\n10,10,50,50, Зал\n40,40,50,50, Лестница\n-100,-100,5,5, Вне картинки\n"
+                       "100,0,2147483500,2147483500, До края света\n"_cp);
     installation.Write("Modules/tower/nopic.map",
                        "[НАЗВАНИЕ]\nКарта без картинки\n[ИЗОБРАЖЕНИЕ]\nmissing.png\n[ТЕКСТ]\nТолько текст.\n"
                        "[ПОДСКАЗКИ]\n0,0,10,10, Нигде\n"_cp);
@@ -321,8 +321,11 @@ private slots:
         QCOMPARE(view->HintText(), QStringLiteral("Зал"));
         MouseMove(view->PaintBox2, offset + QPoint(45, 45)); // both areas: the later one
         QCOMPARE(view->HintText(), QStringLiteral("Лестница"));
-        MouseMove(view->PaintBox2, offset + QPoint(100, 5));
+        MouseMove(view->PaintBox2, offset + QPoint(95, 5));
         QVERIFY(!view->HintShown());
+        MouseMove(view->PaintBox2, offset + QPoint(105, 5)); // an area reaching far past the picture
+        QCOMPARE(view->HintText(), QStringLiteral("До края света"));
+        QVERIFY(view->HintRect().left() == offset.x() + 100 && view->HintRect().right() > 100000);
         MouseMove(view->PaintBox2, offset + QPoint(20, 20));
         QVERIFY(view->HintShown());
         QEvent leave(QEvent::Leave);

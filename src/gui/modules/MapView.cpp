@@ -16,8 +16,13 @@
 #include <QSplitter>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ovr {
+
+namespace {
+constexpr int32_t kFarAway = 1 << 24; // pixels: beyond any picture
+} // namespace
 
 // Draws the picture, centred when it is smaller than the box, and reports the mouse.
 class TMapView::TPaintBox : public QWidget {
@@ -160,8 +165,10 @@ void TMapView::HitTestHints(int x, int y) {
         const int found = ovr::HitTestHints(*Map_, x, y, offset.x(), offset.y());
         if (found >= 0) {
             const TMapRect& area = Map_->Hints[static_cast<size_t>(found)].Rect;
-            const QRect rect(QPoint(area.Left, area.Top) + offset,
-                             QPoint(area.Right - 1, area.Bottom - 1) + offset);
+            // Areas written far outside the picture end at a bound that cannot overflow.
+            const auto bound = [](int32_t value) { return std::clamp(value, -kFarAway, kFarAway); };
+            const QRect rect(QPoint(bound(area.Left), bound(area.Top)) + offset,
+                             QPoint(bound(area.Right) - 1, bound(area.Bottom) - 1) + offset);
             ShowMapHint(ToQString(Map_->Hints[static_cast<size_t>(found)].Text), rect);
             return;
         }

@@ -316,9 +316,11 @@ TRoomInfo* TModulesPage::SelectedRoom() const {
 
 void TModulesPage::SelectModule(const TModuleInfo* module) {
     const QSignalBlocker quiet(ListBox5);
-    for (int i = 0; i < ModuleCount(); ++i)
+    int row = -1; // a module that is not listed leaves nothing selected
+    for (int i = 0; i < ModuleCount() && row < 0; ++i)
         if (ModuleByIndex(i) == module)
-            ListBox5->setCurrentRow(i);
+            row = i;
+    ListBox5->setCurrentRow(row);
 }
 
 void TModulesPage::SelectRoom(const TRoomInfo* room) {
@@ -328,6 +330,8 @@ void TModulesPage::SelectRoom(const TRoomInfo* room) {
             return;
         }
     }
+    ListBox6->clearSelection();
+    ListBox6->setCurrentIndex({});
 }
 
 void TModulesPage::LoadSelectedModule() {

@@ -48,7 +48,8 @@ public:
     TModuleInfo* FindModuleByIdent(const std::string& ident) const;
     TRoomInfo* RoomByListIndex(int index) const;
     TRoomInfo* SelectedRoom() const;
-    // Selects without acting on the selection (play moves the lists itself).
+    // Selects without acting on the selection (play moves the lists itself); a module or room
+    // that is not listed leaves the list without a selection.
     void SelectModule(const TModuleInfo* module);
     void SelectRoom(const TRoomInfo* room);
 
