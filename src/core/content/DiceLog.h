@@ -1,0 +1,59 @@
+#pragma once
+// Dice expressions as players write them ("2к6+3", "к20", "4d6-1") and the dice page's log of
+// this session's throws. Texts are Windows-1251.
+#include "content/Rolling.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovr {
+
+constexpr int32_t kMaxDiceCount = 100;
+constexpr int32_t kMaxDieSides = 1000;
+constexpr int32_t kMaxDiceModifier = 1000;
+
+// COUNT к SIDES [+|- MODIFIER]; COUNT defaults to 1.
+struct TDiceExpression {
+    int32_t Count = 1;
+    int32_t Sides = 6;
+    int32_t Modifier = 0;
+};
+
+// Reads an expression: "к" or "d" in either case, spaces anywhere. Returns an empty string on
+// success, else what is wrong, in Russian; numbers beyond the limits are refused, never wrapped.
+std::string ParseDiceExpression(std::string_view text, TDiceExpression& expression);
+// The expression in its usual form: "2к6+3", "к20".
+std::string DiceExpressionText(const TDiceExpression& expression);
+
+// One line of the log: when, which dice, the faces that fell and what follows from them.
+struct TDiceLogEntry {
+    std::string Time;
+    std::string Dice;
+    std::vector<int32_t> Values;
+    std::string Derived;
+};
+
+// Throws the expression's dice, each 1 ... Sides, in order.
+TDiceLogEntry RollExpression(const TDiceExpression& expression, const std::string& time,
+                             const TRandomSource& random = RandomInt);
+// The dice page's throw of its six dice, with the four derived values.
+TDiceLogEntry DiceThrowEntry(const TDiceThrow& dice, const std::string& time);
+
+// "12:03:05  2к6+3: 4, 5; сумма 12"
+std::string DiceLogLine(const TDiceLogEntry& entry);
+
+// The throws of this run, newest first.
+class TDiceLog {
+public:
+    void Add(TDiceLogEntry entry);
+    const std::vector<TDiceLogEntry>& Entries() const { return entries_; }
+    // One line per throw, newest first, each ending in a line break.
+    std::string Text() const;
+
+private:
+    std::vector<TDiceLogEntry> entries_;
+};
+
+} // namespace ovr

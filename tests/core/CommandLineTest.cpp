@@ -1,0 +1,75 @@
+// The command line: good lines choose a mode, bad ones are refused with a reason.
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using ovr::TRunMode;
+
+struct TCommandCase {
+    std::vector<std::string> args;
+    TRunMode mode;
+    std::vector<std::string> operands;
+    const char* errorPart; // for mode Error
+};
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    const std::string existing = std::filesystem::temp_directory_path().string();
+    const std::string missing = (std::filesystem::temp_directory_path() / "olverno-no-such-dir").string();
+};
+
+TEST_F(CommandLineTest, GoodAndBadLines) {
+    const std::vector<TCommandCase> cases = {
+        {{}, TRunMode::Window, {}, ""},
+        {{"--data", existing}, TRunMode::Window, {}, ""},
+        {{"--check"}, TRunMode::Check, {}, ""},
+        {{"--data", existing, "--check"}, TRunMode::Check, {}, ""},
+        {{"--render", "creature", "Волк"}, TRunMode::Render, {"creature", "Волк"}, ""},
+        {{"--play", "room:m.1", "choice:-1", "back"}, TRunMode::Play, {"room:m.1", "choice:-1", "back"}, ""},
+        {{"--check", "--help"}, TRunMode::Help, {}, ""},
+        {{"-h"}, TRunMode::Help, {}, ""},
+        {{"--bogus"}, TRunMode::Error, {}, "unknown option --bogus"},
+        {{"--check", "-x"}, TRunMode::Error, {}, "unknown option -x"},
+        {{"--data"}, TRunMode::Error, {}, "--data needs a folder"},
+        {{"--check", "--data"}, TRunMode::Error, {}, "--data needs a folder"},
+        {{"--data", ""}, TRunMode::Error, {}, "--data needs a folder"},
+        {{"--data", existing, "--data", existing}, TRunMode::Error, {}, "twice"},
+        {{"--data", missing}, TRunMode::Error, {}, "no such folder"},
+        {{"--check", "--data", missing}, TRunMode::Error, {}, "no such folder"},
+        {{"stray"}, TRunMode::Error, {}, "unexpected argument stray"},
+        {{"--check", "stray"}, TRunMode::Error, {}, "unexpected argument"},
+        {{"--check", "--play", "back"}, TRunMode::Error, {}, "only one of"},
+        {{"--render", "creature"}, TRunMode::Error, {}, "--render needs KIND and NAME"},
+        {{"--render", "a", "b", "c"}, TRunMode::Error, {}, "--render needs KIND and NAME"},
+        {{"--play"}, TRunMode::Error, {}, "--play needs at least one move"},
+    };
+    for (const TCommandCase& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args)
+            line += arg + ' ';
+        SCOPED_TRACE(line);
+        const ovr::TCommandLine parsed = ovr::ParseCommandLine(c.args, "/default");
+        EXPECT_EQ(parsed.mode, c.mode) << parsed.error;
+        EXPECT_EQ(parsed.operands, c.operands);
+        if (c.mode == TRunMode::Error)
+            EXPECT_NE(parsed.error.find(c.errorPart), std::string::npos) << parsed.error;
+        else
+            EXPECT_EQ(parsed.error, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(CommandLineTest, DataFolderBecomesAbsoluteAndDefaultsToGiven) {
+    EXPECT_EQ(ovr::ParseCommandLine({}, "/default").dataDir, "/default");
+    const std::string relative = std::filesystem::relative(existing).string();
+    const ovr::TCommandLine parsed = ovr::ParseCommandLine({"--data", relative}, "/default");
+    ASSERT_EQ(parsed.mode, TRunMode::Window) << parsed.error;
+    EXPECT_TRUE(std::filesystem::path(parsed.dataDir).is_absolute());
+    EXPECT_TRUE(std::filesystem::equivalent(parsed.dataDir, existing));
+}
+
+} // namespace
