@@ -1,4 +1,5 @@
 // The program: the window, or one of the headless modes for content authors.
+#include "app/CommandLine.h"
 #include "app/GuiMain.h"
 #include "app/Headless.h"
 #include "app/HeadlessPlay.h"
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,51 +30,36 @@ std::string ExecutableDir() {
     return error ? std::string(".") : exe.parent_path().string();
 }
 
-std::string AbsoluteDir(const std::string& dir) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(dir, error);
-    return error ? dir : absolute.lexically_normal().string();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string dataDir = ExecutableDir();
-    std::string mode;
-    std::vector<std::string> operands;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--data" && i + 1 < args.size()) {
-            dataDir = AbsoluteDir(args[++i]);
-        } else if (args[i] == "--help" || args[i] == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (args[i] == "--check" || args[i] == "--render" || args[i] == "--play") {
-            mode = args[i];
-        } else if (!mode.empty()) {
-            operands.push_back(args[i]);
-        }
+    const ovr::TCommandLine command =
+        ovr::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), ExecutableDir());
+    switch (command.mode) {
+    case ovr::TRunMode::Error:
+        std::cerr << "olverno: " << command.error << '\n';
+        return 2;
+    case ovr::TRunMode::Help:
+        std::cout << kUsage;
+        return 0;
+    default:
+        break;
     }
-    ovr::SetAppDir(ovr::Utf8ToCp1251(dataDir));
+    ovr::SetAppDir(ovr::Utf8ToCp1251(command.dataDir));
 
-    if (mode == "--check")
+    const std::vector<std::string>& operands = command.operands;
+    switch (command.mode) {
+    case ovr::TRunMode::Check:
         return ovr::RunCheck(std::cout);
-    if (mode == "--render") {
-        if (operands.size() != 2) {
-            std::cerr << "--render needs KIND and NAME (see --help)\n";
-            return 2;
-        }
+    case ovr::TRunMode::Render:
         return ovr::RunRender(operands[0], ovr::Utf8ToCp1251(operands[1]), std::cout, std::cerr);
-    }
-    if (mode == "--play") {
-        if (operands.empty()) {
-            std::cerr << "--play needs at least one move (see --help)\n";
-            return 2;
-        }
+    case ovr::TRunMode::Play: {
         std::vector<std::string> moves;
         for (const std::string& operand : operands)
             moves.push_back(ovr::Utf8ToCp1251(operand));
         return ovr::RunPlay(moves, std::cout, std::cerr);
     }
-    return ovr::RunGui(argc, argv);
+    default:
+        return ovr::RunGui(argc, argv);
+    }
 }

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
@@ -183,6 +184,7 @@ void MainWindowTest::startupShowsTheBookPage() {
         VerifyOnlyButtonDown(*form, kBookPage);
         QVERIFY(!form->SpeedButton23->isChecked());
         QCOMPARE(form->Notebook1->count(), 6);
+        QVERIFY(!form->findChild<QLabel*>(QStringLiteral("NoContentLabel"))); // the book is content
         // Showing the window again does not run start-up again.
         form->hide();
         form->show();
@@ -213,6 +215,11 @@ void MainWindowTest::startupWithoutContentGoesOnPastTheBook() {
         QCOMPARE(lines[6], std::string("Reading spells..."));
         QCOMPARE(lines.back(), std::string("Initialization OK"));
         QVERIFY(boxes.Boxes.empty()); // a file-open error never shows a box
+        // Nothing was found: one line in the status bar names the folder.
+        const auto* noContent = form->findChild<QLabel*>(QStringLiteral("NoContentLabel"));
+        QVERIFY(noContent && noContent->isVisible());
+        QCOMPARE(noContent->text(),
+                 QStringLiteral("Содержимое не найдено в папке ") + ToQString(installation.Path1251()));
     }
     QCOMPARE(installation.LogLines().back(), std::string(kFinalization));
 }

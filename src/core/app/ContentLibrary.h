@@ -69,6 +69,11 @@ public:
     void LogSpellStatistics();
     // Step 10: reads every module description file under ModulesDir (their rooms load later).
     void ReadModules(TStartupObserver& observer);
+    // True when start-up found nothing to show: no creature, character, spell, book entry or module.
+    bool HoldsNothing() const {
+        return Creatures.empty() && Characters.empty() && Spells.empty() && RuleBook.Items.empty() &&
+               Modules.empty();
+    }
     // Writes the reports of the queued modules to the log (FlushModuleLogs).
     void FlushModuleLogs() { PendingLogModules.Flush(); }
 };

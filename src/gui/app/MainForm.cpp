@@ -45,6 +45,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -708,6 +709,19 @@ void TovrMainForm::ApplicationEvents1Exception(std::exception_ptr error) {
 
 // --- start-up and shutdown --------------------------------------------------------------------
 
+namespace {
+
+// Start-up ended early or found nothing, so the pages stay empty: one quiet line tells where the content was
+// sought.
+void ShowNoContentLine(QMainWindow& window) {
+    auto* label = new QLabel(QStringLiteral("Содержимое не найдено в папке %1").arg(ToQString(AppDir())));
+    label->setObjectName(QStringLiteral("NoContentLabel"));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    window.statusBar()->addWidget(label);
+}
+
+} // namespace
+
 void TovrMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!StartupRun_)
@@ -729,12 +743,15 @@ void TovrMainForm::RunStartup() {
     } catch (...) {
         // The sequence ends at the failing step; the window stays as far as it got.
         ApplicationEvents1Exception(std::current_exception());
+        ShowNoContentLine(*this);
         return;
     }
     FinishStartup();
 }
 
 void TovrMainForm::FinishStartup() {
+    if (Library_->HoldsNothing())
+        ShowNoContentLine(*this);
     SetPage(kBookPage);
     if (QTreeWidgetItem* selected = BookPage_->TreeView1->currentItem())
         BookPage_->TreeView1->scrollToItem(selected);
