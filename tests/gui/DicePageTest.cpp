@@ -4,9 +4,15 @@
 #include "PagesTestSupport.h"
 #include "content/Rolling.h"
 #include "pages/DiceFaces.h"
+#include "ui/QtText.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <set>
@@ -134,6 +140,56 @@ private slots:
             QCOMPARE(c.control->toolTip(), QString::fromUtf8(c.hint));
         QCOMPARE(Page->SpeedButton4->text(), QStringLiteral("Бросить"));
         QCOMPARE(Page->SpeedButton4->size(), QSize(73, 73));
+    }
+
+    // A typed expression is thrown with Enter or the button; the log grows newest first and is
+    // copied as text; a bad expression says why and adds nothing.
+    void expressionsGoToTheLogAndCopy() {
+        const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  "));
+        SeedRandom(5);
+        QTest::keyClicks(Page->ExpressionEdit, QStringLiteral("3к6+2"));
+        QTest::keyClick(Page->ExpressionEdit, Qt::Key_Return);
+        QCOMPARE(Page->ExpressionError->text(), QString());
+        QStringList lines = Page->LogView->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2); // the start-up throw below it
+        QVERIFY2(time.match(lines[0]).hasMatch(), qPrintable(lines[0]));
+        SeedRandom(5);
+        const TDiceLogEntry expected = RollExpression({3, 6, 2}, "");
+        QCOMPARE(lines[0].mid(10), ToQString(DiceLogLine(expected)).mid(2));
+        QVERIFY(lines[1].contains(QStringLiteral("4к6, к3, 0-6-12: ")));
+
+        const struct {
+            const char* typed;
+            const char* error;
+        } bad[] = {
+            {"999999999к999999999", "Число кубиков должно быть от 1 до 100"},
+            {"2к6*2", "Лишние знаки в конце: «*2»"},
+            {"", "Введите выражение, например 2к6+3"},
+        };
+        for (const auto& c : bad) {
+            Page->ExpressionEdit->clear();
+            QTest::keyClicks(Page->ExpressionEdit, QString::fromUtf8(c.typed));
+            QTest::mouseClick(Page->ExpressionButton, Qt::LeftButton);
+            QCOMPARE(Page->ExpressionError->text(), QString::fromUtf8(c.error));
+            QCOMPARE(Page->DiceLog().Entries().size(), size_t(2));
+        }
+
+        Page->ExpressionEdit->setText(QStringLiteral("2d20"));
+        QTest::mouseClick(Page->ExpressionButton, Qt::LeftButton);
+        QCOMPARE(Page->ExpressionError->text(), QString());
+        QTest::mouseClick(Page->SpeedButton4, Qt::LeftButton);
+        lines = Page->LogView->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].contains(QStringLiteral("4к6, к3, 0-6-12: ")));
+        QVERIFY(lines[1].contains(QStringLiteral("2к20: ")));
+        QVERIFY(lines[2].contains(QStringLiteral("3к6+2: ")));
+
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(Page->CopyLogButton, Qt::LeftButton);
+        QCOMPARE(Page->CopyLogButton->text(), QStringLiteral("Копировать"));
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.endsWith(QLatin1Char('\n')));
+        QCOMPARE(copied.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
     }
 
     // Every face is a 73 x 73 picture of its own, transparent around the die.

@@ -3,10 +3,16 @@
 #include "pages/DiceFaces.h"
 #include "pages/PagePanels.h"
 #include "ui/PageHost.h"
+#include "ui/QtText.h"
 
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,6 +40,10 @@ QLabel* MakeValueLabel(QWidget* parent, const QString& name, bool derived) {
     if (derived)
         label->setStyleSheet(QStringLiteral("color: navy;"));
     return label;
+}
+
+std::string CurrentTime() {
+    return FromQString(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 // A group of controls under a header bar.
@@ -135,7 +145,7 @@ void TDicePage::CreateControls() {
     column->setSpacing(18);
     column->addLayout(faces);
     column->addLayout(groups);
-    column->addStretch(1);
+    column->addWidget(CreateLogGroup(content), 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -144,6 +154,70 @@ void TDicePage::CreateControls() {
     layout->addWidget(content, 1);
 
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+}
+
+QWidget* TDicePage::CreateLogGroup(QWidget* parent) {
+    LogHeader = MakeHeaderBar(QStringLiteral("Журнал бросков"), parent);
+    LogHeader->setObjectName(QStringLiteral("LogHeader"));
+
+    ExpressionEdit = new QLineEdit(parent);
+    ExpressionEdit->setObjectName(QStringLiteral("ExpressionEdit"));
+    ExpressionEdit->setPlaceholderText(QStringLiteral("Например 2к6+3, к20, 4к6-1"));
+    ExpressionEdit->setMaximumWidth(220);
+    ExpressionButton = new QToolButton(parent);
+    ExpressionButton->setObjectName(QStringLiteral("ExpressionButton"));
+    ExpressionButton->setText(QStringLiteral("Бросить выражение"));
+    ExpressionButton->setToolTip(QStringLiteral("Бросить кубики выражения (Enter)"));
+    CopyLogButton = new QToolButton(parent);
+    CopyLogButton->setObjectName(QStringLiteral("CopyLogButton"));
+    CopyLogButton->setText(QStringLiteral("Копировать"));
+    CopyLogButton->setToolTip(QStringLiteral("Скопировать журнал бросков как текст"));
+    ExpressionError = new QLabel(parent);
+    ExpressionError->setObjectName(QStringLiteral("ExpressionError"));
+    ExpressionError->setStyleSheet(QStringLiteral("color: maroon;"));
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(ExpressionEdit);
+    row->addWidget(ExpressionButton);
+    row->addWidget(ExpressionError, 1);
+    row->addWidget(CopyLogButton);
+
+    LogView = new QPlainTextEdit(parent);
+    LogView->setObjectName(QStringLiteral("LogView"));
+    LogView->setReadOnly(true);
+    LogView->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    auto* body = new QVBoxLayout;
+    body->addLayout(row);
+    body->addWidget(LogView, 1);
+    auto* group = new QWidget(parent);
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(LogHeader);
+    column->addLayout(body, 1);
+
+    connect(ExpressionEdit, &QLineEdit::returnPressed, this, [this] { ThrowExpression(); });
+    connect(ExpressionButton, &QToolButton::clicked, this, [this] { ThrowExpression(); });
+    connect(CopyLogButton, &QToolButton::clicked, this, [this] { CopyLog(); });
+    return group;
+}
+
+void TDicePage::ThrowExpression() {
+    TDiceExpression expression;
+    const std::string error = ParseDiceExpression(FromQString(ExpressionEdit->text()), expression);
+    ExpressionError->setText(ToQString(error));
+    if (error.empty())
+        AddToLog(RollExpression(expression, CurrentTime()));
+}
+
+void TDicePage::CopyLog() {
+    QGuiApplication::clipboard()->setText(ToQString(Log_.Text()));
+}
+
+void TDicePage::AddToLog(TDiceLogEntry entry) {
+    Log_.Add(std::move(entry));
+    LogView->setPlainText(ToQString(Log_.Text()));
 }
 
 QString TDicePage::HintText() {
@@ -162,7 +236,9 @@ void TDicePage::OnContentLoaded() {
 }
 
 void TDicePage::ThrowDice() {
-    ShowThrow(ovr::ThrowDice());
+    const TDiceThrow dice = ovr::ThrowDice();
+    ShowThrow(dice);
+    AddToLog(DiceThrowEntry(dice, CurrentTime()));
 }
 
 void TDicePage::ShowThrow(const TDiceThrow& dice) {

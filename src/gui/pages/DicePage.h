@@ -1,7 +1,9 @@
 #pragma once
 // The dice page: one press of "Бросить" throws four six-sided dice, a three-sided die and the
 // 0-6-12 die, and shows each face as a picture and a number together with the four values the
-// rules derive from them.
+// rules derive from them; typed dice expressions ("2к6+3") are thrown too, and every throw of
+// this run goes to a log, newest first.
+#include "content/DiceLog.h"
 #include "content/Rolling.h"
 
 #include <QPixmap>
@@ -9,6 +11,8 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QToolButton;
 
 namespace ovr {
@@ -27,6 +31,11 @@ public:
     // Shows a throw: the value labels, the derived values and the faces.
     void ShowThrow(const TDiceThrow& dice);
     void SpeedButton4Click() { ThrowDice(); }
+    // Throws the expression typed in ExpressionEdit, or shows what is wrong with it.
+    void ThrowExpression();
+    // Puts the log's text on the clipboard.
+    void CopyLog();
+    const TDiceLog& DiceLog() const { return Log_; }
 
     // The hint text of Label7.
     static QString HintText();
@@ -55,14 +64,24 @@ public:
     QLabel* Label10 = nullptr;
     QLabel* Label11 = nullptr;
 
+    QLabel* LogHeader = nullptr;             // "Журнал бросков"
+    QLineEdit* ExpressionEdit = nullptr;     // a dice expression
+    QToolButton* ExpressionButton = nullptr; // throws it
+    QLabel* ExpressionError = nullptr;       // what is wrong with the expression
+    QPlainTextEdit* LogView = nullptr;       // the log, newest first
+    QToolButton* CopyLogButton = nullptr;    // "Копировать"
+
     std::vector<QPixmap> ImageList1; // 0-6-12 faces, picture k for 6k
     std::vector<QPixmap> ImageList2; // six-sided faces, picture n - 1 for n
     std::vector<QPixmap> ImageList3; // three-sided faces, picture n - 1 for n
 
 private:
     void CreateControls();
+    QWidget* CreateLogGroup(QWidget* parent);
+    void AddToLog(TDiceLogEntry entry);
 
     TPageHost& Main;
+    TDiceLog Log_;
 };
 
 } // namespace ovr
