@@ -23,6 +23,12 @@ using test::TInstallation;
 
 namespace {
 
+// Types text key by key; keyClicks takes only Latin letters.
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 bool SamePicture(const QPixmap& a, const QPixmap& b) {
     return !a.isNull() && !b.isNull() && a.toImage() == b.toImage();
 }
@@ -147,7 +153,7 @@ private slots:
     void expressionsGoToTheLogAndCopy() {
         const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  "));
         SeedRandom(5);
-        QTest::keyClicks(Page->ExpressionEdit, QStringLiteral("3к6+2"));
+        TypeText(Page->ExpressionEdit, QStringLiteral("3к6+2"));
         QTest::keyClick(Page->ExpressionEdit, Qt::Key_Return);
         QCOMPARE(Page->ExpressionError->text(), QString());
         QStringList lines = Page->LogView->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -168,7 +174,7 @@ private slots:
         };
         for (const auto& c : bad) {
             Page->ExpressionEdit->clear();
-            QTest::keyClicks(Page->ExpressionEdit, QString::fromUtf8(c.typed));
+            TypeText(Page->ExpressionEdit, QString::fromUtf8(c.typed));
             QTest::mouseClick(Page->ExpressionButton, Qt::LeftButton);
             QCOMPARE(Page->ExpressionError->text(), QString::fromUtf8(c.error));
             QCOMPARE(Page->DiceLog().Entries().size(), size_t(2));
