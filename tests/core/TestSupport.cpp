@@ -2,6 +2,9 @@
 
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <fstream>
@@ -34,6 +37,17 @@ const std::filesystem::path& ProcessFolderPath() {
     static const ProcessFolder folder;
     return folder.Path();
 }
+
+// Every test starts with no installation folder, as it does in a process of its own: a folder
+// set by an earlier test would put the next test's temporary files outside the installation.
+class InstallationReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { SetAppDir(""); }
+};
+
+const bool kInstallationResetAdded = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new InstallationReset);
+    return true;
+}();
 
 } // namespace
 
