@@ -3,6 +3,7 @@
 #include "app/GuiMain.h"
 #include "app/Headless.h"
 #include "app/HeadlessPlay.h"
+#include "app/Installation.h"
 #include "text/Cp1251.h"
 #include "text/Folders.h"
 
@@ -22,7 +23,8 @@ const char* const kUsage =
     "ВИД: creature, character, spell, module, item, map (МОДУЛЬ.ФАЙЛ), room (МОДУЛЬ.КОМНАТА)\n"
     "ХОД: room:МОДУЛЬ.КОМНАТА, entrance:МОДУЛЬ.N, choice:N (-1: \"Завершить...\"), go:ЦЕЛЬ,\n"
     "     back, forward, reset, save:ФАЙЛ, load:ФАЙЛ (игровая сессия)\n"
-    "ПАПКА: папка с содержимым (по умолчанию папка программы)\n";
+    "ПАПКА: папка с содержимым; по умолчанию папка программы, а если содержимого в ней нет -\n"
+    "       " OLVERNO_INSTALLED_CONTENT " относительно неё\n";
 
 std::string ExecutableDir() {
     std::error_code error;
@@ -30,11 +32,24 @@ std::string ExecutableDir() {
     return error ? std::string(".") : exe.parent_path().string();
 }
 
+// Saves/ and the log go beside the content when the program may write there, otherwise into
+// the user's data folder, made on first use.
+void UseWritableDir(const ovr::TContentLocation& found, const std::string& dataDir) {
+    const ovr::TContentLocation content{dataDir, found.installed && dataDir == found.dir};
+    const std::string writable = ovr::WritableDirFor(content, ovr::UserDataDir());
+    if (writable != dataDir) {
+        std::error_code error;
+        std::filesystem::create_directories(writable, error);
+    }
+    ovr::SetWritableDir(ovr::Utf8ToCp1251(writable));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const ovr::TContentLocation found = ovr::FindContent(ExecutableDir(), OLVERNO_INSTALLED_CONTENT);
     const ovr::TCommandLine command =
-        ovr::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), ExecutableDir());
+        ovr::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), found.dir);
     switch (command.mode) {
     case ovr::TRunMode::Error:
         std::cerr << "olverno: " << command.error << '\n';
@@ -46,6 +61,7 @@ int main(int argc, char** argv) {
         break;
     }
     ovr::SetAppDir(ovr::Utf8ToCp1251(command.dataDir));
+    UseWritableDir(found, command.dataDir);
 
     const std::vector<std::string>& operands = command.operands;
     switch (command.mode) {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <set>
@@ -198,7 +199,38 @@ private slots:
         QCOMPARE(copied.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
     }
 
-    // Every face is a 73 x 73 picture of its own, transparent around the die.
+    // The expression field holds its whole example caption, and so a typical expression, from the
+    // smallest window to a large one; a long error message wraps instead of widening the window.
+    void expressionFieldFitsItsCaptionAtEveryWindowSize() {
+        QLineEdit* edit = Page->ExpressionEdit;
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        const QFontMetrics metrics(edit->font());
+        const int caption = metrics.horizontalAdvance(edit->placeholderText());
+        QVERIFY(caption > metrics.horizontalAdvance(QStringLiteral("10к12+4к6-3")));
+        const auto smallestWidth = [this] {
+            Form->resize(1, 1); // held at the window's minimum
+            QCoreApplication::processEvents();
+            return Form->width();
+        };
+        const int smallest = smallestWidth();
+        edit->setText(QStringLiteral("2к6*2 и ещё много лишних знаков в конце этого выражения"));
+        QTest::mouseClick(Page->ExpressionButton, Qt::LeftButton);
+        QVERIFY(!Page->ExpressionError->text().isEmpty());
+        QCOMPARE(smallestWidth(), smallest);
+        for (const QSize size : {QSize(1, 1), QSize(870, 636), QSize(1600, 1000)}) {
+            Form->resize(size);
+            QCoreApplication::processEvents();
+            const QString at = QStringLiteral(" at %1x%2").arg(Form->width()).arg(Form->height());
+            QVERIFY2(edit->width() >= caption + 2 * frame + 4,
+                     qPrintable(QStringLiteral("%1 px for %2 px").arg(edit->width()).arg(caption) + at));
+            for (QWidget* control : std::initializer_list<QWidget*>{
+                     edit, Page->ExpressionButton, Page->ExpressionError, Page->CopyLogButton}) {
+                const QRect placed(control->mapTo(Form.get(), QPoint(0, 0)), control->size());
+                QVERIFY2(Form->rect().contains(placed), qPrintable(control->objectName() + at));
+            }
+        }
+    }
+
     void facePicturesAreDistinctAndTransparentAroundTheDie() {
         const struct {
             const char* kind;

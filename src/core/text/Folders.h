@@ -5,10 +5,14 @@
 namespace ovr {
 
 // The installation folder: the executable's folder unless --data names another. Text is 1251,
-// with a trailing separator.
+// with a trailing separator. Setting it makes it the writable folder as well.
 void SetAppDir(const std::string& dir1251);
 std::string AppDir();
-std::string SavesDir();
+// The folder of the program's own files, Saves/ and ovrLog.txt: AppDir, unless the content may
+// not be written there (the user's data folder then).
+void SetWritableDir(const std::string& dir1251);
+std::string WritableDir();
+std::string SavesDir(); // in WritableDir
 std::string CreaturesDir();
 std::string CharactersDir();
 std::string RulesBookDir();

@@ -1,7 +1,7 @@
 #include "Log.h"
 
-#include "text/Folders.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
 
 #include <cstdio>
 #include <mutex>
@@ -18,7 +18,7 @@ LogObserver gObserver = nullptr;
 
 void WriteLines(const std::string* lines, size_t count) {
     std::lock_guard lock(gLogLock);
-    const std::string path = NativePath(AppDir() + "ovrLog.txt");
+    const std::string path = NativePath(WritableDir() + "ovrLog.txt");
     struct stat info;
     const bool append = gLogStarted && ::stat(path.c_str(), &info) == 0;
     std::FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
@@ -37,9 +37,13 @@ void WriteLines(const std::string* lines, size_t count) {
 
 } // namespace
 
-void Log(const std::string& line) { WriteLines(&line, 1); }
+void Log(const std::string& line) {
+    WriteLines(&line, 1);
+}
 
-void LogLines(const std::vector<std::string>& lines) { WriteLines(lines.data(), lines.size()); }
+void LogLines(const std::vector<std::string>& lines) {
+    WriteLines(lines.data(), lines.size());
+}
 
 void SetLogObserver(LogObserver observer) {
     std::lock_guard lock(gLogLock);

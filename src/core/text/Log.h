@@ -1,6 +1,6 @@
 #pragma once
-// The content maintainer's log, ovrLog.txt in AppDir. The first line written in a run starts a
-// new file; every call opens, writes and closes the file. Failures are swallowed.
+// The content maintainer's log, ovrLog.txt in WritableDir (normally AppDir). The first line written in a run
+// starts a new file; every call opens, writes and closes the file. Failures are swallowed.
 #include <string>
 #include <vector>
 

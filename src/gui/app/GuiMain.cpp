@@ -3,12 +3,21 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 
+#include <QIcon>
+
 namespace ovr {
 
 int RunGui(int argc, char** argv) {
     TovrApplication app(argc, argv);
     LoadRussianTranslations(app);
+    // The desktop entry installed with the program, and its icon (linked into the program).
+    QGuiApplication::setDesktopFileName(QStringLiteral("olverno"));
+    QIcon icon;
+    for (const int size : {48, 256})
+        icon.addFile(QStringLiteral(":/icons/olverno-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
     TovrMainForm form;
+    form.RestoreLayout();
     form.show();
     app.exec();
     return 0;

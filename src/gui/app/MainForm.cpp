@@ -4,6 +4,7 @@
 #include "app/ContentLibrary.h"
 #include "app/MessageBoxes.h"
 #include "app/QtMainThreadQueue.h"
+#include "app/WindowLayout.h"
 #include "content/GameInfo.h"
 #include "text/FileAccess.h"
 #include "text/Folders.h"
@@ -755,13 +756,21 @@ void TovrMainForm::FinishStartup() {
     SetPage(kBookPage);
     if (QTreeWidgetItem* selected = BookPage_->TreeView1->currentItem())
         BookPage_->TreeView1->scrollToItem(selected);
+    if (const int page = RestorePage_ ? SavedPage(*Notebook1) : -1; page >= 0)
+        SetPage(page);
     StartupDone_ = true;
+}
+
+void TovrMainForm::RestoreLayout() {
+    RestoreWindowLayout(*this, *Notebook1);
+    RestorePage_ = true;
 }
 
 void TovrMainForm::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
+    SaveWindowLayout(*this, *Notebook1);
     // The game in progress goes with the program: it is kept in the autosave file.
     AutoSaveSession(*Engine_);
     // The secondary windows go with the main window.

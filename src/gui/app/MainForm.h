@@ -105,6 +105,9 @@ public:
     void ApplicationEvents1Exception(std::exception_ptr error);
     // Runs the start-up sequence now (normally run once when the window is first shown).
     void RunStartup();
+    // Brings back the last run's layout, before the window is shown: size, position and splitters
+    // now, the page at the end of start-up. The layout is kept whenever the window closes.
+    void RestoreLayout();
     bool StartupDone() const { return StartupDone_; }
 
     // Controls, by the names of the window's description.
@@ -164,6 +167,7 @@ private:
     bool MenuJustClosed_ = false;
     bool StartupDone_ = false;
     bool StartupRun_ = false;
+    bool RestorePage_ = false;
     bool Destroyed_ = false;
 };
 

@@ -3,11 +3,31 @@
 #include "content/CreatureInfo.h"
 #include "ui/HtmlViewer.h"
 #include "ui/QtText.h"
+#include "ui/UserSettings.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace ovr {
+
+namespace {
+
+const QString kSizeKey = QStringLiteral("CreatureWindow/Size");
+constexpr QSize kDefaultSize(395, 294);
+constexpr QSize kSmallestSize(120, 80);
+
+// The size the last creature window was closed with, if it makes sense on this screen.
+QSize RememberedSize() {
+    const QSize saved = TUserSettings().value(kSizeKey).toSize();
+    if (!saved.isValid() || saved.width() < kSmallestSize.width() || saved.height() < kSmallestSize.height())
+        return kDefaultSize;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? saved.boundedTo(screen->availableGeometry().size()) : saved;
+}
+
+} // namespace
 
 TovrViewCreatureForm::TovrViewCreatureForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -18,7 +38,7 @@ TovrViewCreatureForm::TovrViewCreatureForm(QWidget* owner) : QWidget(owner, Qt::
     HtmlViewer1->setObjectName(QStringLiteral("HtmlViewer1"));
     HtmlViewer1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(HtmlViewer1);
-    resize(395, 294);
+    resize(RememberedSize());
 }
 
 void TovrViewCreatureForm::SetCreature(TCreatureInfo* creature, const std::string& programFolder) {
@@ -48,8 +68,10 @@ void TovrViewCreatureForm::changeEvent(QEvent* event) {
 
 void TovrViewCreatureForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
-    if (event->isAccepted())
-        Closing_ = true;
+    if (!event->isAccepted())
+        return;
+    Closing_ = true;
+    TUserSettings().setValue(kSizeKey, size());
 }
 
 } // namespace ovr

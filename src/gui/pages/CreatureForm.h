@@ -1,7 +1,7 @@
 #pragma once
 // TovrViewCreatureForm: one creature's card in a window of its own. At most one exists per
 // creature; the bestiary opens it and the bookmarks menu lists it. Closing destroys it;
-// minimising hides it instead.
+// minimising hides it instead. A new window takes the size the last one was closed with.
 #include <QWidget>
 #include <string>
 

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,6 +42,18 @@ QLabel* MakeValueLabel(QWidget* parent, const QString& name, bool derived) {
     if (derived)
         label->setStyleSheet(QStringLiteral("color: navy;"));
     return label;
+}
+
+// Wide enough for the whole example caption (and so for a typical expression) whatever the
+// window's size.
+int ExpressionEditWidth(const QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    const QFontMetrics metrics(edit.font());
+    constexpr int kTextMargins = 2 * 2 + 1; // both sides of the text, and the cursor
+    const QSize text(metrics.horizontalAdvance(edit.placeholderText()) + kTextMargins, metrics.height());
+    return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &edit).width();
 }
 
 std::string CurrentTime() {
@@ -163,7 +177,7 @@ QWidget* TDicePage::CreateLogGroup(QWidget* parent) {
     ExpressionEdit = new QLineEdit(parent);
     ExpressionEdit->setObjectName(QStringLiteral("ExpressionEdit"));
     ExpressionEdit->setPlaceholderText(QStringLiteral("Например 2к6+3, к20, 4к6-1"));
-    ExpressionEdit->setMaximumWidth(220);
+    ExpressionEdit->setFixedWidth(ExpressionEditWidth(*ExpressionEdit));
     ExpressionButton = new QToolButton(parent);
     ExpressionButton->setObjectName(QStringLiteral("ExpressionButton"));
     ExpressionButton->setText(QStringLiteral("Бросить выражение"));
@@ -175,11 +189,13 @@ QWidget* TDicePage::CreateLogGroup(QWidget* parent) {
     ExpressionError = new QLabel(parent);
     ExpressionError->setObjectName(QStringLiteral("ExpressionError"));
     ExpressionError->setStyleSheet(QStringLiteral("color: maroon;"));
+    // Below the field, a long message wraps instead of widening the window.
+    ExpressionError->setWordWrap(true);
 
     auto* row = new QHBoxLayout;
     row->addWidget(ExpressionEdit);
     row->addWidget(ExpressionButton);
-    row->addWidget(ExpressionError, 1);
+    row->addStretch(1);
     row->addWidget(CopyLogButton);
 
     LogView = new QPlainTextEdit(parent);
@@ -189,6 +205,7 @@ QWidget* TDicePage::CreateLogGroup(QWidget* parent) {
 
     auto* body = new QVBoxLayout;
     body->addLayout(row);
+    body->addWidget(ExpressionError);
     body->addWidget(LogView, 1);
     auto* group = new QWidget(parent);
     auto* column = new QVBoxLayout(group);

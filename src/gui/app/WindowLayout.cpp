@@ -1,0 +1,99 @@
+#include "app/WindowLayout.h"
+
+#include "ui/UserSettings.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QWidget>
+
+namespace ovr {
+
+namespace {
+
+constexpr int kGrabWidth = 64; // of the top edge that must lie on a screen
+constexpr int kGrabHeight = 16;
+constexpr QSize kSmallestWindow(200, 150);
+
+const QString kGeometryKey = QStringLiteral("MainWindow/Geometry");
+const QString kMaximizedKey = QStringLiteral("MainWindow/Maximized");
+const QString kPageKey = QStringLiteral("MainWindow/Page");
+
+QList<QRect> AvailableScreens() {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
+// Every splitter of every page with its settings key: the page's name and the splitter's (or
+// its place among the page's splitters when it has none).
+template <typename TVisit> void ForEachSplitter(const QStackedWidget& pages, TVisit visit) {
+    for (int index = 0; index < pages.count(); ++index) {
+        const QWidget* page = pages.widget(index);
+        const QList<QSplitter*> splitters = page->findChildren<QSplitter*>();
+        for (qsizetype number = 0; number < splitters.size(); ++number) {
+            QSplitter* splitter = splitters[number];
+            const QString name =
+                splitter->objectName().isEmpty() ? QString::number(number) : splitter->objectName();
+            visit(QStringLiteral("Splitters/%1/%2").arg(page->objectName(), name), *splitter);
+        }
+    }
+}
+
+// The saved size on the screen: where it was when that place can be reached, else centred.
+void PlaceWindow(QWidget& window, QRect saved) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    saved.setSize(saved.size().boundedTo(area.size()).expandedTo(kSmallestWindow));
+    if (!IsReachable(saved, AvailableScreens()))
+        saved.moveCenter(area.center());
+    window.setGeometry(saved);
+}
+
+} // namespace
+
+bool IsReachable(const QRect& window, const QList<QRect>& screens) {
+    const QRect top(window.topLeft(), QSize(window.width(), kGrabHeight));
+    for (const QRect& screen : screens) {
+        const QRect shared = top.intersected(screen);
+        if (shared.width() >= kGrabWidth && shared.height() == kGrabHeight)
+            return true;
+    }
+    return false;
+}
+
+void SaveWindowLayout(const QWidget& window, const QStackedWidget& pages) {
+    TUserSettings settings;
+    settings.setValue(kGeometryKey, window.normalGeometry());
+    settings.setValue(kMaximizedKey, window.isMaximized());
+    settings.setValue(kPageKey, pages.currentIndex());
+    ForEachSplitter(pages, [&settings](const QString& key, QSplitter& splitter) {
+        settings.setValue(key, splitter.saveState());
+    });
+}
+
+void RestoreWindowLayout(QWidget& window, QStackedWidget& pages) {
+    TUserSettings settings;
+    const QRect geometry = settings.value(kGeometryKey).toRect();
+    if (geometry.isValid())
+        PlaceWindow(window, geometry);
+    if (settings.value(kMaximizedKey).toBool())
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    ForEachSplitter(pages, [&settings](const QString& key, QSplitter& splitter) {
+        const QByteArray state = settings.value(key).toByteArray();
+        if (!state.isEmpty())
+            splitter.restoreState(state);
+    });
+}
+
+int SavedPage(const QStackedWidget& pages) {
+    bool ok = false;
+    const int page = TUserSettings().value(kPageKey).toInt(&ok);
+    return ok && page >= 0 && page < pages.count() ? page : -1;
+}
+
+} // namespace ovr
