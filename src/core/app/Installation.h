@@ -8,8 +8,8 @@ namespace ovr {
 
 struct TContentLocation {
     std::string dir;
-    // True for the shared installation under the prefix (share/olverno), which the program never
-    // writes to, whoever runs it.
+    // True for the shared installation under the prefix (share/olverno): whoever runs the program,
+    // it writes into the user's data folder instead.
     bool installed = false;
 };
 
@@ -22,8 +22,9 @@ TContentLocation FindContent(const std::string& exeDir, const std::string& insta
 // that variable is unset or not an absolute path; empty without a home folder.
 std::string UserDataDir();
 
-// The folder for Saves/ and ovrLog.txt: the content folder when the program may write there,
-// else `userDataDir` (when there is one).
+// The folder for Saves/ and ovrLog.txt: the content folder when it is not the shared
+// installation and the program may write there, else `userDataDir`. Without a user's data folder
+// (no home) the content folder is all there is.
 std::string WritableDirFor(const TContentLocation& content, const std::string& userDataDir);
 
 } // namespace ovr

@@ -51,8 +51,9 @@ int ExpressionEditWidth(const QLineEdit& edit) {
     option.initFrom(&edit);
     option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
     const QFontMetrics metrics(edit.font());
-    // Both sides of the text and the cursor, and a character to spare so the text never touches the frame.
-    const int margins = 2 * 2 + 1 + metrics.averageCharWidth();
+    // Both sides of the text and the cursor, and two characters to spare so the text never touches the
+    // frame.
+    const int margins = 2 * 2 + 1 + 2 * metrics.averageCharWidth();
     const QSize text(metrics.horizontalAdvance(edit.placeholderText()) + margins, metrics.height());
     return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &edit).width();
 }
