@@ -42,9 +42,24 @@ template <typename TVisit> void ForEachSplitter(const QStackedWidget& pages, TVi
     }
 }
 
-// The saved size on the screen: where it was when that place can be reached, else centred.
+// The screen that holds most of the rectangle, or the primary one.
+const QScreen* ScreenOf(const QRect& window) {
+    const QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shared = window.intersected(screen->availableGeometry());
+        const qint64 area = qint64(shared.width()) * shared.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+// The saved size, held to its screen: where it was when that place can be reached, else centred.
 void PlaceWindow(QWidget& window, QRect saved) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenOf(saved);
     if (screen == nullptr)
         return;
     const QRect area = screen->availableGeometry();
