@@ -1,234 +1,30 @@
 // Start-up cost on a large installation: the whole start-up load, the bare reading of the same
 // files, and the markup converter's throughput.
+#include "GeneratedInstallation.h"
+
 #include "app/ContentLibrary.h"
+#include "content/GameInfo.h"
+#include "text/FileAccess.h"
 #include "text/Folders.h"
 #include "text/Log.h"
-#include "content/GameInfo.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace ovr {
 namespace {
 
-constexpr int kCreatures = 5000;
-constexpr int kCharacters = 500;
-constexpr int kSpells = 3000;
-constexpr int kSharedIncludes = 40;
-constexpr int kSharedTables = 20;
-constexpr int kBookPages = 60;
+using bench::TGeneratedInstallation;
+using bench::TProse;
 
-const char* const kWords[] = {
-    "дракон"_cp, "пещера"_cp,    "огонь"_cp,   "меч"_cp,    "заклинание"_cp, "стража"_cp,   "старый"_cp,
-    "лес"_cp,    "в"_cp,         "и"_cp,       "на"_cp,     "когда"_cp,      "чудовище"_cp, "нападает"_cp,
-    "броня"_cp,  "яд"_cp,        "ночью"_cp,   "болото"_cp, "камень"_cp,     "серебро"_cp,  "кровь"_cp,
-    "магия"_cp,  "противник"_cp, "удар"_cp,    "защита"_cp, "бросок"_cp,     "кубик"_cp,    "уровень"_cp,
-    "герой"_cp,  "отряд"_cp,     "глубоко"_cp, "под"_cp,    "землёй"_cp,     "живёт"_cp,    "Ольверно"_cp,
-};
-
-// Deterministic prose with the markup a content author writes: emphasis, colours, links,
-// breaks between paragraphs and indented continuation lines.
-class TProse {
-public:
-    explicit TProse(unsigned seed) : random_(seed) {}
-
-    std::string Paragraphs(int count, int linesEach) {
-        std::string text;
-        for (int p = 0; p < count; ++p) {
-            for (int line = 0; line < linesEach; ++line) {
-                if (line > 0)
-                    text += Pick(4) == 0 ? "\n    " : "\n";
-                text += Line();
-            }
-            if (p + 1 < count)
-                text += "<br>\n";
-        }
-        return text;
-    }
-
-    std::string Line() {
-        std::string line;
-        while (line.size() < 70) {
-            if (!line.empty())
-                line += ' ';
-            switch (Pick(24)) {
-            case 0:
-                line += "<b>" + Word() + "</b>";
-                break;
-            case 1:
-                line += "<i>" + Word() + " " + Word() + "</i>";
-                break;
-            case 2:
-                line += "<color=red>" + Word() + "<color=black>";
-                break;
-            case 3:
-                line += "<creature=" + Word() + ">" + Word() + "</creature>";
-                break;
-            case 4:
-                line += "<spell=s" + std::to_string(Pick(kSpells)) + ">" + Word() + "</spell>";
-                break;
-            case 5:
-                line += "<page=index>" + Word() + "</page>";
-                break;
-            case 6:
-                line += "a > b";
-                break;
-            default:
-                line += Word();
-                break;
-            }
-        }
-        return line + ".";
-    }
-
-    std::string Word() { return kWords[Pick(sizeof kWords / sizeof kWords[0])]; }
-    int Pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
-
-private:
-    std::minstd_rand random_;
-};
-
-std::string Section(const char* name, const std::string& body) {
-    return "[" + std::string(name) + "]\n" + body + "\n";
-}
-
-std::string Number(int value, int width) {
-    std::string text = std::to_string(value);
-    return std::string(text.size() < static_cast<size_t>(width) ? width - text.size() : 0, '0') + text;
-}
-
-class TInstallation {
-public:
-    TInstallation() {
-        root_ = std::filesystem::temp_directory_path() / ("olverno-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root_);
-        TProse prose(20240601);
-        WriteShared("Creatures", prose);
-        WriteShared("Characters", prose);
-        WriteShared("Spells", prose);
-        for (int i = 0; i < kCreatures; ++i)
-            Write("Creatures/" + std::string("Существо "_cp) + Number(i, 4) + ".creature",
-                  Creature(i, prose));
-        for (int i = 0; i < kCharacters; ++i)
-            Write("Characters/" + std::string("Персонаж "_cp) + Number(i, 3) + ".character",
-                  Character(i, prose));
-        for (int i = 0; i < kSpells; ++i)
-            Write("Spells/" + std::string("Заклинание "_cp) + Number(i, 4) + ".spell", Spell(i, prose));
-        WriteBook(prose);
-    }
-    ~TInstallation() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
-    std::string Dir() const { return Utf8ToCp1251(root_.string()) + "/"; }
-    const std::vector<std::string>& Files() const { return files_; }
-    uint64_t Bytes() const { return bytes_; }
-
-private:
-    // `readAtStartup`: start-up reads the file (book pages are only looked up).
-    void Write(const std::string& relative1251, const std::string& bytes, bool readAtStartup = true) {
-        const std::string path = Dir() + relative1251;
-        const std::filesystem::path native(Cp1251ToUtf8(path));
-        std::filesystem::create_directories(native.parent_path());
-        std::ofstream(native, std::ios::binary) << bytes;
-        if (!readAtStartup)
-            return;
-        files_.push_back(path);
-        bytes_ += bytes.size();
-    }
-
-    // Include files and tables shared by the records of one folder.
-    void WriteShared(const std::string& folder, TProse& prose) {
-        for (int i = 0; i < kSharedIncludes; ++i)
-            Write(folder + "/inc/common" + Number(i, 2) + ".inc", prose.Paragraphs(2, 3));
-        for (int i = 0; i < kSharedTables; ++i) {
-            std::string table = Section("ТАБЛИЦА"_cp, "столбцов = 3, заголовок = да"_cp);
-            for (int cell = 0; cell < 12; ++cell)
-                table +=
-                    Section("ЯЧЕЙКА"_cp,
-                            cell < 3 ? prose.Word() : std::to_string(prose.Pick(100)) + " " + prose.Word());
-            Write(folder + "/tables/t" + Number(i, 2) + ".tbl", table);
-        }
-    }
-
-    // Every third record places a table; every record includes a shared text.
-    std::string Description(int i, TProse& prose) {
-        std::string text = prose.Paragraphs(3, 4);
-        if (i % 3 == 0)
-            text += "<br>\n<table=tables\\t" + Number(i % kSharedTables, 2) + ".tbl>";
-        return text + "\n[ФАЙЛ = inc\\common"_cp + Number(i % kSharedIncludes, 2) + ".inc]";
-    }
-
-    std::string Creature(int i, TProse& prose) {
-        return Section("НАЗВАНИЕ"_cp, prose.Word() + " " + prose.Word()) +
-               Section("ID", "c" + std::to_string(i)) + Section("ФЛАГИ"_cp, i % 2 ? "Ж, Р"_cp : "Д,Л"_cp) +
-               Section("ЗАМКИ"_cp, "да"_cp) + Section("МОРАЛЬ"_cp, std::to_string(i % 12)) +
-               Section("ПБ"_cp, "как у бойца 3 уровня"_cp) + Section("КД"_cp, std::to_string(i % 9)) +
-               Section("ЖК"_cp, std::to_string(1 + i % 8) + "+1") +
-               Section("АТАКИ"_cp, prose.Paragraphs(1, 2)) + Section("ИО"_cp, std::to_string(10 * i)) +
-               Section("ВУ"_cp, prose.Line()) + Section("ОПИСАНИЕ"_cp, Description(i, prose)) +
-               Section("УЯЗВИМОСТЬ"_cp, prose.Line()) +
-               Section("РИСУНОК"_cp, "pics\\c" + std::to_string(i) + ".png");
-    }
-
-    std::string Character(int i, TProse& prose) {
-        return Section("НАЗВАНИЕ"_cp, prose.Word()) + Section("ID", "ch" + std::to_string(i)) +
-               Section("ПАРАМЕТРЫ"_cp, "Сила>=9, Ловкость<15\nМудрость=12"_cp) +
-               Section("УЗ"_cp, "0, 1, 2, 3, 5, 8, 13") + Section("ОГРАНИЧЕНИЯ"_cp, prose.Paragraphs(2, 3)) +
-               Section("ВОЗМОЖНОСТИ"_cp, prose.Paragraphs(2, 3)) + Section("ОР"_cp, prose.Paragraphs(1, 2)) +
-               Section("МАГИЯ"_cp, prose.Paragraphs(1, 3)) + Section("ОПИСАНИЕ"_cp, Description(i, prose)) +
-               Section("РИСУНОК"_cp, "ch" + std::to_string(i) + ".jpg");
-    }
-
-    std::string Spell(int i, TProse& prose) {
-        static const char* const kElements[] = {"огонь"_cp, "Земля"_cp, "ВОДА"_cp, " воздух "_cp, "дух"_cp};
-        return Section("НАЗВАНИЕ"_cp, prose.Word() + " " + prose.Word()) +
-               Section("ID", "s" + std::to_string(i)) + Section("УЗ"_cp, std::to_string(i % 19)) +
-               Section("СПЕЦИАЛЬНОЕ"_cp, i % 7 == 0 ? "да"_cp : "нет"_cp) +
-               Section("СТИХИЯ"_cp, kElements[i % 5]) + Section("СЛОЖНОСТЬ"_cp, std::to_string(1 + i % 6)) +
-               Section("ОГРАНИЧЕНИЯ"_cp, prose.Paragraphs(1, 2)) +
-               Section("ОПИСАНИЕ"_cp, Description(i, prose));
-    }
-
-    void WriteBook(TProse& prose) {
-        std::string info = "ITEM index \"Оглавление\" \"index.html\"\n"_cp;
-        for (int chapter = 0; chapter < kBookPages / 10; ++chapter) {
-            info += "MENU m" + std::to_string(chapter) + " \"" + prose.Word() + "\"\n";
-            for (int page = 0; page < 10; ++page) {
-                const std::string name = std::string("p") + Number(chapter * 10 + page, 3) + ".html";
-                info += "  ITEM p" + std::to_string(chapter * 10 + page) + " \"" + prose.Word() + "\" \"" +
-                        name + "\"\n";
-                Write("RulesBook/" + name, "<html><body><p>" + prose.Paragraphs(3, 3) + "</p></body></html>",
-                      false);
-            }
-            info += "  DOC d" + std::to_string(chapter) + " \"" + prose.Word() + "\" \"sheet.pdf\"\nEND\n";
-        }
-        info += "FILE sheet \"Лист\" \"sheet.pdf\"\n"_cp;
-        Write("RulesBook/index.html", "<html><body>index</body></html>", false);
-        Write("RulesBook/RulesBook.info", info);
-    }
-
-    std::filesystem::path root_;
-    std::vector<std::string> files_;
-    uint64_t bytes_ = 0;
-};
-
-const TInstallation& Installation() {
-    static const TInstallation installation;
+const TGeneratedInstallation& Installation() {
+    static const TGeneratedInstallation installation;
     return installation;
 }
 
 void BM_StartupLoad(benchmark::State& state) {
-    const TInstallation& installation = Installation();
+    const TGeneratedInstallation& installation = Installation();
     SetAppDir(installation.Dir());
     TStartupObserver quiet;
     size_t records = 0;
@@ -239,7 +35,8 @@ void BM_StartupLoad(benchmark::State& state) {
         records = library.Creatures.size() + library.Characters.size() + library.Spells.size();
         benchmark::DoNotOptimize(records);
     }
-    if (records != kCreatures + kCharacters + kSpells)
+    const bench::TInstallationSize& size = installation.Size();
+    if (records != static_cast<size_t>(size.Creatures + size.Characters + size.Spells))
         state.SkipWithError("start-up did not read every record");
     state.counters["records"] = static_cast<double>(records);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * installation.Bytes()));
@@ -247,7 +44,7 @@ void BM_StartupLoad(benchmark::State& state) {
 BENCHMARK(BM_StartupLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadFilesOnce(benchmark::State& state) {
-    const TInstallation& installation = Installation();
+    const TGeneratedInstallation& installation = Installation();
     for (auto _ : state) {
         uint64_t total = 0;
         for (const std::string& path : installation.Files())
@@ -260,7 +57,7 @@ void BM_ReadFilesOnce(benchmark::State& state) {
 BENCHMARK(BM_ReadFilesOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConvertText(benchmark::State& state) {
-    TProse prose(7);
+    TProse prose(7, bench::TInstallationSize{}.Spells);
     std::string text;
     while (text.size() < static_cast<size_t>(state.range(0)))
         text += prose.Paragraphs(4, 4) + "<br>\n";

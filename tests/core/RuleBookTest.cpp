@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
-#include "text/Folders.h"
-#include "text/Log.h"
 #include "book/RuleBook.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 #include "text/TextTools.h"
 
 #include <gtest/gtest.h>

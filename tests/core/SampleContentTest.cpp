@@ -2,10 +2,10 @@
 // class, spell, book page, module, room, item and map of it is checked the way --check reads it.
 #include "TestSupport.h"
 
-#include "text/Folders.h"
 #include "app/Headless.h"
-#include "text/Log.h"
 #include "text/Cp1251.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "text/Cp1251.h"
 #include "text/TextTools.h"
+#include "text/Cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,18 @@ TEST(Cp1251, RoundTripsCyrillicAndYo) {
 }
 
 TEST(Cp1251, UnrepresentableCharactersBecomeQuestionMarks) {
-    EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xAD" "b"), "a?b"); // a CJK character
-    EXPECT_EQ(Utf8ToCp1251("a\xFF" "b"), "a?b");          // not UTF-8 at all
+    EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xAD"
+                           "b"),
+              "a?b"); // a CJK character
+    EXPECT_EQ(Utf8ToCp1251("a\xFF"
+                           "b"),
+              "a?b"); // not UTF-8 at all
 }
 
 TEST(Cp1251, ContentFilesMayBeUtf8) {
-    EXPECT_EQ(ContentBytesTo1251("\xEF\xBB\xBF" "abc"), "abc");
+    EXPECT_EQ(ContentBytesTo1251("\xEF\xBB\xBF"
+                                 "abc"),
+              "abc");
     EXPECT_EQ(ContentBytesTo1251("Сила"), "Сила"_cp);
     const std::string cp = "Сила"_cp;
     EXPECT_EQ(ContentBytesTo1251(cp), cp); // 1251 bytes are not valid UTF-8 and stay as they are
@@ -68,7 +74,7 @@ TEST(Scanners, ReadInteger) {
         int32_t value;
         size_t cursorAfter;
     } cases[] = {
-        {"  -12x", true, -12, 5}, {" +", false, 0, 1}, {"12-3", true, 12, 2},
+        {"  -12x", true, -12, 5}, {" +", false, 0, 1},  {"12-3", true, 12, 2},
         {"", false, 0, 0},        {"abc", false, 0, 0}, {"+7", true, 7, 2},
     };
     for (const Case& c : cases) {

@@ -185,6 +185,37 @@ TItemInfo* ItemByIndex(int index) {
     return Registry()[static_cast<size_t>(index)].Item.get();
 }
 
+std::string ItemFilePath(int index) {
+    const auto lock = LockItems();
+    if (index < 0 || index >= static_cast<int>(Registry().size()))
+        return {};
+    return Registry()[static_cast<size_t>(index)].Path;
+}
+
+int IndexOfItemFile(const std::string& path) {
+    const auto lock = LockItems();
+    const std::vector<TRegisteredItem>& registry = Registry();
+    for (size_t i = 0; i < registry.size(); ++i)
+        if (registry[i].Path == path)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::unique_ptr<TItemInfo> ReadItemApart(int index) {
+    const auto lock = LockItems();
+    if (index < 0 || index >= static_cast<int>(Registry().size()))
+        return nullptr;
+    const TRegisteredItem& entry = Registry()[static_cast<size_t>(index)];
+    auto item = std::make_unique<TItemInfo>(entry.Item->Id);
+    try {
+        item->LoadFromFile(entry.Path);
+    } catch (const EFileOpenError&) {
+        return nullptr;
+    }
+    item->Mentions = entry.Item->Mentions;
+    return item;
+}
+
 int IndexOfItem(const std::string& id) {
     const auto lock = LockItems();
     const std::vector<TRegisteredItem>& registry = Registry();

@@ -8,6 +8,7 @@
 // (Title, Described, Mentions...) holds LockItems() while it does so.
 #include "GameTextInfo.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -64,6 +65,14 @@ std::unique_lock<std::recursive_mutex> LockItems();
 void RegisterItemFile(const std::string& path);
 int ItemCount();
 TItemInfo* ItemByIndex(int index);
+// The file of the registered item at the index ("" when there is none).
+std::string ItemFilePath(int index);
+// The index of the item registered with this file, or -1.
+int IndexOfItemFile(const std::string& path);
+// A record of its own for the registered item at the index, read afresh from its file and with
+// the item's mentions: the registry's item, and with it what play has met, stays as it is. Null
+// when there is no such item or its file cannot be read.
+std::unique_ptr<TItemInfo> ReadItemApart(int index);
 int IndexOfItem(const std::string& id);
 // The first item with this Id, its file read again; null when none is registered. A file that
 // can no longer be read leaves the item as it was (undescribed if it never was read).

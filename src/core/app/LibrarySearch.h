@@ -1,0 +1,36 @@
+#pragma once
+// TLibrarySearch: the search index over the content of the library. The content families are
+// indexed in the background once start-up has read them, the rooms of each module once the
+// module has loaded. Main thread only, except the index's Find.
+#include "ContentLibrary.h"
+
+#include "search/SearchIndex.h"
+
+#include <functional>
+#include <set>
+
+namespace ovr {
+
+class TLibrarySearch {
+public:
+    // `onChanged` runs on the index's worker thread whenever more content has become searchable.
+    TLibrarySearch(const TContentLibrary& library, std::function<void()> onChanged);
+
+    // Queues the creatures, spells, character classes, book pages and items, and the rooms of
+    // the modules loaded so far. Once; later calls do nothing.
+    void IndexLibrary();
+    // Queues the rooms of a module that has loaded; a module is indexed once.
+    void IndexModuleRooms(const TModuleInfo& module);
+
+    const TSearchIndex& Index() const { return index_; }
+    TSearchIndex& Index() { return index_; }
+
+private:
+    const TContentLibrary& library_;
+    bool libraryQueued_ = false;
+    std::set<const TModuleInfo*> indexedModules_;
+    // Last: its worker stops before anything it reads goes.
+    TSearchIndex index_;
+};
+
+} // namespace ovr

@@ -1,0 +1,201 @@
+#include "SearchSources.h"
+
+#include "SearchText.h"
+
+#include "modules/ItemInfo.h"
+#include "modules/RoomInfo.h"
+#include "text/Cp1251.h"
+#include "text/FileAccess.h"
+#include "text/TextTools.h"
+
+#include <initializer_list>
+#include <set>
+
+namespace ovr {
+namespace {
+
+// The plain text of several HTML fields, one after another.
+std::string PlainFields(std::initializer_list<const std::string*> fields) {
+    std::string text;
+    for (const std::string* field : fields) {
+        const std::string plain = PlainText(*field);
+        if (plain.empty())
+            continue;
+        if (!text.empty())
+            text += ' ';
+        text += plain;
+    }
+    return text;
+}
+
+// The converted heading when it says more than the name the lists show.
+std::string OtherTitle(const TGameInfo& record) {
+    std::string title = PlainText(record.Title);
+    return SameTextIgnoringCase(title, record.Name) ? std::string() : title;
+}
+
+TSearchDocument RecordDocument(TSearchKind kind, const TGameInfo& record, std::string text) {
+    TSearchDocument document;
+    document.Kind = kind;
+    document.Title = record.Name;
+    document.OtherTitle = OtherTitle(record);
+    document.Text = std::move(text);
+    document.Key = record.Name;
+    return document;
+}
+
+// The page file named by a book entry, without the place inside it ("page.htm#part").
+std::string PageFile(const std::string& fileName) {
+    return fileName.substr(0, fileName.find('#'));
+}
+
+} // namespace
+
+std::vector<TSearchDocument> CreatureDocuments(const std::vector<const TCreatureInfo*>& creatures,
+                                               std::stop_token stop) {
+    std::vector<TSearchDocument> documents;
+    for (const TCreatureInfo* creature : creatures) {
+        if (stop.stop_requested())
+            break;
+        documents.push_back(RecordDocument(TSearchKind::Creature, *creature,
+                                           PlainFields({&creature->Description, &creature->Attacks,
+                                                        &creature->Vulnerability, &creature->Escape})));
+    }
+    return documents;
+}
+
+std::vector<TSearchDocument> SpellDocuments(const std::vector<const TSpellInfo*>& spells,
+                                            std::stop_token stop) {
+    std::vector<TSearchDocument> documents;
+    for (const TSpellInfo* spell : spells) {
+        if (stop.stop_requested())
+            break;
+        documents.push_back(RecordDocument(TSearchKind::Spell, *spell,
+                                           PlainFields({&spell->Description, &spell->Restrictions})));
+    }
+    return documents;
+}
+
+std::vector<TSearchDocument> CharacterDocuments(const std::vector<const TCharacterInfo*>& characters,
+                                                std::stop_token stop) {
+    std::vector<TSearchDocument> documents;
+    for (const TCharacterInfo* character : characters) {
+        if (stop.stop_requested())
+            break;
+        documents.push_back(
+            RecordDocument(TSearchKind::Character, *character,
+                           PlainFields({&character->Description, &character->Restrictions,
+                                        &character->Abilities, &character->OrText, &character->Magic})));
+    }
+    return documents;
+}
+
+std::vector<TBookPageSource> BookPageSources(const TRuleBook& book, const std::string& bookDir) {
+    std::vector<TBookPageSource> pages;
+    std::set<std::string> files;
+    for (const auto& item : book.Items) {
+        if (item->Kind != TRuleBookItemKind::ikItem && item->Kind != TRuleBookItemKind::ikMenu)
+            continue;
+        const std::string file = PageFile(item->FileName);
+        if (!file.empty() && !files.insert(UpperCase1251(file)).second)
+            continue; // one page, one result
+        pages.push_back({item->Id, item->Caption, file.empty() ? std::string() : bookDir + file});
+    }
+    return pages;
+}
+
+std::vector<TSearchDocument> BookDocuments(const std::vector<TBookPageSource>& pages, std::stop_token stop) {
+    std::vector<TSearchDocument> documents;
+    for (const TBookPageSource& page : pages) {
+        if (stop.stop_requested())
+            break;
+        TSearchDocument document;
+        document.Kind = TSearchKind::BookPage;
+        document.Title = PlainText(page.Caption);
+        document.Key = page.Id;
+        if (!page.Path.empty()) {
+            try {
+                document.Text = PlainText(ReadContentFile(page.Path));
+            } catch (const EFileOpenError&) {
+                // found by its caption only
+            }
+        }
+        documents.push_back(std::move(document));
+    }
+    return documents;
+}
+
+std::vector<TSearchDocument> RoomDocuments(const TModuleInfo& module, std::stop_token stop) {
+    std::vector<TSearchDocument> documents;
+    for (int index = 0; index < module.RoomCount() && !stop.stop_requested(); ++index) {
+        const TRoomInfo& room = *module.GetRoom(index);
+        std::string text;
+        for (const auto& block : room.TextBlocks) {
+            text += PlainText(block->Text) + ' ';
+            for (const auto& variant : block->Variants)
+                text += PlainText(variant->Text) + ' ';
+        }
+        TSearchDocument document = RecordDocument(TSearchKind::Room, room, PlainText(text));
+        document.Key = room.Ident;
+        document.Module = module.Ident;
+        document.Context = module.Name;
+        documents.push_back(std::move(document));
+    }
+    return documents;
+}
+
+std::vector<TItemSource> RegisteredItemSources(const TModuleList& modules) {
+    std::vector<TItemSource> items;
+    const auto lock = LockItems();
+    for (int index = 0; index < ItemCount(); ++index) {
+        TItemSource item{ItemByIndex(index)->Id, ItemFilePath(index), {}};
+        const std::string dir = ExtractFileDir(item.Path);
+        for (const auto& module : modules) {
+            if (module->Dir == dir) {
+                item.ModuleName = module->Name;
+                break;
+            }
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<TSearchDocument> ItemDocuments(const std::vector<TItemSource>& items, std::stop_token stop) {
+    std::vector<TSearchDocument> documents;
+    for (const TItemSource& source : items) {
+        if (stop.stop_requested())
+            break;
+        TItemInfo item(source.Id);
+        try {
+            item.LoadFromFile(source.Path);
+        } catch (const EFileOpenError&) {
+            continue;
+        }
+        TSearchDocument document;
+        document.Kind = TSearchKind::Item;
+        document.Title = item.Title.empty() ? source.Id : PlainText(item.Title);
+        document.Text = PlainFields({&item.Description, &item.Origin, &item.Purpose});
+        document.Key = source.Path; // the file: an ID section may give the item another identifier
+        document.Context = source.ModuleName;
+        documents.push_back(std::move(document));
+    }
+    return documents;
+}
+
+std::string SearchResultLink(TSearchKind kind, const std::string& key) {
+    switch (kind) {
+    case TSearchKind::Creature:
+        return "creature:" + HexEncode(key);
+    case TSearchKind::Spell:
+        return "spell:" + HexEncode(key);
+    case TSearchKind::Character:
+        return "char:" + HexEncode(key);
+    case TSearchKind::BookPage:
+        return "page:" + HexEncode(key);
+    default:
+        return {};
+    }
+}
+
+} // namespace ovr
