@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/ContentLibrary.h"
+#include "app/LibrarySearch.h"
 #include "app/MessageBoxes.h"
 #include "app/QtMainThreadQueue.h"
 #include "app/WindowLayout.h"
@@ -31,6 +32,8 @@
 #include "play/GameTextPage.h"
 #include "play/NotesForm.h"
 #include "play/PlayEngine.h"
+#include "search/SearchBox.h"
+#include "search/SearchSources.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -183,6 +186,7 @@ TovrMainForm::TovrMainForm(QWidget* parent)
     CreatePages();
     Engine_ = std::make_unique<TPlayEngine>(Library_->Modules, *this);
     ConnectPlay();
+    ConnectSearch();
     CreateShortcuts();
     CreateBookmarksMenu();
     SetPage(kBookPage);
@@ -203,6 +207,9 @@ TovrMainForm::TovrMainForm(QWidget* parent)
 }
 
 TovrMainForm::~TovrMainForm() {
+    // The index's worker reads the records: it stops first.
+    SearchBox_->SetIndex(nullptr);
+    Search_.reset();
     if (auto* application = qobject_cast<TovrApplication*>(QCoreApplication::instance()))
         application->SetExceptionHandler(nullptr);
     qApp->removeEventFilter(this);
@@ -254,6 +261,8 @@ void TovrMainForm::CreateTopPanel() {
     SpeedButton23 = MakeToolButton(Panel1, "Закладки", "Закладки", TToolPicture::Bookmarks);
     row->addWidget(SpeedButton23);
     row->addStretch(1);
+    SearchBox_ = new TSearchBox(Panel1);
+    row->addWidget(SearchBox_);
     connect(SpeedButton23, &QToolButton::pressed, this, &TovrMainForm::SpeedButton23MouseDown);
 
     auto* line = new QFrame(central);
@@ -461,6 +470,7 @@ void TovrMainForm::ShowMasterNotes() {
 // --- modules ----------------------------------------------------------------------------------
 
 void TovrMainForm::ModuleLoaded(TModuleInfo* module) {
+    Search_->IndexModuleRooms(*module);
     ModulesPage_->ModuleLoaded(module);
     if (LoadingForm_ != nullptr && LoadingForm_->ModuleLoaded(module))
         LoadingForm_ = nullptr;
@@ -581,6 +591,73 @@ void TovrMainForm::MenuCommand(int id) {
         ShowSpellSheet();
     else if (id >= kFirstWindowCommand)
         ShowBookmarkWindow(id - kFirstWindowCommand);
+}
+
+// --- search -----------------------------------------------------------------------------------
+
+void TovrMainForm::ConnectSearch() {
+    // The index tells from its worker thread that it grew; the field hears it on this thread.
+    Search_ = std::make_unique<TLibrarySearch>(*Library_, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { SearchBox_->IndexChanged(); }, Qt::QueuedConnection);
+    });
+    SearchBox_->SetIndex(&Search_->Index());
+    connect(SearchBox_, &TSearchBox::ResultChosen, this, &TovrMainForm::OpenSearchResult);
+}
+
+const TSearchIndex& TovrMainForm::SearchIndex() const {
+    return Search_->Index();
+}
+
+void TovrMainForm::OpenSearchResult(const TSearchResult& result) {
+    const std::string link = SearchResultLink(result.Kind, result.Key);
+    if (!link.empty())
+        RouteLink(ToQString(link), true);
+    else if (result.Kind == TSearchKind::Room)
+        OpenSearchRoom(result);
+    else if (result.Kind == TSearchKind::Item)
+        OpenSearchItem(result);
+}
+
+// As a go link to the room does: the module selected, the room entered on the game text page.
+void TovrMainForm::OpenSearchRoom(const TSearchResult& result) {
+    TModuleInfo* module = FindModuleByIdent(Library_->Modules, result.Module);
+    TRoomInfo* room = module != nullptr ? module->FindRoom(result.Key) : nullptr;
+    if (room == nullptr)
+        return;
+    SetPage(kModulesPage);
+    if (ModulesPage_->SelectedModule() != module) {
+        SelectModule(module, false);
+        SelectPage(kInfoViewPage);
+    }
+    SelectRoom(room);
+    const TGamePart* shown = Engine_->LastShownPart();
+    Engine_->PushGamePart(module, room, shown == nullptr || shown->Room != room, nullptr);
+}
+
+// An item met in play opens as its link does; one not met yet is shown without becoming met.
+void TovrMainForm::OpenSearchItem(const TSearchResult& result) {
+    const int index = IndexOfItemFile(result.Key);
+    TItemInfo* item = ItemByIndex(index);
+    if (item == nullptr)
+        return;
+    std::string id;
+    bool described = false;
+    {
+        const auto lock = LockItems();
+        id = item->Id;
+        described = item->Described;
+    }
+    if (described) {
+        Engine_->ShowItemDescriptions(id);
+        return;
+    }
+    std::unique_ptr<TItemInfo> apart = ReadItemApart(index);
+    if (apart == nullptr)
+        return;
+    const std::string apartId = apart->Id;
+    TovrItemsForm form(apartId, this, std::move(apart));
+    form.exec();
 }
 
 // --- links ------------------------------------------------------------------------------------
@@ -745,6 +822,7 @@ void TovrMainForm::RunStartup() {
         // The sequence ends at the failing step; the window stays as far as it got.
         ApplicationEvents1Exception(std::current_exception());
         ShowNoContentLine(*this);
+        Search_->IndexLibrary();
         return;
     }
     FinishStartup();
@@ -759,6 +837,7 @@ void TovrMainForm::FinishStartup() {
     if (const int page = RestorePage_ ? SavedPage(*Notebook1) : -1; page >= 0)
         SetPage(page);
     StartupDone_ = true;
+    Search_->IndexLibrary();
 }
 
 void TovrMainForm::RestoreLayout() {

@@ -35,6 +35,10 @@ class TSpellSheetForm;
 class TModulesPage;
 class TModuleInfo;
 class TPlayEngine;
+class TLibrarySearch;
+class TSearchBox;
+class TSearchIndex;
+struct TSearchResult;
 
 class TovrMainForm : public QMainWindow, public TPageHost, public TPlayWindow {
     Q_OBJECT
@@ -100,6 +104,13 @@ public:
     TModulesPage* ModulesPage() const { return ModulesPage_; }
     TSpellSheetForm* SpellSheet() const;
 
+    // Search: the field of the top panel and the index it searches (filled after start-up).
+    TSearchBox* SearchBox() const { return SearchBox_; }
+    const TSearchIndex& SearchIndex() const;
+    // Opens a result the way a link to it would: creature window, spell, class, book page; a
+    // room is entered on the modules page, an item shown in the items window.
+    void OpenSearchResult(const TSearchResult& result);
+
     // The application-wide exception handler: a file-open error goes to the log as
     // "Exception: " + message, anything else to an error box.
     void ApplicationEvents1Exception(std::exception_ptr error);
@@ -139,6 +150,9 @@ private:
     void CreateShortcuts();
     void CreateBookmarksMenu();
     void ConnectPlay();
+    void ConnectSearch();
+    void OpenSearchRoom(const TSearchResult& result);
+    void OpenSearchItem(const TSearchResult& result);
     void PageButtonClick(int tag);
     void Action1Execute(int tag);
     void MenuCommand(int id);
@@ -161,6 +175,8 @@ private:
     TSessionDialogs SessionDialogs_;
     TMasterNotesWindow MasterNotesWindow_;
     QPointer<TSpellSheetForm> SpellSheet_;
+    TSearchBox* SearchBox_ = nullptr;
+    std::unique_ptr<TLibrarySearch> Search_; // reads the library on its worker: goes before it
     QButtonGroup* PageButtons_ = nullptr;
     QMenu* BookmarksMenu_ = nullptr;
     int BookmarksButtonTag_ = 0; // 1 while the bookmarks menu is open

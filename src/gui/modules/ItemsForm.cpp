@@ -16,8 +16,9 @@
 
 namespace ovr {
 
-TovrItemsForm::TovrItemsForm(const std::string& initialId, QWidget* parent)
-    : QDialog(parent), InitialId(initialId) {
+TovrItemsForm::TovrItemsForm(const std::string& initialId, QWidget* parent,
+                             std::unique_ptr<TItemInfo> unmetItem)
+    : QDialog(parent), InitialId(initialId), UnmetItem_(std::move(unmetItem)) {
     setObjectName(QStringLiteral("ovrItemsForm"));
     setWindowTitle(QStringLiteral("Описания вещей и прочего (информация для ведущего)"));
     resize(716, 342);
@@ -27,6 +28,8 @@ TovrItemsForm::TovrItemsForm(const std::string& initialId, QWidget* parent)
             if (TItemInfo* item = ItemByIndex(i); item->Described)
                 ListedItems.push_back(item);
     }
+    if (UnmetItem_)
+        ListedItems.push_back(UnmetItem_.get());
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
@@ -61,6 +64,8 @@ TovrItemsForm::TovrItemsForm(const std::string& initialId, QWidget* parent)
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ShowSelectedItem(); });
 }
 
+TovrItemsForm::~TovrItemsForm() = default;
+
 void TovrItemsForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (Filled_)
@@ -72,7 +77,9 @@ void TovrItemsForm::showEvent(QShowEvent* event) {
         const auto lock = LockItems();
         for (size_t i = 0; i < ListedItems.size(); ++i) {
             ListBox1->addItem(ToQString(ListedItems[i]->Title));
-            if (!InitialId.empty() && selected < 0 && ListedItems[i]->Id == InitialId)
+            const bool wanted = UnmetItem_ ? ListedItems[i] == UnmetItem_.get()
+                                           : !InitialId.empty() && ListedItems[i]->Id == InitialId;
+            if (wanted && selected < 0)
                 selected = static_cast<int>(i);
         }
     }

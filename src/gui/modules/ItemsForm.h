@@ -2,6 +2,7 @@
 // TovrItemsForm: the items that have come up in play since the last reset, each with its page
 // (description, picture, where it comes from, where it is used, where it was mentioned).
 #include <QDialog>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,11 @@ class TovrItemsForm : public QDialog {
     Q_OBJECT
 public:
     // Lists the described items; `initialId` is the item to show first (empty: the first).
-    TovrItemsForm(const std::string& initialId, QWidget* parent);
+    // `unmetItem`, an item play has not met (a record apart from the registry's, see
+    // ReadItemApart), is listed after them and shown first instead.
+    TovrItemsForm(const std::string& initialId, QWidget* parent,
+                  std::unique_ptr<TItemInfo> unmetItem = nullptr);
+    ~TovrItemsForm() override;
 
     std::vector<TItemInfo*> ListedItems;
     std::string InitialId;
@@ -33,6 +38,7 @@ protected:
 
 private:
     bool Filled_ = false;
+    std::unique_ptr<TItemInfo> UnmetItem_;
 };
 
 } // namespace ovr

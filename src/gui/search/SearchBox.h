@@ -1,0 +1,63 @@
+#pragma once
+// TSearchBox: the search field of the top panel. Ctrl+F (anywhere in the window that does not
+// take the keys for itself) puts the cursor in it; as the game master types, the results appear
+// in a list over the window below the field, grouped by kind. Up and Down move through them,
+// Enter or a click opens one, Escape closes the list.
+#include "search/SearchIndex.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QLineEdit;
+class QListView;
+
+namespace ovr {
+
+class TSearchResultsModel;
+
+class TSearchBox : public QWidget {
+    Q_OBJECT
+public:
+    // At most this many results of each kind are listed.
+    static constexpr int kResultsPerKind = 10;
+
+    explicit TSearchBox(QWidget* parent);
+    ~TSearchBox() override;
+
+    // The index to search; null while there is none. Not owned.
+    void SetIndex(const TSearchIndex* index);
+    // More content has become searchable: a shown list is brought up to date.
+    void IndexChanged();
+    // Puts the cursor in the field with its text selected (Ctrl+F).
+    void Activate();
+    // Opens the result of the list row (headings and notes open nothing).
+    void OpenRow(int row);
+    bool ResultsShown() const;
+
+    QLineEdit* SearchEdit = nullptr;
+    // Over the window, below the field; made when results are first shown.
+    QPointer<QListView> ResultList;
+    TSearchResultsModel* Results = nullptr;
+    QAction* FindAction = nullptr; // Ctrl+F
+
+signals:
+    // A result was chosen; the list has closed.
+    void ResultChosen(const ovr::TSearchResult& result);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Search();
+    void ShowList();
+    void HideList();
+    void PlaceList();
+    void MoveCurrent(int step);
+    bool EditKeyPressed(int key);
+
+    const TSearchIndex* index_ = nullptr;
+    bool windowWatched_ = false;
+};
+
+} // namespace ovr

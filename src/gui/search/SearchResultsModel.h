@@ -1,0 +1,51 @@
+#pragma once
+// The rows of the search result list: a heading per kind of result with its count, the results of
+// that kind below it, or a single note when there is nothing to list.
+#include "search/SearchIndex.h"
+
+#include <QAbstractListModel>
+#include <QString>
+#include <vector>
+
+namespace ovr {
+
+class TSearchResultsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum TRowType { HeadingRow, ResultRow, NoteRow };
+    enum TRole {
+        RowTypeRole = Qt::UserRole + 1,
+        ContextRole,    // the note beside a result's title
+        ExcerptRole,    // the excerpt before the hit, the hit, the rest: a list of three strings
+        ResultIndexRole // the index into Results().Items
+    };
+
+    explicit TSearchResultsModel(QObject* parent = nullptr);
+
+    // Replaces the rows; `note` is shown when there is no result (empty: no row at all).
+    void SetResults(TSearchResults results, const QString& note);
+    const TSearchResults& Results() const { return results_; }
+    // The result a row shows, or null for a heading or a note.
+    const TSearchResult* ResultAt(int row) const;
+    // The next result row from `row` in the direction (+1 or -1), or -1 when there is none.
+    int NextResultRow(int row, int step) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The heading of a kind of results ("Существа").
+    static QString KindCaption(TSearchKind kind);
+
+private:
+    struct TRow {
+        TRowType Type;
+        int Index; // the result's index, or the kind of a heading
+    };
+
+    TSearchResults results_;
+    QString note_;
+    std::vector<TRow> rows_;
+};
+
+} // namespace ovr
