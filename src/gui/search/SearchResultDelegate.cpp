@@ -54,10 +54,11 @@ void TSearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
 void TSearchResultDelegate::PaintHeading(QPainter* painter, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
-    painter->fillRect(option.rect, option.palette.color(QPalette::AlternateBase));
-    painter->setPen(option.palette.color(QPalette::Mid));
+    // Headings cannot be chosen, so the view hands them the disabled colours: take the normal ones.
+    painter->fillRect(option.rect, option.palette.color(QPalette::Normal, QPalette::AlternateBase));
+    painter->setPen(option.palette.color(QPalette::Normal, QPalette::Mid));
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-    painter->setPen(option.palette.color(QPalette::Text));
+    painter->setPen(option.palette.color(QPalette::Normal, QPalette::WindowText));
     painter->setFont(BoldFont(option.font));
     painter->drawText(option.rect.adjusted(kMargin - 4, 0, -kMargin, 0), Qt::AlignVCenter | Qt::AlignLeft,
                       index.data().toString());
