@@ -26,6 +26,8 @@
 #include <QListWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
+#include <thread>
 
 namespace ovr {
 
@@ -284,6 +286,30 @@ private slots:
         QTest::keyClick(Box->SearchEdit, Qt::Key_Return);
         QVERIFY(seen);
         QCOMPARE(DescribedItemCount(), 0);
+    }
+
+    void aQueryTypedWhileTheContentIsReadIsAnsweredWhenItArrives() {
+        std::atomic<bool> release = false;
+        TSearchIndex index;
+        index.AddInBackground([&](std::stop_token stop) {
+            while (!release && !stop.stop_requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            TSearchDocument goblin;
+            goblin.Title = goblin.Key = "Гоблин"_cp;
+            return std::vector<TSearchDocument>{goblin};
+        });
+        QWidget window;
+        window.resize(600, 400);
+        TSearchBox box(&window);
+        box.SetIndex(&index);
+        window.show();
+        test::TypeText(box.SearchEdit, QStringLiteral("гоблин"));
+        QCOMPARE(box.Results->index(0).data().toString(), QStringLiteral("Содержимое ещё читается..."));
+        release = true;
+        QVERIFY(index.WaitUntilIdle(std::chrono::seconds(10)));
+        box.IndexChanged();
+        QCOMPARE(box.Results->rowCount(), 2);
+        QCOMPARE(box.Results->index(1).data().toString(), QStringLiteral("Гоблин"));
     }
 
     void roomsOfAModuleJoinTheShownResultsWhenItLoads() {
