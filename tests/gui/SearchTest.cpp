@@ -25,6 +25,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <atomic>
 #include <thread>
@@ -268,6 +269,16 @@ private slots:
         QVERIFY(Box->ResultsShown());
         Form->BestiaryPage()->ListBox1->setFocus();
         QVERIFY(!Box->ResultsShown());
+        // A press on a tool button, which takes no focus, closes it too; a press on the list does not.
+        Type(QStringLiteral("гоблин"));
+        QTest::mousePress(Box->ResultList->viewport(), Qt::LeftButton, {},
+                          Box->ResultList->visualRect(Box->Results->index(0)).center());
+        QVERIFY(Box->ResultsShown());
+        QTest::mouseRelease(Box->ResultList->viewport(), Qt::LeftButton, {},
+                            Box->ResultList->visualRect(Box->Results->index(0)).center());
+        QTest::mouseClick(Form->SpeedButton3, Qt::LeftButton);
+        QVERIFY(!Box->ResultsShown());
+        QCOMPARE(Form->CurrentPage(), int(kDicePage));
         Type(QString());
         QVERIFY(!Box->ResultsShown());
     }

@@ -5,6 +5,7 @@
 #include "ui/QtText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -123,11 +124,20 @@ void TSearchBox::ShowList() {
     PlaceList();
     ResultList->show();
     ResultList->raise();
+    // A press anywhere else closes the list, also on controls that take no focus (tool buttons).
+    qApp->installEventFilter(this);
 }
 
 void TSearchBox::HideList() {
+    qApp->removeEventFilter(this);
     if (ResultList)
         ResultList->hide();
+}
+
+bool TSearchBox::PressedOutside(QObject* watched) const {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && widget != SearchEdit && !SearchEdit->isAncestorOf(widget) &&
+           widget != ResultList && !ResultList->isAncestorOf(widget);
 }
 
 void TSearchBox::PlaceList() {
@@ -186,6 +196,8 @@ bool TSearchBox::EditKeyPressed(int key) {
 }
 
 bool TSearchBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && ResultsShown() && PressedOutside(watched))
+        HideList();
     if (watched == SearchEdit) {
         if (event->type() == QEvent::KeyPress)
             return EditKeyPressed(static_cast<QKeyEvent*>(event)->key());

@@ -55,6 +55,8 @@ private:
     void PlaceList();
     void MoveCurrent(int step);
     bool EditKeyPressed(int key);
+    // Whether a mouse press on `watched` lies outside the field and the list.
+    bool PressedOutside(QObject* watched) const;
 
     const TSearchIndex* index_ = nullptr;
     bool windowWatched_ = false;
