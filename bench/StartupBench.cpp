@@ -1,9 +1,8 @@
-// Start-up cost on a large installation: the whole start-up load, the bare reading of the same
-// files, and the markup converter's throughput.
+// Start-up cost on a large installation: the whole start-up load and the bare reading of the same
+// files (the markup converter's throughput is ConvertBench's).
 #include "GeneratedInstallation.h"
 
 #include "app/ContentLibrary.h"
-#include "content/GameInfo.h"
 #include "text/FileAccess.h"
 #include "text/Folders.h"
 #include "text/Log.h"
@@ -16,7 +15,6 @@ namespace ovr {
 namespace {
 
 using bench::TGeneratedInstallation;
-using bench::TProse;
 
 const TGeneratedInstallation& Installation() {
     static const TGeneratedInstallation installation;
@@ -55,18 +53,6 @@ void BM_ReadFilesOnce(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * installation.Bytes()));
 }
 BENCHMARK(BM_ReadFilesOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ConvertText(benchmark::State& state) {
-    TProse prose(7, bench::TInstallationSize{}.Spells);
-    std::string text;
-    while (text.size() < static_cast<size_t>(state.range(0)))
-        text += prose.Paragraphs(4, 4) + "<br>\n";
-    TGameInfo record;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(record.ConvertText(text));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_ConvertText)->Arg(2 << 10)->Arg(1 << 20);
 
 } // namespace
 } // namespace ovr

@@ -5,6 +5,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libmd4c-dev libmd4c-html0-dev
   xvfb xauth fonts-dejavu-core
   dpkg-dev file
 )

@@ -60,9 +60,8 @@ void TGameInfo::LoadFromFile(const std::string& path) {
 
     LoadState state;
     state.path = path;
-    const std::string text = !listedPath_.empty() ? ReadListedContentFile(listedPath_, path, &state.identity)
-                             : SharedSource       ? ReadSharedContentFile(path)
-                                                  : ReadContentFile(path, &state.identity);
+    std::string storage;
+    const std::string_view text = ReadSource(path, state, storage);
     state.textBytes = static_cast<int64_t>(text.size());
     ReadLines(text, state);
     // The last section, and the whole text of a file without any header under an empty name.
@@ -70,6 +69,16 @@ void TGameInfo::LoadFromFile(const std::string& path) {
 
     if (Title.empty())
         Title = Trim(Name);
+}
+
+std::string_view TGameInfo::ReadSource(const std::string& path, LoadState& state, std::string& storage) {
+    if (!listedPath_.empty())
+        storage = ReadListedContentFile(listedPath_, path, &state.identity);
+    else if (SharedSource)
+        return ReadSharedContentFile(path, storage);
+    else
+        storage = ReadContentFile(path, &state.identity);
+    return storage;
 }
 
 void TGameInfo::LoadListedFile(const std::string& dir, const DirEntry& entry) {
@@ -115,7 +124,7 @@ void TGameInfo::ReadLines(std::string_view text, LoadState& state) {
 
         if (name == "ФАЙЛ"_cp && !value.empty()) {
             if (!IncludeFile(value, state))
-                Log("Can't insert file '" + value + "' in text source '" + state.path + "'");
+                LogSourceError("Can't insert file '" + value + "' in text source '" + state.path + "'");
             continue;
         }
         if (!state.name.empty())
@@ -138,9 +147,10 @@ bool TGameInfo::IncludeFile(const std::string& value, LoadState& state) {
     std::string identity = SharedFileIdentity(includePath);
     if (std::find(state.includeChain.begin(), state.includeChain.end(), identity) != state.includeChain.end())
         return false;
-    std::string included;
+    std::string storage;
+    std::string_view included;
     try {
-        included = ReadSharedContentFile(includePath);
+        included = ReadSharedContentFile(includePath, storage);
     } catch (const EFileOpenError&) {
         return false;
     }

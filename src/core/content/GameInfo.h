@@ -14,6 +14,9 @@ namespace ovr {
 // The markup converter's state while it walks one text; handed to ParseTag.
 struct TParseTagData {
     const char* Cursor = nullptr; // the text ends with a zero byte
+    // The end of the part that is converted: the trailing blanks and control characters from here
+    // on are left out.
+    const char* End = nullptr;
     int32_t FirstIndent = 0;
     int32_t Indent = -1;
     // The next '>' at or after ScannedFrom (nullptr: none up to the end). Tags ask FindTagClose,
@@ -70,19 +73,34 @@ protected:
     // this long: further includes and tables are refused.
     static constexpr int64_t kMaxRecordText = int64_t{64} << 20;
 
+    // Log a fault found in the content, and report one to a record through its AddError. What
+    // converting a table logs and reports to its record is kept with the table converted once, to
+    // be repeated wherever the table is placed.
+    static void LogSourceError(const std::string& line);
+    static void ReportError(TGameInfo& record, const std::string& message);
+
 private:
     std::string listedPath_; // set while LoadListedFile runs
     int64_t tableBytes_ = 0; // HTML added by the tables placed in this record (and in its tables)
 
     struct LoadState;
+    // The text of the record's own file: in `storage`, or in the thread's TSharedFileCache.
+    std::string_view ReadSource(const std::string& path, LoadState& state, std::string& storage);
     void ReadLines(std::string_view text, LoadState& state);
     bool IncludeFile(const std::string& value, LoadState& state);
+
+    // A table placed straight into this record, converted once while a TSharedFileCache lives.
+    std::string PlaceSharedTable(const std::string& path, std::string identity);
+    // Converts the table file for this record (or table); `record` keeps the account of the HTML.
+    std::string ConvertTable(const std::string& path, std::string identity, TGameInfo& record);
 };
 
 // The first '>' at or after `from` in the text `data` walks; nullptr when there is none.
 const char* FindTagClose(TParseTagData& data, const char* from);
 // One paragraph of converted markup in its DIV.
 std::string MakeParagraph(std::string_view text, int32_t firstIndent, int32_t indent);
+// MakeParagraph appended to `html`.
+void AppendParagraph(std::string& html, std::string_view text, int32_t firstIndent, int32_t indent);
 // The text with every tag removed.
 std::string StripTags(std::string_view text);
 // The header text of a line ("" when it is not a section header).

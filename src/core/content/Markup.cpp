@@ -8,6 +8,8 @@
 #include "text/Log.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -16,22 +18,121 @@ namespace ovr {
 namespace {
 
 // Columns of leading blanks (1) and tabs (4), held at the 32-bit limit; the cursor moves past
-// them.
-int32_t MeasureIndent(const char*& cursor) {
+// them, never beyond the end of the converted text.
+int32_t MeasureIndent(const char*& cursor, const char* end) {
     int64_t columns = 0;
-    for (;; ++cursor) {
+    for (; cursor < end; ++cursor) {
         if (*cursor == ' ')
             columns += 1;
         else if (*cursor == '\t')
             columns += 4;
         else
-            return static_cast<int32_t>(std::min<int64_t>(columns, INT32_MAX));
+            break;
     }
+    return static_cast<int32_t>(std::min<int64_t>(columns, INT32_MAX));
 }
 
-bool StartsWith(const char* text, std::string_view prefix) {
-    // The first character rules out nearly every tag of the tables without a library call.
-    return text[0] == prefix[0] && std::strncmp(text, prefix.data(), prefix.size()) == 0;
+void SkipLineBreaks(const char*& cursor, const char* end) {
+    while (cursor < end && IsLineBreak(*cursor))
+        ++cursor;
+}
+
+void SkipBlanks(const char*& cursor, const char* end) {
+    while (cursor < end && IsBlank(*cursor))
+        ++cursor;
+}
+
+// The characters the converter stops at; everything else is copied as it stands.
+constexpr auto kMarkupStops = [] {
+    std::array<bool, 256> stops{};
+    for (const unsigned char c : {'<', '>', '\n', '\0'})
+        stops[c] = true;
+    return stops;
+}();
+
+bool IsMarkupStop(char c) {
+    return kMarkupStops[static_cast<unsigned char>(c)];
+}
+
+// Output buffers kept on each thread between conversions, so that converting a text allocates
+// little more than its result. A conversion nested in another (a table's cells) takes another.
+class TPooledOutput {
+public:
+    explicit TPooledOutput(std::string& output) : output_(output) {
+        if (!tFree.empty()) {
+            output_.swap(tFree.back());
+            tFree.pop_back();
+        }
+    }
+    ~TPooledOutput() {
+        if (output_.capacity() > kLargestKept)
+            return;
+        output_.clear();
+        tFree.push_back(std::move(output_));
+    }
+    TPooledOutput(const TPooledOutput&) = delete;
+    TPooledOutput& operator=(const TPooledOutput&) = delete;
+
+private:
+    static constexpr size_t kLargestKept = size_t{16} << 20;
+    static thread_local std::vector<std::string> tFree;
+    std::string& output_;
+};
+thread_local std::vector<std::string> TPooledOutput::tFree;
+
+// What converting a table logs and reports to its record, in order.
+struct TTableReport {
+    bool IsError = false; // reported to the record, not logged
+    std::string Text;
+};
+
+// While one lives on a thread, the lines logged there and the errors reported to its record are
+// added to its list.
+class TTableReportRecorder {
+public:
+    TTableReportRecorder(const TGameInfo& record, std::vector<TTableReport>& reports)
+        : record_(record), reports_(reports), outer_(tInnermost) {
+        tInnermost = this;
+    }
+    ~TTableReportRecorder() { tInnermost = outer_; }
+    TTableReportRecorder(const TTableReportRecorder&) = delete;
+    TTableReportRecorder& operator=(const TTableReportRecorder&) = delete;
+
+    static void Add(const TGameInfo* record, const std::string& text) {
+        for (TTableReportRecorder* recorder = tInnermost; recorder; recorder = recorder->outer_)
+            if (!record || record == &recorder->record_)
+                recorder->reports_.push_back({record != nullptr, text});
+    }
+
+private:
+    static thread_local TTableReportRecorder* tInnermost;
+    const TGameInfo& record_;
+    std::vector<TTableReport>& reports_;
+    TTableReportRecorder* outer_;
+};
+thread_local TTableReportRecorder* TTableReportRecorder::tInnermost = nullptr;
+
+// A table placed straight into a record: its HTML and what its conversion logged and reported,
+// repeated for every record that places it.
+struct TConvertedTable : TSharedFileCache::TDerived {
+    std::string Html;
+    std::vector<TTableReport> Reports;
+    int64_t AddedBytes = 0; // to the record's account of table HTML, the nested tables' included
+};
+
+void AppendNumber(std::string& out, int64_t value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+// Whether the text from `text` on, up to `end`, starts with the prefix (of two characters or
+// more).
+bool StartsWith(const char* text, const char* end, std::string_view prefix) {
+    // The first two characters rule out nearly every tag of the tables without a library call;
+    // the second is there to read, the text being zero-terminated.
+    return text[0] == prefix[0] && text[1] == prefix[1] && static_cast<size_t>(end - text) >= prefix.size() &&
+           std::memcmp(text, prefix.data(), prefix.size()) == 0;
 }
 
 struct FixedTag {
@@ -63,66 +164,75 @@ constexpr LinkTag kLinks[] = {
 } // namespace
 
 std::string TGameInfo::ConvertText(const std::string& text) {
-    const std::string source = TrimRight(text);
-    if (source.empty())
+    // Trailing blanks and control characters are left out by ending the walk before them.
+    const char* end = text.c_str() + text.size();
+    while (end > text.c_str() && static_cast<unsigned char>(end[-1]) <= 32)
+        --end;
+    if (end == text.c_str())
         return {};
     TParseTagData data;
-    data.Cursor = source.c_str();
-    data.FirstIndent = MeasureIndent(data.Cursor);
+    const TPooledOutput pooled(data.Output);
+    data.Output.reserve(text.size() + text.size() / 4 + 64);
+    data.Cursor = text.c_str();
+    data.End = end;
+    data.FirstIndent = MeasureIndent(data.Cursor, end);
     data.Indent = -1;
-    while (*data.Cursor) {
-        const char c = *data.Cursor;
-        if (c == '\n') {
+    while (data.Cursor < end) {
+        const char* plain = data.Cursor;
+        while (plain < end && !IsMarkupStop(*plain))
+            ++plain;
+        data.Paragraph.AppendString(std::string_view(data.Cursor, static_cast<size_t>(plain - data.Cursor)));
+        data.Cursor = plain;
+        if (plain == end || *plain == '\0')
+            break;
+        if (*plain == '\n') {
             data.Paragraph.AppendChar(' ');
             ++data.Cursor;
             if (data.Indent == -1)
-                data.Indent = MeasureIndent(data.Cursor);
-        } else if (c == '>') {
+                data.Indent = MeasureIndent(data.Cursor, end);
+        } else if (*plain == '>') {
             data.Paragraph.AppendString("&gt;");
             ++data.Cursor;
-        } else if (c == '<') {
-            if (!ParseTag(data)) {
-                data.Paragraph.AppendString("&lt;");
-                ++data.Cursor;
-            }
-        } else {
-            data.Paragraph.AppendChar(c);
+        } else if (!ParseTag(data)) {
+            data.Paragraph.AppendString("&lt;");
             ++data.Cursor;
         }
     }
-    return data.Output + MakeParagraph(data.Paragraph.View(), data.FirstIndent, data.Indent);
+    AppendParagraph(data.Output, data.Paragraph.View(), data.FirstIndent, data.Indent);
+    // The pooled buffer stays with the thread; the result gets a copy of exactly its size.
+    return std::string(data.Output);
 }
 
 bool TGameInfo::ParseTag(TParseTagData& data) {
     const char* tag = data.Cursor + 1;
     for (const FixedTag& fixed : kFixedTags) {
-        if (StartsWith(tag, fixed.text)) {
+        if (StartsWith(tag, data.End, fixed.text)) {
             data.Paragraph.AppendString(fixed.html);
             data.Cursor = tag + fixed.text.size();
             return true;
         }
     }
-    if (StartsWith(tag, "br>")) {
+    if (StartsWith(tag, data.End, "br>")) {
         data.Paragraph.TrimEnd();
         data.Cursor = tag + 3;
-        SkipLineBreaks(data.Cursor);
-        data.Output += MakeParagraph(data.Paragraph.View(), data.FirstIndent, data.Indent);
+        SkipLineBreaks(data.Cursor, data.End);
+        AppendParagraph(data.Output, data.Paragraph.View(), data.FirstIndent, data.Indent);
         data.Indent = -1;
-        data.FirstIndent = MeasureIndent(data.Cursor);
-        SkipBlanks(data.Cursor);
+        data.FirstIndent = MeasureIndent(data.Cursor, data.End);
+        SkipBlanks(data.Cursor, data.End);
         data.Paragraph.Length = 0;
         return true;
     }
-    if (StartsWith(tag, "color=")) {
+    if (StartsWith(tag, data.End, "color=")) {
         for (const FixedTag& colour : kColours) {
-            if (StartsWith(tag + 6, colour.text)) {
+            if (StartsWith(tag + 6, data.End, colour.text)) {
                 data.Paragraph.AppendString(colour.html);
                 data.Cursor = tag + 6 + colour.text.size();
                 return true;
             }
         }
     }
-    if (StartsWith(tag, "table=")) {
+    if (StartsWith(tag, data.End, "table=")) {
         const char* close = FindTagClose(data, tag + 6);
         if (close) {
             const std::string name = Trim(std::string_view(tag + 6, close - (tag + 6)));
@@ -132,7 +242,7 @@ bool TGameInfo::ParseTag(TParseTagData& data) {
         }
     }
     for (const LinkTag& link : kLinks) {
-        if (!StartsWith(tag, link.opener))
+        if (!StartsWith(tag, data.End, link.opener))
             continue;
         const char* argument = tag + link.opener.size();
         const char* close = FindTagClose(data, argument);
@@ -140,7 +250,7 @@ bool TGameInfo::ParseTag(TParseTagData& data) {
             continue;
         data.Paragraph.AppendString("<a href=\"");
         data.Paragraph.AppendString(link.scheme);
-        data.Paragraph.AppendString(HexEncode(Trim(std::string_view(argument, close - argument))));
+        AppendHexEncoded(data.Paragraph, TrimmedView(std::string_view(argument, close - argument)));
         data.Paragraph.AppendString("\">");
         data.Cursor = close + 1;
         return true;
@@ -156,14 +266,14 @@ std::string TGameInfo::MakeTableHtml(const std::string& path) {
         if (!table)
             break;
         if (table->SourceIdentity == identity) {
-            Log("Can't insert table '" + path + "': the table contains itself");
+            LogSourceError("Can't insert table '" + path + "': the table contains itself");
             return {};
         }
         ++depth;
         outer = table->Owner;
     }
     if (depth >= kMaxTableDepth) {
-        Log("Can't insert table '" + path + "': tables are nested too deeply");
+        LogSourceError("Can't insert table '" + path + "': tables are nested too deeply");
         return {};
     }
     // The record that holds the outermost table keeps the account for all of them.
@@ -174,22 +284,67 @@ std::string TGameInfo::MakeTableHtml(const std::string& path) {
         record = outerTable->Owner;
     }
     if (record->tableBytes_ >= kMaxRecordText) {
-        Log("Can't insert table '" + path + "': the text is too long");
+        LogSourceError("Can't insert table '" + path + "': the text is too long");
         return {};
     }
     // Tables placing tables read the same few files again and again: read each once.
     std::optional<TSharedFileCache> sharedFiles;
     if (!TSharedFileCache::Active())
         sharedFiles.emplace();
+    if (depth == 0)
+        return PlaceSharedTable(path, std::move(identity));
+    return ConvertTable(path, std::move(identity), *record);
+}
+
+std::string TGameInfo::PlaceSharedTable(const std::string& path, std::string identity) {
+    const std::string key = "converted table:" + path;
+    const auto* converted = static_cast<const TConvertedTable*>(TSharedFileCache::FindDerived(key));
+    // Placed where it fits as a whole, the table comes out as its first conversion did.
+    if (converted && converted->AddedBytes < kMaxRecordText - tableBytes_) {
+        for (const TTableReport& report : converted->Reports) {
+            if (report.IsError)
+                ReportError(*this, report.Text);
+            else
+                LogSourceError(report.Text);
+        }
+        tableBytes_ += converted->AddedBytes;
+        return converted->Html;
+    }
+    auto conversion = std::make_unique<TConvertedTable>();
+    const int64_t bytesBefore = tableBytes_;
+    {
+        const TTableReportRecorder recorder(*this, conversion->Reports);
+        conversion->Html = ConvertTable(path, std::move(identity), *this);
+    }
+    conversion->AddedBytes = tableBytes_ - bytesBefore;
+    // A table cut short by the record's length is not what another record would get.
+    if (tableBytes_ >= kMaxRecordText)
+        return std::move(conversion->Html);
+    std::string html = conversion->Html;
+    TSharedFileCache::KeepDerived(key, std::move(conversion));
+    return html;
+}
+
+std::string TGameInfo::ConvertTable(const std::string& path, std::string identity, TGameInfo& record) {
     const auto table = std::make_unique<TTableInfo>(this);
     table->SourceIdentity = std::move(identity);
     table->LoadFromFile(path);
-    const int64_t nestedBefore = record->tableBytes_;
+    const int64_t nestedBefore = record.tableBytes_;
     std::string html = table->MakeHtml(table->Dir);
     // The tables inside this one have counted their own HTML already.
-    const int64_t nested = record->tableBytes_ - nestedBefore;
-    record->tableBytes_ += std::max<int64_t>(static_cast<int64_t>(html.size()) - nested, 0);
+    const int64_t nested = record.tableBytes_ - nestedBefore;
+    record.tableBytes_ += std::max<int64_t>(static_cast<int64_t>(html.size()) - nested, 0);
     return html;
+}
+
+void TGameInfo::LogSourceError(const std::string& line) {
+    Log(line);
+    TTableReportRecorder::Add(nullptr, line);
+}
+
+void TGameInfo::ReportError(TGameInfo& record, const std::string& message) {
+    record.AddError(message);
+    TTableReportRecorder::Add(&record, message);
 }
 
 const char* FindTagClose(TParseTagData& data, const char* from) {
@@ -200,24 +355,29 @@ const char* FindTagClose(TParseTagData& data, const char* from) {
     return data.NextClose;
 }
 
-std::string MakeParagraph(std::string_view text, int32_t firstIndent, int32_t indent) {
+void AppendParagraph(std::string& html, std::string_view text, int32_t firstIndent, int32_t indent) {
     if (firstIndent < 0)
         firstIndent = 0;
     if (indent < 0)
         indent = firstIndent;
-    std::string html;
-    html.reserve(text.size() + 64);
     if (firstIndent == 0 && indent == 0) {
         html += "<DIV>";
     } else {
         // Eight pixels a column, worked out in 64 bits: an indent read from content can be huge.
-        const int64_t left = int64_t{indent} * 8;
-        const int64_t first = (int64_t{firstIndent} - indent) * 8;
-        html += "<DIV style=\"padding-left: " + std::to_string(left) +
-                "px; text-indent: " + std::to_string(first) + "px\">";
+        html += "<DIV style=\"padding-left: ";
+        AppendNumber(html, int64_t{indent} * 8);
+        html += "px; text-indent: ";
+        AppendNumber(html, (int64_t{firstIndent} - indent) * 8);
+        html += "px\">";
     }
     html += text;
     html += "</DIV>";
+}
+
+std::string MakeParagraph(std::string_view text, int32_t firstIndent, int32_t indent) {
+    std::string html;
+    html.reserve(text.size() + 64);
+    AppendParagraph(html, text, firstIndent, indent);
     return html;
 }
 

@@ -70,7 +70,7 @@ void TTableInfo::ParseSettings(const std::string& body) {
         const size_t equals = setting.find('=');
         if (equals == std::string::npos) {
             if (Owner)
-                Owner->AddError("Error image syntaxis in module: '" + Name + "'");
+                ReportError(*Owner, "Error image syntaxis in module: '" + Name + "'");
             continue;
         }
         const std::string key = LowerCase1251(Trim(std::string_view(setting).substr(0, equals)));

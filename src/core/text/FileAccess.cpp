@@ -360,6 +360,7 @@ thread_local TSharedFileCache* gThreadCache = nullptr;
 struct TSharedFileCache::Entries {
     std::unordered_map<std::string, std::string> texts;
     std::unordered_map<std::string, std::string> identities;
+    std::unordered_map<std::string, std::unique_ptr<TDerived>> derived;
 };
 
 TSharedFileCache::TSharedFileCache() : entries_(new Entries), outer_(gThreadCache) {
@@ -375,16 +376,31 @@ TSharedFileCache::~TSharedFileCache() {
     delete entries_;
 }
 
-std::string ReadSharedContentFile(std::string_view path1251) {
+TSharedFileCache::TDerived* TSharedFileCache::FindDerived(const std::string& key) {
     if (!gThreadCache)
-        return ReadContentFile(path1251);
+        return nullptr;
+    const auto& derived = gThreadCache->entries_->derived;
+    const auto found = derived.find(key);
+    return found == derived.end() ? nullptr : found->second.get();
+}
+
+void TSharedFileCache::KeepDerived(const std::string& key, std::unique_ptr<TDerived> value) {
+    if (gThreadCache)
+        gThreadCache->entries_->derived[key] = std::move(value);
+}
+
+std::string_view ReadSharedContentFile(std::string_view path1251, std::string& storage) {
+    if (!gThreadCache) {
+        storage = ReadContentFile(path1251);
+        return storage;
+    }
     auto& texts = gThreadCache->entries_->texts;
     const std::string key(path1251);
     if (const auto found = texts.find(key); found != texts.end())
         return found->second;
-    std::string text = ReadContentFile(path1251); // a failure is not kept: it throws every time
-    texts.emplace(key, text);
-    return text;
+    // A failure is not kept: it throws every time. The map's nodes stay put, so the text
+    // handed out lives as long as the cache.
+    return texts.emplace(key, ReadContentFile(path1251)).first->second;
 }
 
 std::string SharedFileIdentity(std::string_view path1251) {

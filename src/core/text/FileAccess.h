@@ -3,6 +3,7 @@
 // content (content is written on Windows): either separator is accepted, and a name that does not
 // exist exactly is matched component by component ignoring letter case.
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ std::string FileIdentity(std::string_view path1251);
 
 // While one of these lives on a thread, ReadSharedContentFile and SharedFileIdentity on that
 // thread read each file only once: start-up reads the same include or table for many records.
+// It also keeps what its users work out once from such files (a table's HTML).
 // Content does not change while it lives, so it must not outlive one bulk load.
 class TSharedFileCache {
 public:
@@ -46,16 +48,28 @@ public:
     // Whether one lives on this thread.
     static bool Active();
 
+    // Something worked out from the files, kept by a key of its user's choosing.
+    class TDerived {
+    public:
+        virtual ~TDerived() = default;
+    };
+    // The value kept under the key by the thread's cache; nullptr when there is none.
+    static TDerived* FindDerived(const std::string& key);
+    // Kept by the thread's cache until it ends; dropped when no cache lives on this thread.
+    static void KeepDerived(const std::string& key, std::unique_ptr<TDerived> value);
+
 private:
-    friend std::string ReadSharedContentFile(std::string_view path1251);
+    friend std::string_view ReadSharedContentFile(std::string_view path1251, std::string& storage);
     friend std::string SharedFileIdentity(std::string_view path1251);
     struct Entries;
     Entries* entries_;
     TSharedFileCache* outer_;
 };
 
-// ReadContentFile and FileIdentity, through the thread's TSharedFileCache when there is one.
-std::string ReadSharedContentFile(std::string_view path1251);
+// ReadContentFile through the thread's TSharedFileCache: the text the cache holds, or without a
+// cache, the text read into `storage`.
+std::string_view ReadSharedContentFile(std::string_view path1251, std::string& storage);
+// FileIdentity through the thread's TSharedFileCache when there is one.
 std::string SharedFileIdentity(std::string_view path1251);
 
 // The largest content file that is read; a larger one cannot be opened.

@@ -23,6 +23,10 @@ void TStringAccumulator::Append(const char* bytes, int64_t count) {
         count = static_cast<int64_t>(std::strlen(bytes));
     if (count == 0)
         return;
+    std::memcpy(AppendSpace(count), bytes, static_cast<size_t>(count));
+}
+
+char* TStringAccumulator::AppendSpace(int64_t count) {
     if (count > kMaxAccumulatorLength - Length)
         throw std::length_error("text too long");
     const int64_t oldCapacity = Capacity;
@@ -37,8 +41,9 @@ void TStringAccumulator::Append(const char* bytes, int64_t count) {
             throw std::bad_alloc();
         Data = grown;
     }
-    std::memcpy(Data + Length, bytes, static_cast<size_t>(count));
+    char* space = Data + Length;
     Length += count;
+    return space;
 }
 
 std::string TStringAccumulator::TakeString() {
@@ -191,16 +196,27 @@ std::string IndentText(std::string_view text, int64_t n, bool skipFirst) {
     return out;
 }
 
-std::string HexEncode(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2);
+namespace {
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void WriteHex(std::string_view bytes, char* out) {
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
+        *out++ = kHexDigits[b >> 4];
+        *out++ = kHexDigits[b & 15];
     }
+}
+} // namespace
+
+std::string HexEncode(std::string_view bytes) {
+    std::string out(bytes.size() * 2, '\0');
+    WriteHex(bytes, out.data());
     return out;
+}
+
+void AppendHexEncoded(TStringAccumulator& out, std::string_view bytes) {
+    if (!bytes.empty())
+        WriteHex(bytes, out.AppendSpace(static_cast<int64_t>(bytes.size()) * 2));
 }
 
 namespace {
@@ -227,14 +243,18 @@ std::string HexDecode(std::string_view text) {
     return out;
 }
 
-std::string Trim(std::string_view text) {
+std::string_view TrimmedView(std::string_view text) {
     size_t start = 0;
     size_t end = text.size();
     while (start < end && IsTrimmed(text[start]))
         ++start;
     while (end > start && IsTrimmed(text[end - 1]))
         --end;
-    return std::string(text.substr(start, end - start));
+    return text.substr(start, end - start);
+}
+
+std::string Trim(std::string_view text) {
+    return std::string(TrimmedView(text));
 }
 
 std::string TrimLeft(std::string_view text) {

@@ -2,6 +2,7 @@
 // Small text tools shared by the parsers, the markup converter and the link router. All work on
 // single-byte Windows-1251 text. A cursor is a pointer into a zero-terminated text.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,17 @@ public:
         else
             Append(&c, 1);
     }
-    void AppendString(std::string_view text) { Append(text.data(), static_cast<int64_t>(text.size())); }
+    void AppendString(std::string_view text) {
+        const auto count = static_cast<int64_t>(text.size());
+        if (count <= Capacity - Length && count > 0) {
+            std::memcpy(Data + Length, text.data(), text.size());
+            Length += count;
+        } else {
+            Append(text.data(), count);
+        }
+    }
+    // Room for `count` more characters at the end, for the caller to write in place.
+    char* AppendSpace(int64_t count);
     // The contents; the accumulator is left empty without a buffer.
     std::string TakeString();
     // Drops trailing blanks (space, tab, CR, LF).
@@ -67,12 +78,16 @@ bool ReadQuotedString(const char*& cursor, std::string& value);
 std::string IndentText(std::string_view text, int64_t n, bool skipFirst);
 
 std::string HexEncode(std::string_view bytes);
+// HexEncode written straight into the buffer.
+void AppendHexEncoded(TStringAccumulator& out, std::string_view bytes);
 std::string HexDecode(std::string_view text);
 
 // Trimming of blanks and control characters (codes up to 32).
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
+// Trim without a copy: the part of `text` that Trim would return.
+std::string_view TrimmedView(std::string_view text);
 
 // Splits at any of the separator characters; with skipLeadingBlanks, blanks (space, tab, CR, LF)
 // at the start of a piece are skipped; empty pieces are dropped.
