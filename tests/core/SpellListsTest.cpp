@@ -308,4 +308,41 @@ TEST(SpellSheetFilter, CellTexts) {
 }
 
 } // namespace
+TEST(SpellSheetFilter, TypedLevelsAndLimits) {
+    struct Case {
+        const char* text;
+        std::optional<int32_t> level;
+        std::optional<int32_t> limit;
+    } cases[] = {
+        {"7", 7, 7},
+        {" 12 ", 12, 12},
+        {"0", 0, 0},
+        {"", std::nullopt, 0},
+        {"все"_cp, std::nullopt, 0},
+        {"ВСЕ"_cp, std::nullopt, 0},
+        {"9999", 9999, 9999},
+        {"10000", std::nullopt, std::nullopt},
+        {"-3", std::nullopt, std::nullopt},
+        {"3a", std::nullopt, std::nullopt},
+        {"всё"_cp, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseLevelText(c.text), c.level) << c.text;
+        EXPECT_EQ(ParseLimitText(c.text), c.limit) << c.text;
+    }
+
+    TSpellSheetFilter filter;
+    EXPECT_TRUE(filter.SetMaxLevel(25));
+    EXPECT_EQ(filter.MaxLevel, 18);
+    EXPECT_FALSE(filter.SetMaxLevel(18));
+    EXPECT_TRUE(filter.SetMaxLevel(0));
+    EXPECT_EQ(filter.MaxLevel, 1);
+    EXPECT_TRUE(filter.SetLimit(kWater, 6));
+    EXPECT_EQ(filter.DifficultyLimit[kWater], 6);
+    EXPECT_FALSE(filter.SetLimit(kWater, 6));
+    EXPECT_TRUE(filter.SetLimit(kWater, -2));
+    EXPECT_EQ(filter.DifficultyLimit[kWater], 0);
+    EXPECT_FALSE(filter.SetLimit(kElementCount, 3));
+}
+
 } // namespace ovr

@@ -253,7 +253,9 @@ void MainWindowTest::pageButtonsSwitchPages() {
     auto form = ShowMainForm();
     QToolButton* button = PageButtonMembers(*form)[position];
     QCOMPARE(button->text(), caption);
-    QCOMPARE(button->toolTip(), hint);
+    // The hint, then the button's shortcut (Alt+1 ... Alt+6 in button order).
+    const QKeySequence keys(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + position));
+    QCOMPARE(button->toolTip(), hint + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + ")");
     QCOMPARE(button->size(), QSize(69, 53));
     QVERIFY(!button->icon().isNull());
     // Start from a page other than the target so the click has something to change.

@@ -2,6 +2,7 @@
 
 #include "text/Collation.h"
 #include "text/Cp1251.h"
+#include "text/TextTools.h"
 
 #include <algorithm>
 
@@ -102,6 +103,22 @@ bool TSpellSheetFilter::DecreaseLimit(int element) {
     return true;
 }
 
+bool TSpellSheetFilter::SetMaxLevel(int32_t level) {
+    level = std::clamp(level, int32_t{1}, int32_t{kSpellLevelCount});
+    if (level == MaxLevel)
+        return false;
+    MaxLevel = level;
+    return true;
+}
+
+bool TSpellSheetFilter::SetLimit(int element, int32_t limit) {
+    limit = std::max(limit, kNoLimit);
+    if (!ValidElement(element) || DifficultyLimit[element] == limit)
+        return false;
+    DifficultyLimit[element] = limit;
+    return true;
+}
+
 bool TSpellSheetFilter::Shows(const TSpellInfo& spell) const {
     const int element = spell.Element;
     if (!ValidElement(element))
@@ -152,6 +169,35 @@ int ReselectRow(const std::vector<int32_t>& view, int32_t previousSpellIndex) {
     if (row >= 0)
         return row;
     return view.empty() ? -1 : 0;
+}
+
+namespace {
+
+constexpr size_t kMaxTypedDigits = 4;
+
+std::optional<int32_t> ParseDigits(const std::string& text) {
+    if (text.empty() || text.size() > kMaxTypedDigits)
+        return std::nullopt;
+    int32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<int32_t> ParseLevelText(const std::string& text1251) {
+    return ParseDigits(Trim(text1251));
+}
+
+std::optional<int32_t> ParseLimitText(const std::string& text1251) {
+    const std::string text = Trim(text1251);
+    if (text.empty() || UpperCase1251(text) == UpperCase1251(LimitText(TSpellSheetFilter::kNoLimit)))
+        return TSpellSheetFilter::kNoLimit;
+    return ParseDigits(text);
 }
 
 std::string LimitText(int32_t limit) {

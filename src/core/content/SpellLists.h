@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ struct TSpellSheetFilter {
     bool RaiseMaxLevel();
     bool IncreaseLimit(int element);
     bool DecreaseLimit(int element);
+    // Typed values: a level outside 1 ... 18 is brought to the nearer end; a negative limit means
+    // no limit. False when nothing changed.
+    bool SetMaxLevel(int32_t level);
+    bool SetLimit(int element, int32_t limit);
 
     bool Shows(const TSpellInfo& spell) const;
 };
@@ -78,6 +83,11 @@ int ViewPosition(const std::vector<int32_t>& view, int32_t spellIndex);
 // The row to select after a refilter: the previously selected spell's row, else the first row,
 // else -1 for an empty table.
 int ReselectRow(const std::vector<int32_t>& view, int32_t previousSpellIndex);
+
+// Typed field texts, blanks around them ignored: a level is digits; a limit is digits, or "все"
+// (any letter case) or nothing for no limit. None for anything else, or for more than four digits.
+std::optional<int32_t> ParseLevelText(const std::string& text1251);
+std::optional<int32_t> ParseLimitText(const std::string& text1251);
 
 // Cell texts of a table row.
 std::string LimitText(int32_t limit);                // "все" for no limit

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "ui/ViewerZoom.h"
 
 #include <QIcon>
 
@@ -16,6 +17,7 @@ int RunGui(int argc, char** argv) {
     for (const int size : {48, 256})
         icon.addFile(QStringLiteral(":/icons/olverno-%1.png").arg(size));
     QApplication::setWindowIcon(icon);
+    TViewerZoom::Instance().LoadLevel();
     TovrMainForm form;
     form.RestoreLayout();
     form.show();

@@ -12,6 +12,7 @@
 #include "text/Log.h"
 #include "text/TextTools.h"
 #include "ui/HtmlViewer.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/Pictures.h"
 #include "ui/QtText.h"
 #include "ui/WndProcHooks.h"
@@ -298,13 +299,16 @@ void TovrMainForm::CreatePages() {
 
 void TovrMainForm::CreateShortcuts() {
     for (int position = 0; position < 6; ++position) {
-        auto* action = new QAction(this);
-        action->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + position)));
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this,
-                [this, tag = kPageButtons[position].Tag] { Action1Execute(tag); });
+        const QKeySequence keys(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + position));
+        AddWindowShortcut(this, keys, [this, tag = kPageButtons[position].Tag] { Action1Execute(tag); });
+        QToolButton* button = this->*kPageButtons[position].Member;
+        button->setToolTip(HintWithKeys(button->toolTip(), keys));
     }
+    const QKeySequence bookmarks(Qt::ALT | Qt::Key_7);
+    AddWindowShortcut(this, bookmarks, [this] { SpeedButton23MouseDown(); });
+    SpeedButton23->setToolTip(HintWithKeys(SpeedButton23->toolTip(), bookmarks));
+    // Printing and zoom reach the page shown even when the keyboard is in its list.
+    AddPageKeys(this, [this] { return LargestShownViewer(Notebook1->currentWidget()); });
 }
 
 void TovrMainForm::CreateBookmarksMenu() {

@@ -6,6 +6,7 @@
 #include "pages/PagePanels.h"
 #include "text/Folders.h"
 #include "ui/HtmlViewer.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
 
@@ -116,6 +117,9 @@ void TBookPage::CreateControls() {
     SpeedButton17 = MakeFlatButton(Panel16, QStyle::SP_FileDialogContentsView, QStringLiteral("Содержание"));
     SpeedButton15->setEnabled(false);
     SpeedButton16->setEnabled(false);
+    AddButtonShortcut(SpeedButton15, QKeySequence(Qt::ALT | Qt::Key_Left), this);
+    AddButtonShortcut(SpeedButton16, QKeySequence(Qt::ALT | Qt::Key_Right), this);
+    AddButtonShortcut(SpeedButton17, QKeySequence(Qt::ALT | Qt::Key_Home), this);
     tools->addWidget(SpeedButton15);
     tools->addWidget(SpeedButton16);
     tools->addSpacing(8);

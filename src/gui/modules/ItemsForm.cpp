@@ -3,6 +3,7 @@
 #include "modules/ItemInfo.h"
 #include "text/Folders.h"
 #include "ui/HtmlViewer.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/QtText.h"
 
 #include <QGuiApplication>
@@ -57,6 +58,7 @@ TovrItemsForm::TovrItemsForm(const std::string& initialId, QWidget* parent,
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
+    AddPageKeys(this, [this] { return HtmlViewer1; });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

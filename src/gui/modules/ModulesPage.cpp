@@ -10,6 +10,7 @@
 #include "play/GameTextPage.h"
 #include "text/Folders.h"
 #include "ui/HtmlViewer.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/MenuViewerHooks.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
@@ -210,6 +211,13 @@ QWidget* TModulesPage::CreateModuleView() {
     Notebook2->addWidget(MapView);
     column->addWidget(Notebook2, 1);
 
+    // The keys choose the page beside the one shown; the strip follows.
+    AddWindowShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { SelectNeighbourPage(-1); });
+    AddWindowShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { SelectNeighbourPage(+1); });
+    SpeedButton21->setToolTip(
+        HintWithKeys(SpeedButton21->toolTip(), QKeySequence(Qt::CTRL | Qt::Key_PageUp)));
+    SpeedButton22->setToolTip(
+        HintWithKeys(SpeedButton22->toolTip(), QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
     connect(SpeedButton21, &QToolButton::clicked, this, [this] {
         if (Strip_.ScrollLeft())
             LayoutPageStrip();
@@ -268,7 +276,29 @@ QWidget* TModulesPage::CreateInfoPage() {
 QWidget* TModulesPage::CreateTextPage() {
     TextPage = new TGameTextPage(ViewerHooks, Main.HostWindow(), this);
     TextPage->setObjectName(QStringLiteral("Text"));
+    // The play keys work wherever the modules page stands, whichever of its pages is shown.
+    const struct {
+        QToolButton* Button;
+        QKeySequence Keys;
+    } playKeys[] = {
+        {TextPage->SpeedButton30, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {TextPage->SpeedButton31, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {TextPage->SpeedButton23, QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {TextPage->SpeedButton24, QKeySequence(Qt::ALT | Qt::Key_Right)},
+        {TextPage->SpeedButton25, QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {TextPage->SpeedButton26, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {TextPage->SpeedButton29, QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {TextPage->SpeedButton34, QKeySequence(Qt::CTRL | Qt::Key_M)},
+    };
+    for (const auto& key : playKeys)
+        AddButtonShortcut(key.Button, key.Keys, this);
     return TextPage;
+}
+
+void TModulesPage::SelectNeighbourPage(int step) {
+    const int down = DownPageIndex();
+    if (down >= 0)
+        SelectPage(down + step);
 }
 
 // --- lists -------------------------------------------------------------------------------------

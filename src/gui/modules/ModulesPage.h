@@ -65,6 +65,8 @@ public:
     TMapInfo* PageMap(int index) const;
     void ActivatePage(TPageButton* button);
     void SelectPage(int index);
+    // The page button `step` places right (left when negative) of the one down.
+    void SelectNeighbourPage(int step);
     int DownPageIndex() const;
     int FirstVisiblePage() const { return Strip_.FirstVisiblePage; }
     void LayoutPageStrip();

@@ -9,6 +9,7 @@
 #include "ui/ButtonDropHandler.h"
 #include "ui/DropCheckListBox.h"
 #include "ui/HtmlViewer.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
 
@@ -98,6 +99,7 @@ void TBestiaryPage::CreateControls() {
     connect(BitBtn2, &QPushButton::clicked, this, [this] { SelectAllCategories(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { ShowCreature({}); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ShowCreature({}); });
+    OnEnterKey(ListBox1, [this] { ShowCreature({}); });
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
         if (!Filling_)
             ShowSelectedCreature();

@@ -8,6 +8,7 @@
 #include "text/Folders.h"
 #include "text/Log.h"
 #include "ui/HtmlViewer.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
 #include "ui/SizableEdit.h"
@@ -120,6 +121,7 @@ void TCharactersPage::CreateControls() {
     SpeedButton12->setToolTip(QStringLiteral("Сбросить параметры и показать всех персонажей"));
     SpeedButton13 = makeButton(QStringLiteral("Справка"), QStringLiteral("SpeedButton13"), TPageGlyph::Help);
     SpeedButton13->setToolTip(QStringLiteral("Параметры персонажа в книге правил"));
+    AddButtonShortcut(SpeedButton13, QKeySequence(Qt::Key_F1));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(3);
     buttons->addWidget(SpeedButton11);

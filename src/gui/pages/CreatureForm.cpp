@@ -2,6 +2,7 @@
 
 #include "content/CreatureInfo.h"
 #include "ui/HtmlViewer.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/QtText.h"
 #include "ui/UserSettings.h"
 
@@ -39,6 +40,8 @@ TovrViewCreatureForm::TovrViewCreatureForm(QWidget* owner) : QWidget(owner, Qt::
     HtmlViewer1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(HtmlViewer1);
     resize(RememberedSize());
+    CloseOnEscape(this);
+    AddPageKeys(this, [this] { return HtmlViewer1; });
 }
 
 void TovrViewCreatureForm::SetCreature(TCreatureInfo* creature, const std::string& programFolder) {

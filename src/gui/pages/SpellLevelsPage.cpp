@@ -7,6 +7,7 @@
 #include "text/Folders.h"
 #include "text/Log.h"
 #include "ui/HtmlViewer.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
 
@@ -125,6 +126,8 @@ void TSpellLevelsPage::CreateControls() {
     layout->addWidget(ListBox4, 1);
     SpeedButton19 = MakePageButton(levels, QStringLiteral("Справка"), PageGlyph(TPageGlyph::Help));
     SpeedButton33 = MakePageButton(levels, QStringLiteral("Подбор"), PageGlyph(TPageGlyph::Filter));
+    SpeedButton19->setToolTip(QStringLiteral("Магия в книге правил"));
+    AddButtonShortcut(SpeedButton19, QKeySequence(Qt::Key_F1));
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(2, 2, 2, 2);
     buttons->setSpacing(2);

@@ -4,6 +4,7 @@
 #include "pages/PagePanels.h"
 #include "text/Folders.h"
 #include "ui/HtmlViewer.h"
+#include "ui/KeyboardShortcuts.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
 
@@ -70,12 +71,12 @@ QToolButton* MakeFlatButton(QWidget* parent, const QString& caption) {
     return button;
 }
 
+// A field that shows a value and takes a typed one.
 QLineEdit* MakeValueEdit(QWidget* parent, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
-    edit->setReadOnly(true);
     edit->setAlignment(Qt::AlignCenter);
     edit->setFixedWidth(44);
-    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setMaxLength(4);
     return edit;
 }
 
@@ -167,6 +168,9 @@ TSpellSheetForm::TSpellSheetForm(TPageHost& main, QWidget* parent) : QWidget(par
     connect(HtmlViewer1, &THtmlViewer::HotSpotClick, this,
             [this](const QString& link, bool& handled) { HtmlViewer1HotSpotClick(link, handled); });
 
+    CloseOnEscape(this);
+    AddPageKeys(this, [this] { return HtmlViewer1; });
+    AddWindowShortcut(this, QKeySequence(Qt::Key_F1), [this] { ShowHelp(); });
     resize(1000, 580);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -215,6 +219,9 @@ QWidget* TSpellSheetForm::CreateSettings() {
     limits->addWidget(Edit1, 0, 2);
     limits->addWidget(SpeedButton2, 0, 3);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { Edit1Typed(); });
+    connect(Edit1, &QLineEdit::editingFinished, this,
+            [this] { Edit1->setText(QString::number(Filter.MaxLevel)); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 
     auto* difficulty = new QLabel(QStringLiteral("Сложность не выше"), panel);
@@ -238,6 +245,9 @@ QWidget* TSpellSheetForm::CreateSettings() {
                 [this, element] { DecreaseLimit(element); });
         connect(PlusButtons[element], &QToolButton::clicked, this,
                 [this, element] { IncreaseLimit(element); });
+        connect(LimitEdits[element], &QLineEdit::textEdited, this, [this, element] { LimitTyped(element); });
+        connect(LimitEdits[element], &QLineEdit::editingFinished, this,
+                [this, element] { ShowLimit(element); });
     }
     column->addLayout(limits);
 
@@ -403,6 +413,26 @@ void TSpellSheetForm::DecreaseLimit(int element) {
         return;
     ShowLimit(element);
     RestartFilterTimer();
+}
+
+void TSpellSheetForm::Edit1Typed() {
+    // A number being typed takes effect as it stands; the field shows the level in force when it
+    // is left.
+    const std::optional<int32_t> level = ParseLevelText(FromQString(Edit1->text()));
+    if (level && Filter.SetMaxLevel(*level))
+        RestartFilterTimer();
+}
+
+void TSpellSheetForm::LimitTyped(int element) {
+    const std::optional<int32_t> limit = ParseLimitText(FromQString(LimitEdits[element]->text()));
+    if (limit && Filter.SetLimit(element, *limit))
+        RestartFilterTimer();
+}
+
+void TSpellSheetForm::ShowHelp() {
+    Main.ShowBookEntry("magic");
+    Main.HostWindow()->raise();
+    Main.HostWindow()->activateWindow();
 }
 
 void TSpellSheetForm::ShowLimit(int element) {

@@ -95,6 +95,11 @@ private:
     void ListBox1Click();
     void Header1Sized();
     void Button1Click();
+    // Typed values of the level and limit fields.
+    void Edit1Typed();
+    void LimitTyped(int element);
+    // F1: the magic chapter of the rules book.
+    void ShowHelp();
     void HtmlViewer1HotSpotClick(const QString& link, bool& handled);
     void ShowLimit(int element);
 

@@ -1,6 +1,7 @@
 #include "NotesForm.h"
 
 #include "ui/HtmlViewer.h"
+#include "ui/KeyboardShortcuts.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -22,6 +23,7 @@ TovrNotesForm::TovrNotesForm(QWidget* owner) : QDialog(owner) {
     layout->addWidget(HtmlViewer1, 1);
     layout->addLayout(bottom);
     resize(600, 450);
+    AddPageKeys(this, [this] { return HtmlViewer1; });
 }
 
 void ShowGameNotesPage(QWidget* owner, const std::string& html) {

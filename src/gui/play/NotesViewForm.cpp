@@ -3,6 +3,8 @@
 #include "GetStringForm.h"
 
 #include "app/MessageBoxes.h"
+#include "ui/KeyboardShortcuts.h"
+#include "ui/PagePrinter.h"
 #include "ui/QtText.h"
 
 #include <QEvent>
@@ -13,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,6 +89,42 @@ void TovrNotesViewForm::CreateControls() {
     connect(SpeedButton3, &QToolButton::clicked, this, &TovrNotesViewForm::SpeedButton3Click);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TovrNotesViewForm::ListBox1Click);
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+    CloseOnEscape(this);
+    AddWindowShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintNotes(); });
+    AddWindowShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { SaveNotesAsPdf(); });
+}
+
+std::unique_ptr<QTextDocument> TovrNotesViewForm::NotesDocument() {
+    StoreText();
+    auto document = std::make_unique<QTextDocument>();
+    QFont font = Memo1->font();
+    font.setPixelSize(14);
+    document->setDefaultFont(font);
+    QTextCursor cursor(document.get());
+    QTextCharFormat title;
+    title.setFontWeight(QFont::Bold);
+    title.setFontPointSize(14);
+    QTextBlockFormat spaced;
+    spaced.setTopMargin(12);
+    for (size_t i = 0; Notes_ != nullptr && i < Notes_->size(); ++i) {
+        const TMasterNoteInfo& note = *(*Notes_)[i];
+        if (i > 0)
+            cursor.insertBlock(spaced);
+        cursor.insertText(ToQString(note.Title), title);
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(NoteTextToField(note.Text));
+    }
+    return document;
+}
+
+void TovrNotesViewForm::PrintNotes() {
+    const std::unique_ptr<QTextDocument> notes = NotesDocument();
+    PrintPage(this, *notes, QStringLiteral("Записи ведущего"));
+}
+
+void TovrNotesViewForm::SaveNotesAsPdf() {
+    const std::unique_ptr<QTextDocument> notes = NotesDocument();
+    SavePageAsPdf(this, *notes, QStringLiteral("Записи ведущего"));
 }
 
 void TovrNotesViewForm::Attach(TMasterNoteList* notes) {

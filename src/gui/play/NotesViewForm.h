@@ -6,9 +6,11 @@
 #include "play/GameState.h"
 
 #include <QWidget>
+#include <memory>
 
 class QListWidget;
 class QPlainTextEdit;
+class QTextDocument;
 class QPushButton;
 class QToolButton;
 
@@ -26,6 +28,11 @@ public:
     // The text field's whole text into the current note.
     void StoreText();
     TMasterNoteInfo* CurrentNote() const { return Current_; }
+    // Every note, its title above its text, as one page to print (Ctrl+P) or to write to a PDF
+    // file (Ctrl+Shift+P).
+    std::unique_ptr<QTextDocument> NotesDocument();
+    void PrintNotes();
+    void SaveNotesAsPdf();
 
     QToolButton* SpeedButton1 = nullptr; // "Добавить"
     QToolButton* SpeedButton2 = nullptr; // "Удалить"

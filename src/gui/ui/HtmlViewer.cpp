@@ -1,17 +1,26 @@
 #include "ui/HtmlViewer.h"
 
 #include "content/GameInfo.h"
+#include "content/UrlStream.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
-#include "content/UrlStream.h"
+#include "ui/DocumentZoom.h"
+#include "ui/FindBar.h"
 #include "ui/HtmlCompat.h"
+#include "ui/PagePrinter.h"
 #include "ui/QtText.h"
+#include "ui/ViewerZoom.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QUrl>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace ovr {
@@ -87,6 +96,44 @@ bool HasUrlScheme(const QString& link) {
     return link[0].isLetter();
 }
 
+enum class TViewerKey {
+    None,
+    Find,
+    FindNext,
+    FindPrevious,
+    CloseFind,
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
+    Print,
+    Pdf
+};
+
+TViewerKey ViewerKeyOf(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.matches(QKeySequence::Find))
+        return TViewerKey::Find;
+    if (key.key() == Qt::Key_F3)
+        return modifiers == Qt::ShiftModifier ? TViewerKey::FindPrevious : TViewerKey::FindNext;
+    if (key.key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
+        return TViewerKey::CloseFind;
+    if (!(modifiers & Qt::ControlModifier))
+        return TViewerKey::None;
+    switch (key.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return TViewerKey::ZoomIn;
+    case Qt::Key_Minus:
+        return TViewerKey::ZoomOut;
+    case Qt::Key_0:
+        return TViewerKey::ZoomReset;
+    case Qt::Key_P:
+        return modifiers & Qt::ShiftModifier ? TViewerKey::Pdf : TViewerKey::Print;
+    default:
+        return TViewerKey::None;
+    }
+}
+
 } // namespace
 
 // --- THtmlViewer -------------------------------------------------------------------------------
@@ -96,6 +143,9 @@ THtmlViewer::THtmlViewer(QWidget* parent) : QTextBrowser(parent) {
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
     connect(this, &QTextBrowser::anchorClicked, this, &THtmlViewer::AnchorActivated);
+    connect(&TViewerZoom::Instance(), &TViewerZoom::LevelChanged, this, &THtmlViewer::ApplyZoom);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { ZoomInsertedText(position, added); });
 }
 
 void THtmlViewer::LoadFromString(const std::string& html1251, const std::string& location1251) {
@@ -106,8 +156,11 @@ void THtmlViewer::LoadFromString(const std::string& html1251, const std::string&
 void THtmlViewer::DisplayPage(const std::string& html1251, const std::string& baseFolder1251) {
     Source_ = html1251;
     BaseFolder_ = baseFolder1251;
+    Zooming_ = true;
     document()->clear();
     setHtml(ToQString(MakeDisplayHtml(html1251)));
+    Zooming_ = false;
+    ZoomPage();
 }
 
 void THtmlViewer::Clear() {
@@ -206,6 +259,185 @@ void THtmlViewer::AnchorActivated(const QUrl& url) {
     if (link.isEmpty())
         link = url.toString(QUrl::PrettyDecoded);
     ActivateLink(link);
+}
+
+// --- zoom, find, print ------------------------------------------------------------------------
+
+void THtmlViewer::SetZoomable(bool zoomable) {
+    Zoomable_ = zoomable;
+    ApplyZoom();
+}
+
+bool THtmlViewer::ZoomPage() {
+    const double factor = Zoomable_ ? TViewerZoom::Instance().Factor() : 1.0;
+    Zooming_ = true;
+    const bool changed = ZoomDocument(*document(), factor);
+    Zooming_ = false;
+    return changed;
+}
+
+void THtmlViewer::ApplyZoom() {
+    // The reader keeps the same part of the page in view.
+    QScrollBar* bar = verticalScrollBar();
+    const double part = bar->maximum() > 0 ? static_cast<double>(bar->value()) / bar->maximum() : 0.0;
+    if (!ZoomPage())
+        return;
+    Relayout();
+    bar->setValue(static_cast<int>(std::lround(part * bar->maximum())));
+}
+
+void THtmlViewer::ZoomInsertedText(int position, int added) {
+    if (Zooming_ || added <= 0 || DocumentZoomFactor(*document()) == 1.0)
+        return;
+    Zooming_ = true;
+    ZoomDocumentRange(*document(), position, position + added, DocumentZoomFactor(*document()));
+    Zooming_ = false;
+}
+
+void THtmlViewer::OpenFindBar() {
+    if (FindBar_ == nullptr) {
+        FindBar_ = new TFindBar(*this);
+        connect(FindBar_, &TFindBar::Closed, this, &THtmlViewer::PlaceFindBar);
+    }
+    FindBar_->Open();
+    PlaceFindBar();
+}
+
+void THtmlViewer::PlaceFindBar() {
+    const bool shown = FindBar_ != nullptr && !FindBar_->isHidden();
+    const int height = shown ? FindBar_->sizeHint().height() : 0;
+    setViewportMargins(0, 0, 0, height);
+    if (shown) {
+        const QRect area = contentsRect();
+        FindBar_->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
+    }
+}
+
+QString THtmlViewer::PrintTitle() const {
+    const QString title = documentTitle().trimmed();
+    return title.isEmpty() ? window()->windowTitle() : title;
+}
+
+void THtmlViewer::PrintPage() {
+    ovr::PrintPage(this, *document(), PrintTitle());
+}
+
+void THtmlViewer::SavePageAsPdf() {
+    ovr::SavePageAsPdf(this, *document(), PrintTitle());
+}
+
+THtmlViewer* THtmlViewer::FocusedViewer(const QWidget* window) {
+    for (QWidget* widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* viewer = qobject_cast<THtmlViewer*>(widget))
+            return viewer->window() == window ? viewer : nullptr;
+    }
+    return nullptr;
+}
+
+bool THtmlViewer::IsViewerKey(const QKeyEvent& key) const {
+    const TViewerKey action = ViewerKeyOf(key);
+    if (action == TViewerKey::CloseFind) // otherwise Escape is the window's
+        return FindBar_ != nullptr && !FindBar_->isHidden();
+    return action != TViewerKey::None;
+}
+
+bool THtmlViewer::HandleViewerKey(const QKeyEvent& key) {
+    if (!IsViewerKey(key))
+        return false;
+    switch (ViewerKeyOf(key)) {
+    case TViewerKey::Find:
+        OpenFindBar();
+        break;
+    case TViewerKey::FindNext:
+    case TViewerKey::FindPrevious:
+        if (FindBar_ == nullptr || FindBar_->isHidden() || FindBar_->Edit->text().isEmpty())
+            OpenFindBar();
+        else if (ViewerKeyOf(key) == TViewerKey::FindNext)
+            FindBar_->FindNext();
+        else
+            FindBar_->FindPrevious();
+        break;
+    case TViewerKey::CloseFind:
+        FindBar_->Close();
+        break;
+    case TViewerKey::ZoomIn:
+        TViewerZoom::Instance().ZoomIn();
+        break;
+    case TViewerKey::ZoomOut:
+        TViewerZoom::Instance().ZoomOut();
+        break;
+    case TViewerKey::ZoomReset:
+        TViewerZoom::Instance().Reset();
+        break;
+    case TViewerKey::Print:
+        PrintPage();
+        break;
+    case TViewerKey::Pdf:
+        SavePageAsPdf();
+        break;
+    case TViewerKey::None:
+        return false;
+    }
+    return true;
+}
+
+bool THtmlViewer::event(QEvent* event) {
+    // The viewer's keys go ahead of the window's shortcuts (Ctrl+F of the window is its search).
+    if (event->type() == QEvent::ShortcutOverride && IsViewerKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTextBrowser::event(event);
+}
+
+void THtmlViewer::keyPressEvent(QKeyEvent* event) {
+    if (HandleViewerKey(*event)) {
+        event->accept();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
+}
+
+void THtmlViewer::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QTextBrowser::wheelEvent(event);
+        return;
+    }
+    // One notch (120) is one zoom step; small steps of touch pads add up.
+    WheelZoom_ += event->angleDelta().y();
+    for (; WheelZoom_ >= 120; WheelZoom_ -= 120)
+        TViewerZoom::Instance().ZoomIn();
+    for (; WheelZoom_ <= -120; WheelZoom_ += 120)
+        TViewerZoom::Instance().ZoomOut();
+    event->accept();
+}
+
+void THtmlViewer::resizeEvent(QResizeEvent* event) {
+    QTextBrowser::resizeEvent(event);
+    PlaceFindBar();
+}
+
+void THtmlViewer::contextMenuEvent(QContextMenuEvent* event) {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    menu->addSeparator();
+    auto add = [&menu](const QString& caption, const QKeySequence& keys, auto action) {
+        QAction* entry = menu->addAction(caption);
+        entry->setShortcut(keys);
+        entry->setShortcutContext(Qt::WidgetShortcut); // shown in the menu; the viewer takes the keys
+        connect(entry, &QAction::triggered, action);
+    };
+    add(QStringLiteral("Найти на странице..."), QKeySequence::Find, [this] { OpenFindBar(); });
+    add(QStringLiteral("Крупнее"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+        [] { TViewerZoom::Instance().ZoomIn(); });
+    add(QStringLiteral("Мельче"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+        [] { TViewerZoom::Instance().ZoomOut(); });
+    add(QStringLiteral("Обычный размер"), QKeySequence(Qt::CTRL | Qt::Key_0),
+        [] { TViewerZoom::Instance().Reset(); });
+    menu->addSeparator();
+    add(QStringLiteral("Печать..."), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintPage(); });
+    add(QStringLiteral("Сохранить в PDF..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+        [this] { SavePageAsPdf(); });
+    menu->exec(event->globalPos());
 }
 
 // --- TFrameViewer ------------------------------------------------------------------------------

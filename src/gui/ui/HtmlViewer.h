@@ -3,6 +3,9 @@
 // page asks for (style sheets, pictures) are read through the content file lookup. A click on a
 // link is first offered to HotSpotClick; only an unhandled link is followed by the viewer.
 // TFrameViewer adds loading files and a history with back and forward.
+// Every viewer follows the zoom of all viewers (Ctrl+plus, Ctrl+minus, Ctrl+0, Ctrl+wheel), finds
+// text in its page (Ctrl+F, F3, Shift+F3), prints its page (Ctrl+P) and writes it to a PDF file
+// (Ctrl+Shift+P); its context menu offers the same.
 #include <QColor>
 #include <QString>
 #include <QTextBrowser>
@@ -11,6 +14,8 @@
 #include <vector>
 
 namespace ovr {
+
+class TFindBar;
 
 class THtmlViewer : public QTextBrowser {
     Q_OBJECT
@@ -53,12 +58,31 @@ public:
     // it. True when it was handled.
     bool ActivateLink(const QString& link);
 
+    // Small viewers that size themselves to their page (the entrances and choices) stay at the
+    // normal size; every other viewer follows the zoom.
+    void SetZoomable(bool zoomable);
+    // The find bar, created on first use (null before).
+    TFindBar* FindBar() const { return FindBar_; }
+    void OpenFindBar();
+    // The page through the print dialog, and into a PDF file chosen in a save dialog.
+    void PrintPage();
+    void SavePageAsPdf();
+    // The title printouts and PDF files get: the page's own title, else its window's caption.
+    QString PrintTitle() const;
+    // The viewer the keyboard is in within `window` (the find bar counts as its viewer), or null.
+    static THtmlViewer* FocusedViewer(const QWidget* window);
+
 signals:
     // A link was clicked; set `handled` to keep the viewer from following it.
     void HotSpotClick(const QString& link, bool& handled);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     // An unhandled link: a link into the page scrolls to its anchor; others are left alone.
@@ -69,6 +93,14 @@ protected:
 
 private:
     void AnchorActivated(const QUrl& url);
+    // The keys the viewer handles itself, ahead of the window's shortcuts; true when handled.
+    bool HandleViewerKey(const QKeyEvent& key);
+    bool IsViewerKey(const QKeyEvent& key) const;
+    // Zooms the page to the level of all viewers; false when that changed nothing.
+    bool ZoomPage();
+    void ApplyZoom();
+    void ZoomInsertedText(int position, int added);
+    void PlaceFindBar();
 
     std::string ServerRoot_;
     std::string BaseFolder_;
@@ -76,6 +108,10 @@ private:
     std::string CurrentFile_;
     QString PressedAnchor_;
     QString ReleasedAnchor_;
+    TFindBar* FindBar_ = nullptr;
+    bool Zoomable_ = true;
+    bool Zooming_ = false; // the viewer is changing the page itself: no zoom of inserted text
+    int WheelZoom_ = 0;    // wheel turn with Ctrl held, not yet a whole notch
 };
 
 // A viewer of files with a history of at most 100 pages. Back and forward reload the files.

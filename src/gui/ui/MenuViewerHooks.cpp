@@ -90,6 +90,7 @@ THtmlViewer* CreateMenuViewer(QWidget* box, int tag) {
     viewer->setTextInteractionFlags(Qt::NoTextInteraction);
     viewer->viewport()->setCursor(Qt::ArrowCursor);
     viewer->setFocusPolicy(Qt::NoFocus);
+    viewer->SetZoomable(false); // sized to its text when stacked
     viewer->SetServerRoot(AppDir());
     SetViewerTag(viewer, tag);
     return viewer;
