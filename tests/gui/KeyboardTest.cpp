@@ -4,6 +4,7 @@
 // the page keys (print, zoom) of the main window while the keyboard is in a list.
 #include "PagesTestSupport.h"
 #include "book/BookPage.h"
+#include "book/RuleBook.h"
 #include "modules/ModuleInfo.h"
 #include "modules/ModulesPage.h"
 #include "pages/BestiaryPage.h"
@@ -318,7 +319,7 @@ private slots:
         fire->selectAll();
         test::TypeText(fire, QStringLiteral("2"));
         QTRY_COMPARE(shown().size(), 3);
-        fire->clear(); // an empty field is no limit, shown as "все" when left
+        fire->selectAll(); // an empty field is no limit, shown as "все" when left
         QTest::keyClick(fire, Qt::Key_Backspace);
         Press(fire, Qt::Key_Return);
         QCOMPARE(fire->text(), QStringLiteral("все"));
