@@ -28,9 +28,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
-#include <QSettings>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -56,7 +54,6 @@ std::string SelectedBookId(const TBookPage& book) {
 class TKeyboardTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir SettingsDir;
     std::unique_ptr<TInstallation> Installation;
     std::unique_ptr<test::TBoxRecorder> Boxes;
     std::unique_ptr<TovrMainForm> Form;
@@ -74,11 +71,6 @@ class TKeyboardTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsDir.path());
-    }
-
     void init() {
         TViewerZoom::Instance().Reset();
         Installation = std::make_unique<TInstallation>();

@@ -8,6 +8,7 @@
 #include "ui/HtmlViewer.h"
 #include "ui/PagePrinter.h"
 #include "ui/QtText.h"
+#include "ui/UserSettings.h"
 #include "ui/ViewerZoom.h"
 
 #include <QAction>
@@ -20,8 +21,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -96,10 +95,7 @@ void WheelOver(QWidget* target, int delta, Qt::KeyboardModifiers modifiers) {
 }
 
 int StoredZoom() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("olverno"),
-                     QStringLiteral("olverno"))
-        .value(QStringLiteral("view/zoom"), -1)
-        .toInt();
+    return TUserSettings().value(QStringLiteral("view/zoom"), -1).toInt();
 }
 
 QString RunTool(const QString& program, const QStringList& arguments) {
@@ -150,7 +146,6 @@ void VerifyPagePdf(const QString& path, const QString& text) {
 class TViewerZoomFindPrintTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir SettingsDir;
     std::unique_ptr<TPageFolder> Folder;
     std::unique_ptr<QWidget> Window;
     THtmlViewer* Viewer = nullptr;
@@ -159,12 +154,6 @@ class TViewerZoomFindPrintTest : public QObject {
     void ShowPage(THtmlViewer& viewer) { viewer.LoadFromString(kPage, Folder->Location1251()); }
 
 private slots:
-    void initTestCase() {
-        // The user's real settings are never read or written here.
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsDir.path());
-    }
-
     void init() {
         TViewerZoom::Instance().Reset();
         Folder = std::make_unique<TPageFolder>();
@@ -233,9 +222,7 @@ private slots:
             int level;
         } cases[] = {{175, 175}, {1000, 300}, {5, 50}, {QStringLiteral("крупно"), 100}};
         for (const auto& c : cases) {
-            QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("olverno"),
-                      QStringLiteral("olverno"))
-                .setValue(QStringLiteral("view/zoom"), c.stored);
+            TUserSettings().setValue(QStringLiteral("view/zoom"), c.stored);
             TViewerZoom::Instance().LoadLevel();
             QCOMPARE(TViewerZoom::Instance().Level(), c.level);
         }
