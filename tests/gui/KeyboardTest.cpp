@@ -15,6 +15,7 @@
 #include "play/GameTextPage.h"
 #include "play/NotesViewForm.h"
 #include "play/PlayEngine.h"
+#include "search/SearchBox.h"
 #include "ui/FindBar.h"
 #include "ui/HtmlViewer.h"
 #include "ui/PagePrinter.h"
@@ -319,6 +320,21 @@ private slots:
         // The buttons go on from a typed value.
         QTest::mouseClick(sheet->PlusButtons[0], Qt::LeftButton);
         QCOMPARE(fire->text(), QStringLiteral("1"));
+    }
+
+    void ctrlFInAPageFindsInItAndElsewhereSearchesEverything() {
+        Form->SetPage(kBestiaryPage);
+        THtmlViewer* card = Form->BestiaryPage()->HtmlViewer1;
+        QLineEdit* search = Form->SearchBox()->SearchEdit;
+        card->setFocus();
+        Press(card, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(card->FindBar() && card->FindBar()->isVisible());
+        QVERIFY(card->FindBar()->Edit->hasFocus());
+        QVERIFY(!search->hasFocus());
+        QListWidget* list = Form->BestiaryPage()->ListBox1;
+        list->setFocus();
+        Press(list, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(search->hasFocus());
     }
 
     void pageKeysReachTheShownPageFromAList() {
