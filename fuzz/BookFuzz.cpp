@@ -2,6 +2,7 @@
 #include "FuzzSupport.h"
 
 #include "book/RuleBook.h"
+#include "text/FileAccess.h"
 
 #include <cstdlib>
 
@@ -23,8 +24,9 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;
+    TMemoryFiles files;
     TRuleBook book;
-    book.LoadFromFile(fuzz::WriteContent("RulesBook/RulesBook.info", fuzz::AsText(data, size)));
+    book.LoadFromFile(fuzz::MemoryContent(files, "RulesBook/RulesBook.info", fuzz::AsText(data, size)));
     for (int i = 0; i < book.Count(); ++i)
         if (book.GetItem(i)->Depth > TRuleBook::kMaxDepth)
             std::abort();

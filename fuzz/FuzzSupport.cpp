@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "text/Cp1251.h"
+#include "text/FileAccess.h"
 #include "text/Folders.h"
 
 #include <cstdlib>
@@ -30,6 +31,12 @@ std::string WriteContent(const std::string& relative, std::string_view bytes) {
     std::filesystem::create_directories(native.parent_path());
     std::ofstream(native, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+std::string MemoryContent(TMemoryFiles& files, const std::string& relative, std::string_view bytes) {
+    std::string path = Installation() + relative;
+    files.Set(path, bytes);
     return path;
 }
 

@@ -9,8 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;
     try {
         const std::string_view text = fuzz::AsText(data, size);
+        TMemoryFiles files;
         TMapInfo map;
-        map.LoadFromFile(fuzz::WriteContent("Modules/m/a.map", text));
+        map.LoadFromFile(fuzz::MemoryContent(files, "Modules/m/a.map", text));
         map.MakeHtml(map.Dir);
         TMapRect rect;
         std::string hint;

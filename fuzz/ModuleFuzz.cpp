@@ -9,8 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;
     try {
+        TMemoryFiles files;
         TModuleInfo module;
-        module.LoadFromFile(fuzz::WriteContent("Modules/m/m.module", fuzz::AsText(data, size)));
+        module.LoadFromFile(fuzz::MemoryContent(files, "Modules/m/m.module", fuzz::AsText(data, size)));
         module.MakeHtml(module.Dir);
         ClearItemRegistry();
     } catch (const EFileOpenError&) {

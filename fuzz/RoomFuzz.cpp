@@ -8,8 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;
     try {
+        TMemoryFiles files;
         TRoomInfo room(nullptr, true);
-        room.LoadFromFile(fuzz::WriteContent("Modules/m/r.room", fuzz::AsText(data, size)));
+        room.LoadFromFile(fuzz::MemoryContent(files, "Modules/m/r.room", fuzz::AsText(data, size)));
         MakeRoomPageHtml(room);
     } catch (const EFileOpenError&) {
         // a missing table or picture named in the content: that record's error, not a fault

@@ -9,9 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;
     try {
         const std::string_view text = fuzz::AsText(data, size);
-        fuzz::WriteContent("Creatures/inc.txt", text);
+        TMemoryFiles files;
+        fuzz::MemoryContent(files, "Creatures/inc.txt", text);
         TGameInfo record;
-        record.LoadFromFile(fuzz::WriteContent("Creatures/r.creature", text));
+        record.LoadFromFile(fuzz::MemoryContent(files, "Creatures/r.creature", text));
     } catch (const EFileOpenError&) {
         // a missing table or picture named in the content: that record's error, not a fault
     }

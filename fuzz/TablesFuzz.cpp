@@ -5,7 +5,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;
-    fuzz::WriteContent("t.tbl", fuzz::AsText(data, size));
+    TMemoryFiles files;
+    fuzz::MemoryContent(files, "t.tbl", fuzz::AsText(data, size));
     TGameInfo record;
     record.Dir = fuzz::Installation();
     try {

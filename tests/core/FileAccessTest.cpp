@@ -88,6 +88,33 @@ TEST(FileAccess, ListingByExtensionIgnoresLetterCaseAndSubfolders) {
     EXPECT_TRUE(ListFilesWithExtension(dir.Path() + "нет"_cp, ".creature").empty());
 }
 
+TEST(FileAccess, MemoryFilesAreReadInsteadOfTheDiskWhileTheyLive) {
+    TempDir dir;
+    dir.Write("Существа/a.txt"_cp, "disk a");
+    dir.Write("Существа/b.txt"_cp, "disk b");
+    const std::string a = dir.Path() + "Существа/a.txt"_cp;
+    const std::string b = dir.Path() + "Существа/b.txt"_cp;
+    const std::string c = dir.Path() + "Существа/c.txt"_cp;
+    {
+        TMemoryFiles files;
+        files.Set(a, "memory a");
+        files.Set(c, "memory c");
+        {
+            TMemoryFiles inner;
+            inner.Set(c, "inner c");
+            EXPECT_EQ(ReadFileBytes(c), "inner c");
+        }
+        // Either separator and any letter case, as on the disk.
+        EXPECT_EQ(ReadFileBytes(dir.Path() + "СУЩЕСТВА\\A.TXT"_cp), "memory a");
+        EXPECT_EQ(ReadContentFile(c), "memory c");
+        EXPECT_EQ(FileIdentity(a), FileIdentity(dir.Path() + "существа/A.txt"_cp));
+        EXPECT_NE(FileIdentity(a), FileIdentity(c));
+        EXPECT_EQ(ReadFileBytes(b), "disk b");
+    }
+    EXPECT_EQ(ReadFileBytes(a), "disk a");
+    EXPECT_THROW(ReadFileBytes(c), EFileOpenError);
+}
+
 TEST(FileAccess, PathParts) {
     struct Case {
         std::string path, dir, name, ext;

@@ -1,13 +1,13 @@
 // Link routing between the pages: a link of each scheme, hex-encoded from generated pages and
 // plain from book pages, missing targets with their boxes and log lines, links the router leaves
 // to the viewer, and documents opened through the desktop.
-#include "text/Folders.h"
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "book/BookPage.h"
 #include "pages/BestiaryPage.h"
 #include "pages/CreatureForm.h"
 #include "text/Cp1251.h"
+#include "text/Folders.h"
 #include "text/TextTools.h"
 #include "ui/HtmlViewer.h"
 #include "ui/QtText.h"
@@ -133,6 +133,7 @@ private slots:
     void routeLink();
     void sameTargetFromBookAndCard();
     void cardLinkSwitchesPage();
+    void documentWithoutADesktopProgram();
 };
 
 void LinkRoutingTest::cleanup() {
@@ -333,6 +334,27 @@ void LinkRoutingTest::cardLinkSwitchesPage() {
     QCOMPARE(form.CurrentPage(), int(kSpellLevelsPage));
     QVERIFY(form.PageButton(kSpellLevelsPage)->isChecked());
     QVERIFY(recorder.Boxes.empty());
+}
+
+// The offscreen platform has no program to open documents with, as a desktop without one.
+void LinkRoutingTest::documentWithoutADesktopProgram() {
+    TInstallation installation;
+    std::vector<TMessageBoxRequest> boxes;
+    SetMessageBoxInterceptor([&](const TMessageBoxRequest& request) {
+        boxes.push_back(request);
+        return false;
+    });
+    TovrMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const std::string path = installation.Path1251() + "Documents/screen.html";
+    const QString link = QStringLiteral("doc:screen.html");
+    QVERIFY(form.RouteLink(link, false));
+    SetMessageBoxInterceptor({});
+    QCOMPARE(boxes.size(), size_t{1});
+    QCOMPARE(boxes[0].Text, QStringLiteral("Не удалось открыть документ: ") + ToQString(path));
+    QCOMPARE(boxes[0].Caption, QStringLiteral("Ошибка"));
+    QCOMPARE(ToQString(installation.LogLines().back()), ToQString("Can't open document: " + path));
 }
 
 QTEST_MAIN(LinkRoutingTest)

@@ -343,6 +343,17 @@ void MainWindowTest::bookmarkEntryFollowsItsWindow() {
     QVERIFY(!window->isVisible());
     SendWindowMessage(form.get(), WM_COMMAND, 2000);
     QVERIFY(window->isVisible());
+    // Choosing the entry of a window that is open already brings it forward and keeps the tick,
+    // chosen with the mouse in the open menu as well.
+    form->BookmarksMenu()->actions().at(2)->trigger();
+    QVERIFY(Entries(*form).at(2).Checked);
+    QMenu* menu = form->BookmarksMenu();
+    QTest::mouseClick(form->SpeedButton23, Qt::LeftButton);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(2)).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QVERIFY(window->isVisible());
+    QVERIFY(Entries(*form).at(2).Checked);
 }
 
 void MainWindowTest::bookmarksButtonStaysDownWhileMenuIsOpen() {
@@ -375,6 +386,24 @@ void MainWindowTest::bookmarksButtonStaysDownWhileMenuIsOpen() {
     QTest::qWait(50);
     QVERIFY(!menu->isVisible());
     QVERIFY(!form->SpeedButton23->isChecked());
+    // A click elsewhere in the window closes the menu and the button comes up.
+    for (QWidget* elsewhere : {static_cast<QWidget*>(form->Notebook1), static_cast<QWidget*>(form->Panel1)}) {
+        QTest::qWait(10);
+        // The menu opens while the button is held; the release then goes to the menu.
+        const QPoint onButton = form->SpeedButton23->rect().center();
+        QTest::mousePress(form->SpeedButton23, Qt::LeftButton, {}, onButton);
+        QTRY_VERIFY(menu->isVisible());
+        QTest::mouseRelease(menu, Qt::LeftButton, {},
+                            menu->mapFromGlobal(form->SpeedButton23->mapToGlobal(onButton)));
+        QVERIFY(menu->isVisible());
+        // The open menu holds the mouse: the press elsewhere reaches it, outside its area.
+        const QPoint global = elsewhere->mapToGlobal(QPoint(elsewhere->width() - 5, elsewhere->height() / 2));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->mapFromGlobal(global));
+        QTRY_VERIFY(!menu->isVisible());
+        QTest::qWait(20);
+        QVERIFY(!form->SpeedButton23->isChecked());
+        QVERIFY(!form->SpeedButton23->isDown());
+    }
     // The page buttons are not touched by the bookmarks button.
     VerifyOnlyButtonDown(*form, kBookPage);
 }

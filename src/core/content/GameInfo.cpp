@@ -84,7 +84,7 @@ std::string_view TGameInfo::ReadSource(const std::string& path, LoadState& state
 void TGameInfo::LoadListedFile(const std::string& dir, const DirEntry& entry) {
     listedPath_ = entry.nativePath;
     try {
-        LoadFromFile(dir + entry.name);
+        LoadFromFile(dir + entry.name); // the 1251 name: the record's Name shows it
     } catch (...) {
         listedPath_.clear();
         throw;
@@ -124,7 +124,7 @@ void TGameInfo::ReadLines(std::string_view text, LoadState& state) {
 
         if (name == "ФАЙЛ"_cp && !value.empty()) {
             if (!IncludeFile(value, state))
-                LogSourceError("Can't insert file '" + value + "' in text source '" + state.path + "'");
+                LogSourceError("Can't insert file '" + value + "' in text source '" + DisplayPath(state.path) + "'");
             continue;
         }
         if (!state.name.empty())

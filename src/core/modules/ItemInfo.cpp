@@ -166,7 +166,7 @@ void RegisterItemFile(const std::string& path) {
     const std::string fileName = ExtractFileName(path);
     const std::string id = fileName.substr(0, fileName.size() - ExtractFileExt(fileName).size());
     if (!IsValidIdent(id)) {
-        Log("Error item id '" + path + "'");
+        Log("Error item id '" + DisplayPath(path) + "'");
         return;
     }
     const auto lock = LockItems();

@@ -116,9 +116,9 @@ void TModuleInfo::LoadFromFile(const std::string& path) {
     if (IsValidIdent(Ident))
         AddError("Module '" + Name + "' initialized");
     else
-        AddError("Invalid module ident (file name): '" + path + "'");
+        AddError("Invalid module ident (file name): '" + DisplayPath(path) + "'");
     for (const DirEntry& itemFile : ListFilesWithExtension(Dir, ".ITEM"))
-        RegisterItemFile(Dir + itemFile.name);
+        RegisterItemFile(Dir + itemFile.pathName);
 }
 
 void TModuleInfo::StartLoading() {
@@ -229,7 +229,7 @@ void ScanFolder(const std::string& folder, const std::string& native, TModuleLis
         return;
     for (const DirEntry& entry : ListDirectory(dir)) {
         if (entry.isDirectory) {
-            ScanFolder(dir + entry.name, entry.nativePath, modules, state);
+            ScanFolder(dir + entry.pathName, entry.nativePath, modules, state);
             continue;
         }
         if (ExtractFileExt(entry.name) == ".module" && !RealPathInside(entry.nativePath, state).empty())

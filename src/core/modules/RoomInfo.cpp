@@ -185,7 +185,7 @@ void TRoomInfo::ApplyNamingRules(const std::string& path) {
         Title = ConvertText(Name);
     }
     if (!IsValidIdent(Ident))
-        AddError("Invalid room ident (file name): '" + path + "'");
+        AddError("Invalid room ident (file name): '" + DisplayPath(path) + "'");
 }
 
 bool TRoomInfo::ParseTag(TParseTagData& data) {

@@ -17,6 +17,9 @@
 #include <unordered_map>
 
 namespace ovr {
+
+const std::string_view* FindMemoryFile(std::string_view path1251, std::string* key);
+
 namespace {
 
 std::string NormaliseSeparators(std::string_view path) {
@@ -25,6 +28,55 @@ std::string NormaliseSeparators(std::string_view path) {
         if (c == '\\')
             c = '/';
     return out;
+}
+
+constexpr char kForeignNameMark = '\x98';
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The file-system name a foreign-name form stands for; false when the component is not one.
+bool DecodeForeignName(std::string_view component, std::string& native) {
+    if (component.size() < 3 || component.front() != kForeignNameMark || component.size() % 2 == 0)
+        return false;
+    std::string bytes;
+    for (size_t i = 1; i + 1 < component.size(); i += 2) {
+        const int high = HexDigitValue(component[i]);
+        const int low = HexDigitValue(component[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    if (bytes.find('/') != std::string::npos || bytes.find('\0') != std::string::npos || bytes == "." ||
+        bytes == "..")
+        return false;
+    native = std::move(bytes);
+    return true;
+}
+
+// The file-system form of a path with '/' separators, component by component.
+std::string NativeOf(std::string_view normalised1251) {
+    if (normalised1251.find(kForeignNameMark) == std::string_view::npos)
+        return Cp1251ToUtf8(normalised1251);
+    std::string native;
+    size_t pos = 0;
+    for (;;) {
+        const size_t end = std::min(normalised1251.find('/', pos), normalised1251.size());
+        const std::string_view component = normalised1251.substr(pos, end - pos);
+        std::string decoded;
+        native += DecodeForeignName(component, decoded) ? decoded : Cp1251ToUtf8(component);
+        if (end == normalised1251.size())
+            return native;
+        native += '/';
+        pos = end + 1;
+    }
 }
 
 bool Exists(const std::string& native) {
@@ -61,8 +113,10 @@ std::string ResolveIgnoringCase(const std::string& normalised1251) {
             end = normalised1251.size();
         const std::string_view component(normalised1251.data() + pos, end - pos);
         if (!component.empty()) {
-            std::string candidate = native + Cp1251ToUtf8(component);
-            if (!Exists(candidate) && component != "." && component != "..") {
+            std::string decoded;
+            const bool foreign = DecodeForeignName(component, decoded);
+            std::string candidate = native + (foreign ? decoded : Cp1251ToUtf8(component));
+            if (!foreign && !Exists(candidate) && component != "." && component != "..") {
                 const std::string match = FindEntryIgnoringCase(native, component);
                 if (match.empty())
                     return {};
@@ -198,7 +252,7 @@ EFileOpenError::EFileOpenError(const std::string& path, const std::string& reaso
 
 std::string NativePath(std::string_view path1251) {
     const std::string normalised = NormaliseSeparators(path1251);
-    std::string direct = Cp1251ToUtf8(normalised);
+    std::string direct = NativeOf(normalised);
     if (direct.empty() || Exists(direct))
         return direct;
     std::string matched = ResolveIgnoringCase(normalised);
@@ -206,6 +260,9 @@ std::string NativePath(std::string_view path1251) {
 }
 
 std::string FileIdentity(std::string_view path1251) {
+    std::string memoryKey;
+    if (FindMemoryFile(path1251, &memoryKey))
+        return memoryKey;
     const std::string native = NativePath(path1251);
     struct stat info {};
     if (::stat(native.c_str(), &info) != 0)
@@ -259,16 +316,22 @@ bool IsOpenableDocument(std::string_view path1251) {
 }
 
 std::string ReadFileBytes(std::string_view path1251, std::string* identity) {
+    std::string memoryKey;
+    if (const std::string_view* bytes = FindMemoryFile(path1251, &memoryKey)) {
+        if (identity)
+            *identity = std::move(memoryKey);
+        return std::string(*bytes);
+    }
     int error = 0;
     // Try the name as written first: the common case costs a single open.
-    std::string bytes = ReadNative(Cp1251ToUtf8(NormaliseSeparators(path1251)), error, identity);
+    std::string bytes = ReadNative(NativeOf(NormaliseSeparators(path1251)), error, identity);
     if (error == ENOENT || error == ENOTDIR) {
         const std::string matched = ResolveIgnoringCase(NormaliseSeparators(path1251));
         if (!matched.empty())
             bytes = ReadNative(matched, error, identity);
     }
     if (error != 0)
-        throw EFileOpenError(std::string(path1251), FailureText(error));
+        throw EFileOpenError(DisplayPath(path1251), FailureText(error));
     return bytes;
 }
 
@@ -281,7 +344,7 @@ std::string ReadListedContentFile(const std::string& nativePath, std::string_vie
     int error = 0;
     std::string bytes = ReadNative(nativePath, error, identity);
     if (error != 0)
-        throw EFileOpenError(std::string(path1251), FailureText(error));
+        throw EFileOpenError(DisplayPath(path1251), FailureText(error));
     return ContentBytesTo1251(bytes);
 }
 
@@ -301,11 +364,43 @@ std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
             const std::string full = IncludeTrailingSeparator(native) + entry->d_name;
             isDirectory = ::stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         }
-        entries.push_back(
-            {Utf8ToCp1251(name), IncludeTrailingSeparator(native) + entry->d_name, isDirectory});
+        entries.push_back({Utf8ToCp1251(name), ForeignNamePath(name),
+                           IncludeTrailingSeparator(native) + entry->d_name, isDirectory});
     }
     ::closedir(handle);
     return entries;
+}
+
+std::string ForeignNamePath(std::string_view nativeName) {
+    std::string name1251 = Utf8ToCp1251(nativeName);
+    if (Cp1251ToUtf8(name1251) == nativeName)
+        return name1251;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string form(1, kForeignNameMark);
+    for (const char c : nativeName) {
+        form += kDigits[static_cast<unsigned char>(c) >> 4];
+        form += kDigits[static_cast<unsigned char>(c) & 15];
+    }
+    return form;
+}
+
+std::string DisplayPath(std::string_view path1251) {
+    if (path1251.find(kForeignNameMark) == std::string_view::npos)
+        return std::string(path1251);
+    std::string shown;
+    size_t pos = 0;
+    for (;;) {
+        size_t end = pos;
+        while (end < path1251.size() && !IsPathSeparator(path1251[end]))
+            ++end;
+        const std::string_view component = path1251.substr(pos, end - pos);
+        std::string decoded;
+        shown += DecodeForeignName(component, decoded) ? Utf8ToCp1251(decoded) : std::string(component);
+        if (end == path1251.size())
+            return shown;
+        shown += path1251[end];
+        pos = end + 1;
+    }
 }
 
 std::vector<DirEntry> ListFilesWithExtension(std::string_view dir1251, std::string_view extension) {
@@ -322,7 +417,7 @@ std::vector<DirEntry> ListFilesWithExtension(std::string_view dir1251, std::stri
 
 bool CreateFolders(std::string_view dir1251) {
     std::error_code error;
-    const std::string native = Cp1251ToUtf8(NormaliseSeparators(dir1251));
+    const std::string native = NativeOf(NormaliseSeparators(dir1251));
     std::filesystem::create_directories(native, error);
     return !error && std::filesystem::is_directory(native, error);
 }
@@ -411,6 +506,47 @@ std::string SharedFileIdentity(std::string_view path1251) {
     if (const auto found = identities.find(key); found != identities.end())
         return found->second;
     return identities.emplace(key, FileIdentity(path1251)).first->second;
+}
+
+namespace {
+thread_local TMemoryFiles* gMemoryFiles = nullptr;
+
+// Equal for every spelling of one name, as the disk look-up matches names.
+std::string MemoryKey(std::string_view path1251) {
+    return "memory:" + UpperCase1251(NormaliseSeparators(path1251));
+}
+} // namespace
+
+struct TMemoryFiles::Entries {
+    std::unordered_map<std::string, std::string_view> files;
+};
+
+TMemoryFiles::TMemoryFiles() : entries_(new Entries), outer_(gMemoryFiles) {
+    gMemoryFiles = this;
+}
+
+TMemoryFiles::~TMemoryFiles() {
+    gMemoryFiles = outer_;
+    delete entries_;
+}
+
+void TMemoryFiles::Set(std::string_view path1251, std::string_view bytes) {
+    entries_->files[MemoryKey(path1251)] = bytes;
+}
+
+// The bytes of a file held in memory on this thread (and its key), or null.
+const std::string_view* FindMemoryFile(std::string_view path1251, std::string* key) {
+    if (!gMemoryFiles)
+        return nullptr;
+    std::string memoryKey = MemoryKey(path1251);
+    for (TMemoryFiles* files = gMemoryFiles; files; files = files->outer_) {
+        const auto found = files->entries_->files.find(memoryKey);
+        if (found != files->entries_->files.end()) {
+            *key = std::move(memoryKey);
+            return &found->second;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace ovr

@@ -2,6 +2,11 @@
 // Every file access of the core goes through here. Paths are Windows-1251 text as written in
 // content (content is written on Windows): either separator is accepted, and a name that does not
 // exist exactly is matched component by component ignoring letter case.
+//
+// A file or folder whose name has letters 1251 lacks is written in a path in its foreign-name
+// form (ForeignNamePath): the byte 0x98, which 1251 leaves unused, followed by the hex digits of
+// the name's file-system bytes. Such a path leads to exactly that entry, so two names that both
+// read "??" in 1251 stay two files; DisplayPath shows the form as the "?" text.
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -66,6 +71,27 @@ private:
     TSharedFileCache* outer_;
 };
 
+// While one of these lives on a thread, the files it holds are read from memory on that thread
+// instead of from the disk: readers are fed text already in memory (the fuzz targets) through the
+// same code that reads content files. Names match as on the disk: either separator, any letter
+// case. Every other name is read from the disk as usual.
+class TMemoryFiles {
+public:
+    TMemoryFiles();
+    ~TMemoryFiles();
+    TMemoryFiles(const TMemoryFiles&) = delete;
+    TMemoryFiles& operator=(const TMemoryFiles&) = delete;
+
+    // Adds or replaces the file; the bytes must outlive this object's use of them.
+    void Set(std::string_view path1251, std::string_view bytes);
+
+private:
+    friend const std::string_view* FindMemoryFile(std::string_view path1251, std::string* key);
+    struct Entries;
+    Entries* entries_;
+    TMemoryFiles* outer_;
+};
+
 // ReadContentFile through the thread's TSharedFileCache: the text the cache holds, or without a
 // cache, the text read into `storage`.
 std::string_view ReadSharedContentFile(std::string_view path1251, std::string& storage);
@@ -102,9 +128,15 @@ std::string ReadListedContentFile(const std::string& nativePath, std::string_vie
 
 struct DirEntry {
     std::string name;       // 1251, for display and the log: letters 1251 lacks read "?"
+    std::string pathName;   // 1251, to build paths by: `name`, or its foreign-name form
     std::string nativePath; // the file-system path of the entry, to open it by
     bool isDirectory = false;
 };
+// The 1251 path component that leads to the file-system name: its 1251 text when 1251 holds
+// every letter of it, else its foreign-name form.
+std::string ForeignNamePath(std::string_view nativeName);
+// The path as a reader sees it: every foreign-name form shown as its 1251 text ("??").
+std::string DisplayPath(std::string_view path1251);
 // The entries of one folder in file-system order, without "." and "..". A missing folder: empty.
 std::vector<DirEntry> ListDirectory(std::string_view dir1251);
 // Regular files of one folder (not its sub-folders) whose names end with `extension`

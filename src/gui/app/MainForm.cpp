@@ -46,6 +46,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -384,6 +385,12 @@ void TovrMainForm::ReleaseBookmarksButton() {
     MenuJustClosed_ = true;
     QTimer::singleShot(0, this, [this] { MenuJustClosed_ = false; });
     SpeedButton23->setDown(false);
+    // The press that opened the menu never saw its release (the menu took the mouse): end it
+    // outside the button, so that the button forgets the press without taking it for a click.
+    const QPointF outside(-1, -1);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, SpeedButton23->mapToGlobal(outside),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(SpeedButton23, &release);
     BookmarksButtonTag_ = 0;
     SpeedButton23->setChecked(false);
 }
@@ -440,6 +447,8 @@ void TovrMainForm::ShowBookmarkWindow(int index) {
         window->show();
     window->raise();
     window->activateWindow();
+    // Choosing a checked entry unchecks it, though the window stays open.
+    entries[position]->setChecked(window->isVisible());
 }
 
 void TovrMainForm::CloseBookmarkWindows() {
@@ -712,11 +721,16 @@ void TovrMainForm::OpenDocument(const std::string& name1251) {
         path = name1251;
     const QString native = QString::fromUtf8(NativePath(path).c_str());
     // A file that is not there cannot be opened, whatever the desktop would answer.
-    const bool opened = IsOpenableDocument(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(native));
-    if (opened)
+    if (!IsOpenableDocument(path)) {
+        ShowErrorBox(this, QStringLiteral("Не найден документ: ") + ToQString(path));
+        Log("Not found document link: " + path);
         return;
-    ShowErrorBox(this, QStringLiteral("Не найден документ: ") + ToQString(path));
-    Log("Not found document link: " + path);
+    }
+    // The file is there, but the desktop has no program for it (or refused to start one).
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(native))) {
+        ShowErrorBox(this, QStringLiteral("Не удалось открыть документ: ") + ToQString(path));
+        Log("Can't open document: " + path);
+    }
 }
 
 // --- window procedure, application events ------------------------------------------------------

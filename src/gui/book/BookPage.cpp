@@ -7,6 +7,7 @@
 #include "text/Folders.h"
 #include "ui/HtmlViewer.h"
 #include "ui/KeyboardShortcuts.h"
+#include "ui/ListColours.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
 
@@ -137,6 +138,7 @@ void TBookPage::CreateControls() {
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeView1->setMinimumWidth(120);
+    TreeView1->setItemDelegate(new TElidedTipDelegate(TreeView1));
     FrameViewer1 = new TFrameViewer(Splitter2);
     FrameViewer1->setObjectName(QStringLiteral("FrameViewer1"));
     FrameViewer1->SetDefBackground(palette().color(QPalette::Base));

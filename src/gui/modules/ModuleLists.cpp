@@ -2,6 +2,7 @@
 
 #include "modules/ModuleInfo.h"
 #include "modules/RoomInfo.h"
+#include "ui/ListColours.h"
 #include "ui/QtText.h"
 
 #include <QAbstractItemView>
@@ -43,10 +44,8 @@ void TModuleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                const QModelIndex& index) const {
     const QPalette& colours = option.palette;
     const bool marked = Marked(option);
-    const QColor fill = !marked                ? colours.color(QPalette::Base)
-                        : ListHasFocus(option) ? colours.color(QPalette::Highlight)
-                                               : colours.color(QPalette::Dark);
-    painter->fillRect(option.rect, fill);
+    const TRowColours selected = SelectedRowColours(colours, ListHasFocus(option));
+    painter->fillRect(option.rect, marked ? selected.Fill : colours.color(QPalette::Base));
     const auto* module = static_cast<const TModuleInfo*>(index.data(kModuleRole).value<void*>());
     if (module == nullptr)
         return;
@@ -54,13 +53,13 @@ void TModuleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QFont font = option.font;
     font.setBold(true);
     painter->setFont(font);
-    painter->setPen(marked ? colours.color(QPalette::HighlightedText) : colours.color(QPalette::Text));
+    painter->setPen(marked ? selected.Ink : colours.color(QPalette::Text));
     const QRect row = option.rect;
     const int ascent = QFontMetrics(font).ascent();
     painter->drawText(row.left() + 4, row.top() + 1 + ascent, ToQString(module->Name));
     font.setBold(false);
     painter->setFont(font);
-    painter->setPen(marked ? colours.color(QPalette::HighlightedText) : kGrey);
+    painter->setPen(marked ? selected.Ink : kGrey);
     const QString hint =
         QFontMetrics(font).elidedText(ToQString(module->Hint), Qt::ElideRight, row.width() - 18);
     painter->drawText(row.left() + 16, row.top() + 15 + QFontMetrics(font).ascent(), hint);

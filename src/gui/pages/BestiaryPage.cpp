@@ -10,6 +10,7 @@
 #include "ui/DropCheckListBox.h"
 #include "ui/HtmlViewer.h"
 #include "ui/KeyboardShortcuts.h"
+#include "ui/ListColours.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
 
@@ -78,6 +79,7 @@ void TBestiaryPage::CreateControls() {
     column->addLayout(search);
 
     ListBox1 = new QListWidget(left);
+    ListBox1->setItemDelegate(new TListRowDelegate(ListBox1));
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { padding: 2px 3px; }"));
     ListBox1->setUniformItemSizes(true);

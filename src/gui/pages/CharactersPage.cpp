@@ -9,6 +9,7 @@
 #include "text/Log.h"
 #include "ui/HtmlViewer.h"
 #include "ui/KeyboardShortcuts.h"
+#include "ui/ListColours.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
 #include "ui/SizableEdit.h"
@@ -134,6 +135,7 @@ void TCharactersPage::CreateControls() {
     column->addSpacing(4);
     column->addWidget(Panel13);
     ListBox2 = new QListWidget(left);
+    ListBox2->setItemDelegate(new TListRowDelegate(ListBox2));
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
     ListBox2->setStyleSheet(QStringLiteral("QListWidget::item { padding: 2px 3px; }"));
     column->addWidget(ListBox2, 1);

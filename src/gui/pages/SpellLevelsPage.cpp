@@ -8,6 +8,7 @@
 #include "text/Log.h"
 #include "ui/HtmlViewer.h"
 #include "ui/KeyboardShortcuts.h"
+#include "ui/ListColours.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
 
@@ -16,9 +17,11 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ovr {
 
@@ -43,12 +46,23 @@ QFont HeaderFont() {
     return font;
 }
 
-// The counts header above the spell list.
+// The widest text a counts box shows with two-digit counts, and the frame and padding around it.
+int WidestCountsBox(const QFontMetrics& metrics) {
+    TSpellLevelCounts counts{};
+    counts[1].fill(99);
+    int widest = 0;
+    for (const TCountsBox& box : CountsHeaderBoxes(counts, 1, 0))
+        widest = std::max(widest, metrics.horizontalAdvance(ToQString(box.Text)));
+    return widest + 2 + 4 + 3;
+}
+
+// The counts header above the spell list; never so narrow that its boxes cut their text short.
 class TCountsHeader : public QWidget {
 public:
     TCountsHeader(TSpellLevelsPage& page, QWidget* parent) : QWidget(parent), Page(page) {
         setFixedHeight(kCountsHeight);
         setFont(HeaderFont());
+        setMinimumWidth(kSpellCountColumns * WidestCountsBox(fontMetrics()));
     }
 
 protected:
@@ -120,6 +134,7 @@ void TSpellLevelsPage::CreateControls() {
     Panel21 = MakeHeaderBar(QStringLiteral("Уровни заклинаний"), this);
     QWidget* levels = MakeColumn(splitter, Panel21, layout);
     ListBox4 = new QListWidget(levels);
+    ListBox4->setItemDelegate(new TListRowDelegate(ListBox4));
     ListBox4->setObjectName(QStringLiteral("ListBox4"));
     ListBox4->setFont(ListFont());
     ListBox4->setUniformItemSizes(true);
@@ -182,6 +197,15 @@ void TSpellLevelsPage::FillLevelList() {
         }
         ListBox4->setCurrentRow(0);
     }
+    // The level list is as wide as its longest entry ("Дополнительные заклинания") at any size.
+    const QStyle* style = ListBox4->style();
+    const QFontMetrics metrics(ListBox4->font());
+    int widest = 0;
+    for (int row = 0; row < ListBox4->count(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(ListBox4->item(row)->text()));
+    const int textMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBox4) + 1);
+    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBox4);
+    ListBox4->setMinimumWidth(widest + textMargins + 2 * ListBox4->frameWidth() + scrollBar);
     RefreshLevel();
 }
 
@@ -293,10 +317,10 @@ void TSpellLevelsPage::PaintBox1Paint(QPainter& painter) {
 void TSpellLevelsPage::ListBox3DrawItem(QPainter& painter, int index, const QRect& rect, bool highlighted) {
     const QPalette& colours = ListBox3->palette();
     const TSpellInfo* spell = SpellAt(index);
+    const TRowColours selected = SelectedRowColours(colours, ListBox3->hasFocus());
     QColor background;
     if (highlighted)
-        background =
-            ListBox3->hasFocus() ? colours.color(QPalette::Highlight) : colours.color(QPalette::Dark);
+        background = selected.Fill;
     else if (spell != nullptr && spell->Special)
         background = kSpecialSpellColour;
     else
@@ -309,12 +333,12 @@ void TSpellLevelsPage::ListBox3DrawItem(QPainter& painter, int index, const QRec
     const QFontMetrics metrics(painter.font());
     const int textHeight = metrics.height(); // the height of "Ag"
     const int y = rect.top() + (rect.height() - textHeight) / 2;
-    const QColor ink = highlighted ? colours.color(QPalette::HighlightedText) : colours.color(QPalette::Text);
+    const QColor ink = highlighted ? selected.Ink : colours.color(QPalette::Text);
     painter.setPen(ink);
     painter.drawText(QRect(rect.left() + kElementMargin, y, rect.width() - kElementMargin, textHeight),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ListBox3->item(index)->text());
     if (spell->Special) {
-        painter.setPen(highlighted ? colours.color(QPalette::HighlightedText) : QColor(Qt::red));
+        painter.setPen(highlighted ? selected.Ink : QColor(Qt::red));
         painter.drawText(QRect(rect.left() + 3, y, kElementMargin - 3, textHeight),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          ToQString(LowerCase1251(spell->ElementName())));
