@@ -180,7 +180,6 @@ private slots:
         page.ListBox4->setCurrentRow(1); // the first level: six boxes
         QTest::qWait(20);
         QWidget& header = *page.PaintBox1;
-        const QFontMetrics metrics(header.font());
         TSpellLevelCounts counts = Form->Library().SpellLevelCounts;
         counts[1].fill(99); // two-digit counts: the widest text the boxes show in practice
         const std::vector<TCountsBox> boxes = CountsHeaderBoxes(counts, 1, header.width());
@@ -188,8 +187,11 @@ private slots:
         for (const TCountsBox& box : boxes) {
             // The text room inside the box's frame, as the header draws it.
             const int room = box.Width - 2 - 1 - 4 - 1 - 1;
-            QVERIFY2(metrics.horizontalAdvance(ToQString(box.Text)) <= room,
-                     qPrintable(QStringLiteral("%1 in %2 px").arg(ToQString(box.Text)).arg(room)));
+            const QString text = ToQString(box.Text);
+            const QFont font = TSpellLevelsPage::CountsBoxFont(header.font(), text, room);
+            QVERIFY2(
+                QFontMetrics(font).horizontalAdvance(text) <= room && font.pixelSize() >= 9,
+                qPrintable(QStringLiteral("%1 in %2 px at %3 px").arg(text).arg(room).arg(font.pixelSize())));
         }
     }
 

@@ -46,23 +46,12 @@ QFont HeaderFont() {
     return font;
 }
 
-// The widest text a counts box shows with two-digit counts, and the frame and padding around it.
-int WidestCountsBox(const QFontMetrics& metrics) {
-    TSpellLevelCounts counts{};
-    counts[1].fill(99);
-    int widest = 0;
-    for (const TCountsBox& box : CountsHeaderBoxes(counts, 1, 0))
-        widest = std::max(widest, metrics.horizontalAdvance(ToQString(box.Text)));
-    return widest + 2 + 4 + 3;
-}
-
-// The counts header above the spell list; never so narrow that its boxes cut their text short.
+// The counts header above the spell list.
 class TCountsHeader : public QWidget {
 public:
     TCountsHeader(TSpellLevelsPage& page, QWidget* parent) : QWidget(parent), Page(page) {
         setFixedHeight(kCountsHeight);
         setFont(HeaderFont());
-        setMinimumWidth(kSpellCountColumns * WidestCountsBox(fontMetrics()));
     }
 
 protected:
@@ -297,6 +286,15 @@ void TSpellLevelsPage::HtmlViewer3HotSpotClick(const QString& link, bool& handle
 
 // --- painting ----------------------------------------------------------------------------------
 
+QFont TSpellLevelsPage::CountsBoxFont(const QFont& font, const QString& text, int room) {
+    // A narrow window makes the letters smaller rather than cutting "Общие: 12" short.
+    constexpr int kSmallestPixelSize = 9;
+    QFont fitted = font;
+    while (QFontMetrics(fitted).horizontalAdvance(text) > room && fitted.pixelSize() > kSmallestPixelSize)
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    return fitted;
+}
+
 void TSpellLevelsPage::PaintBox1Paint(QPainter& painter) {
     const QColor window = palette().color(QPalette::Base);
     for (const TCountsBox& box :
@@ -307,8 +305,9 @@ void TSpellLevelsPage::PaintBox1Paint(QPainter& painter) {
         painter.setBrush(box.Special ? kSpecialSpellColour : window);
         painter.drawRect(frame.adjusted(0, 0, -1, -1));
         const QRect text = frame.adjusted(1 + 4, 1, -1 - 1, -1);
-        const QString caption =
-            painter.fontMetrics().elidedText(ToQString(box.Text), Qt::ElideRight, text.width());
+        const QString whole = ToQString(box.Text);
+        painter.setFont(CountsBoxFont(PaintBox1->font(), whole, text.width()));
+        const QString caption = painter.fontMetrics().elidedText(whole, Qt::ElideRight, text.width());
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
     }

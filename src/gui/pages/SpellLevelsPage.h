@@ -51,6 +51,8 @@ public:
 
     // Painting, called by the owner-drawn controls.
     void PaintBox1Paint(QPainter& painter);
+    // The font of a counts box: the header's, made smaller (down to 9 pixels) until the text fits.
+    static QFont CountsBoxFont(const QFont& font, const QString& text, int room);
     void ListBox3DrawItem(QPainter& painter, int index, const QRect& rect, bool highlighted);
 
 private:
