@@ -105,6 +105,7 @@ private slots:
         QVERIFY(!ForwardEnabled());
         SetAppDir(Installation->Path1251());
         Form->show();
+        QVERIFY(test::WaitForStartup(*Form));
         QVERIFY(Form->StartupDone());
 
         QCOMPARE(Tree().topLevelItemCount(), 1);

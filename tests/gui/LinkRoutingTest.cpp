@@ -261,6 +261,7 @@ void LinkRoutingTest::routeLink() {
     TovrMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitFor([&] { return !form.StartupRunning(); }, 60000)); // content read
     QVERIFY(form.StartupDone());
     const size_t linesBefore = installation.LogLines().size();
 
@@ -309,6 +310,7 @@ void LinkRoutingTest::sameTargetFromBookAndCard() {
     TovrMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitFor([&] { return !form.StartupRunning(); }, 60000)); // content read
     // The book's start page links the goblin in plain text.
     THtmlViewer* book = form.BookPage()->FrameViewer1;
     QVERIFY(book->document()->toPlainText().contains(QStringLiteral("Начало книги")));
@@ -327,6 +329,7 @@ void LinkRoutingTest::cardLinkSwitchesPage() {
     TovrMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitFor([&] { return !form.StartupRunning(); }, 60000)); // content read
     form.SetPage(kBestiaryPage);
     THtmlViewer* card = form.BestiaryPage()->HtmlViewer1;
     QTRY_VERIFY(card->document()->toPlainText().contains(QStringLiteral("искры")));

@@ -94,6 +94,8 @@ std::unique_ptr<TovrMainForm> ShowMainForm() {
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         qWarning("the main window was not exposed");
+    if (!QTest::qWaitFor([&] { return !form->StartupRunning(); }, 60000))
+        qWarning("start-up did not end");
     return form;
 }
 

@@ -2,10 +2,10 @@
 // Helpers of the page tests: a small installation in a temporary folder (content files in
 // Windows-1251, as real content is), the main window started on it, and the message boxes and
 // log lines it produced.
-#include "text/Folders.h"
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "text/Cp1251.h"
+#include "text/Folders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,11 +83,18 @@ public:
     std::vector<TMessageBoxRequest> Boxes;
 };
 
-// The main window on the installation, shown (which runs start-up) and active.
+// Runs the event loop until the window's start-up, which reads on worker threads, has ended.
+inline bool WaitForStartup(const TovrMainForm& form) {
+    return QTest::qWaitFor([&] { return !form.StartupRunning(); }, 60000);
+}
+
+// The main window on the installation, shown (which runs start-up), filled and active.
 inline std::unique_ptr<TovrMainForm> StartMainWindow(const TInstallation& installation) {
     SetAppDir(installation.Path1251());
     auto form = std::make_unique<TovrMainForm>();
     form->show();
+    if (!WaitForStartup(*form))
+        qWarning("start-up did not end");
     QApplication::setActiveWindow(form.get());
     if (!QTest::qWaitForWindowActive(form.get()))
         qWarning("the main window did not become active");

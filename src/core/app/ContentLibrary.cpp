@@ -1,40 +1,12 @@
 #include "ContentLibrary.h"
 
-#include "text/FileAccess.h"
-#include "text/Folders.h"
+#include "app/StartupLoader.h"
 #include "text/Log.h"
 
 #include <cstdio>
 
 namespace ovr {
 namespace {
-
-void LogException(const char* message) {
-    Log(std::string("Exception: ") + message);
-}
-
-// Reads every file of one folder (not its sub-folders) with the extension into a new record, in
-// file-system order; a record whose Title is empty after loading is dropped without a word. A
-// record that cannot be read is logged and dropped: the others are read on.
-template <class TRecord>
-void ReadRecords(const std::string& dir, const char* extension, std::vector<std::unique_ptr<TRecord>>& list) {
-    list.clear();
-    for (const DirEntry& entry : ListFilesWithExtension(dir, extension)) {
-        auto record = std::make_unique<TRecord>();
-        try {
-            record->LoadListedFile(dir, entry);
-        } catch (const std::exception& error) {
-            LogException(error.what());
-            continue;
-        }
-        if (!record->Title.empty())
-            list.push_back(std::move(record));
-    }
-}
-
-void LogFound(size_t count, const char* what) {
-    Log("Found " + std::to_string(count) + " " + what);
-}
 
 std::string Format(const char* format, auto... values) {
     char buffer[160];
@@ -45,71 +17,33 @@ std::string Format(const char* format, auto... values) {
 } // namespace
 
 void TContentLibrary::RunStartup(TStartupObserver& observer) {
-    CreateFolders(SavesDir());          // a saves folder that cannot be made only fails saving later
-    const TSharedFileCache sharedFiles; // includes and tables shared by many records: read once
-    ReadCreatures(observer);
-    ReadCharacters(observer);
-    ReadBook(observer);
-    observer.DiceStep();
-    ReadSpells(observer);
-    LogSpellStatistics();
-    ReadModules(observer);
-    Log("Initialization OK");
+    const auto queue = std::make_shared<TPumpedQueue>();
+    TStartupLoader loader(*this, observer, queue);
+    loader.Start();
+    while (!queue->PumpUntil([&] { return loader.Finished() || loader.Failed(); }, std::chrono::minutes(1))) {
+    }
+    if (loader.Failed())
+        std::rethrow_exception(loader.Error());
 }
 
 void TContentLibrary::ReadCreatures(TStartupObserver& observer) {
-    Log("Reading creatures...");
-    ReadRecords(CreaturesDir(), ".creature", Creatures);
-    observer.CreaturesLoaded();
-    LogFound(Creatures.size(), "creature(s)");
+    ReadFamilyNow(TContentFamily::Creatures, *this, observer);
 }
 
 void TContentLibrary::ReadCharacters(TStartupObserver& observer) {
-    Log("Reading characters...");
-    ReadRecords(CharactersDir(), ".character", Characters);
-    observer.CharactersLoaded();
-    LogFound(Characters.size(), "character(s)");
+    ReadFamilyNow(TContentFamily::Characters, *this, observer);
 }
 
 void TContentLibrary::ReadBook(TStartupObserver& observer) {
-    Log("Reading book structure...");
-    const std::string dir = RulesBookDir();
-    try {
-        RuleBook.LoadFromFile(dir + "RulesBook.info");
-    } catch (const std::exception& error) {
-        // Without its structure the book stays empty; the rest of the content is read on.
-        RuleBook.Clear();
-        LogException(error.what());
-    }
-    for (const auto& item : RuleBook.Items) {
-        if (item->Kind == TRuleBookItemKind::ikDoc || item->Kind == TRuleBookItemKind::ikFile ||
-            item->FileName.empty())
-            continue;
-        const std::string path = dir + item->FileName;
-        if (!FileExists(path))
-            Log("Book file not exsists: " + path);
-    }
-    observer.BookLoaded();
+    ReadFamilyNow(TContentFamily::Book, *this, observer);
 }
 
 void TContentLibrary::ReadSpells(TStartupObserver& observer) {
-    Log("Reading spells...");
-    ReadRecords(SpellsDir(), ".spell", Spells);
-    observer.SpellsLoaded();
-    LogFound(Spells.size(), "spell(s)");
+    ReadFamilyNow(TContentFamily::Spells, *this, observer);
 }
 
 void TContentLibrary::ReadModules(TStartupObserver& observer) {
-    Log("Reading modules...");
-    FlushModuleLogs();
-    Modules.clear();
-    ScanModules(ModulesDir(), Modules, [this](TModuleInfo* module) {
-        PendingLogModules.Queue(module);
-        if (OnModuleLoaded)
-            OnModuleLoaded(module);
-    });
-    observer.ModulesLoaded();
-    LogFound(Modules.size(), "module(s)");
+    ReadFamilyNow(TContentFamily::Modules, *this, observer);
 }
 
 void TContentLibrary::LogSpellStatistics() {

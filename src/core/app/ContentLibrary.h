@@ -54,10 +54,11 @@ public:
     // the log (the window refreshes its lists and closes its loading window there).
     std::function<void(TModuleInfo*)> OnModuleLoaded;
 
-    // Creates the saves folder and reads creatures, characters, the book and spells, logging
-    // progress and counts, and calls the observer's hooks in between. A record or a book
+    // Creates the saves folder and reads creatures, characters, the book, spells and modules,
+    // logging progress and counts, and calls the observer's hooks in between. A record or a book
     // structure that cannot be read writes "Exception: " + its message to the log and is left
-    // out; the sequence goes on.
+    // out; the sequence goes on. The families are read on worker threads (TStartupLoader) while
+    // this thread waits; the log and the hooks come in the order of the steps, on this thread.
     void RunStartup(TStartupObserver& observer);
 
     // The single steps of RunStartup, in its order.

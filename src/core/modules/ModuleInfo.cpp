@@ -192,6 +192,7 @@ struct TScanState {
     std::string root; // the real path of the searched folder, with a trailing separator
     std::set<std::string> visited;
     const TModuleInfo::TLoadedHandler& onLoaded;
+    const std::function<bool()>& stopRequested;
 };
 
 // The real path of a folder or file when it lies inside the searched folder, else "".
@@ -228,6 +229,8 @@ void ScanFolder(const std::string& folder, const std::string& native, TModuleLis
     if (real.empty() || !state.visited.insert(real).second)
         return;
     for (const DirEntry& entry : ListDirectory(dir)) {
+        if (state.stopRequested && state.stopRequested())
+            return;
         if (entry.isDirectory) {
             ScanFolder(dir + entry.pathName, entry.nativePath, modules, state);
             continue;
@@ -239,9 +242,9 @@ void ScanFolder(const std::string& folder, const std::string& native, TModuleLis
 
 } // namespace
 
-void ScanModules(const std::string& folder, TModuleList& modules,
-                 const TModuleInfo::TLoadedHandler& onLoaded) {
-    TScanState state{{}, {}, onLoaded};
+void ScanModules(const std::string& folder, TModuleList& modules, const TModuleInfo::TLoadedHandler& onLoaded,
+                 const std::function<bool()>& stopRequested) {
+    TScanState state{{}, {}, onLoaded, stopRequested};
     const std::string native = NativePath(IncludeTrailingSeparator(folder));
     std::error_code error;
     state.root = std::filesystem::canonical(native, error).string();

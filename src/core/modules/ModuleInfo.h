@@ -76,8 +76,9 @@ using TModuleList = std::vector<std::unique_ptr<TModuleInfo>>;
 // Finds every description file (extension ".module", exactly) in the folder and its sub-folders,
 // depth first in file-system order, reads it and appends the module (unless its Title is empty)
 // with `onLoaded` installed. A description file that cannot be read throws EFileOpenError.
-void ScanModules(const std::string& folder, TModuleList& modules,
-                 const TModuleInfo::TLoadedHandler& onLoaded);
+// The scan ends early, before the next file, once `stopRequested` returns true.
+void ScanModules(const std::string& folder, TModuleList& modules, const TModuleInfo::TLoadedHandler& onLoaded,
+                 const std::function<bool()>& stopRequested = {});
 
 // The first module whose Ident equals the text exactly, or null.
 TModuleInfo* FindModuleByIdent(const TModuleList& modules, const std::string& ident);

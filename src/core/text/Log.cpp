@@ -15,8 +15,13 @@ namespace {
 std::mutex gLogLock;
 bool gLogStarted = false;
 LogObserver gObserver = nullptr;
+thread_local std::vector<std::string>* gCapture = nullptr;
 
 void WriteLines(const std::string* lines, size_t count) {
+    if (gCapture) {
+        gCapture->insert(gCapture->end(), lines, lines + count);
+        return;
+    }
     std::lock_guard lock(gLogLock);
     const std::string path = NativePath(WritableDir() + "ovrLog.txt");
     struct stat info;
@@ -43,6 +48,14 @@ void Log(const std::string& line) {
 
 void LogLines(const std::vector<std::string>& lines) {
     WriteLines(lines.data(), lines.size());
+}
+
+TLogCapture::TLogCapture(std::vector<std::string>& lines) : outer_(gCapture) {
+    gCapture = &lines;
+}
+
+TLogCapture::~TLogCapture() {
+    gCapture = outer_;
 }
 
 void SetLogObserver(LogObserver observer) {

@@ -14,6 +14,19 @@ void LogLines(const std::vector<std::string>& lines);
 using LogObserver = void (*)(const std::string& line);
 void SetLogObserver(LogObserver observer);
 
+// While one of these lives on a thread, the lines that thread logs are kept in `lines` instead of
+// written: start-up reads families on worker threads and writes each family's lines in order.
+class TLogCapture {
+public:
+    explicit TLogCapture(std::vector<std::string>& lines);
+    ~TLogCapture();
+    TLogCapture(const TLogCapture&) = delete;
+    TLogCapture& operator=(const TLogCapture&) = delete;
+
+private:
+    std::vector<std::string>* outer_;
+};
+
 // Forgets that this run has written the log, so the next line starts a new file (tests).
 void ResetLogStarted();
 

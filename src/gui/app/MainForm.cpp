@@ -5,6 +5,7 @@
 #include "app/LibrarySearch.h"
 #include "app/MessageBoxes.h"
 #include "app/QtMainThreadQueue.h"
+#include "app/StartupLoader.h"
 #include "app/WindowLayout.h"
 #include "content/GameInfo.h"
 #include "text/FileAccess.h"
@@ -13,6 +14,7 @@
 #include "text/TextTools.h"
 #include "ui/HtmlViewer.h"
 #include "ui/KeyboardShortcuts.h"
+#include "ui/LoadingPlaceholder.h"
 #include "ui/Pictures.h"
 #include "ui/QtText.h"
 #include "ui/WndProcHooks.h"
@@ -60,6 +62,7 @@
 #include <QWheelEvent>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace ovr {
 
@@ -167,14 +170,37 @@ class TovrMainForm::TStartupSteps : public TStartupObserver {
 public:
     explicit TStartupSteps(TovrMainForm& form) : Form(form) {}
 
-    void CreaturesLoaded() override { Form.BestiaryPage_->OnContentLoaded(); }
-    void CharactersLoaded() override { Form.CharactersPage_->OnContentLoaded(); }
-    void BookLoaded() override { Form.BookPage_->OnContentLoaded(); }
-    void DiceStep() override { Form.DicePage_->OnContentLoaded(); }
-    void SpellsLoaded() override { Form.SpellLevelsPage_->OnContentLoaded(); }
+    void CreaturesLoaded() override {
+        Form.BestiaryPage_->OnContentLoaded();
+        Form.PageArrived(Form.BestiaryPage_);
+        emit Form.ContentArrived(static_cast<int>(TContentFamily::Creatures));
+    }
+    void CharactersLoaded() override {
+        Form.CharactersPage_->OnContentLoaded();
+        Form.PageArrived(Form.CharactersPage_);
+        emit Form.ContentArrived(static_cast<int>(TContentFamily::Characters));
+    }
+    void BookLoaded() override {
+        Form.BookPage_->OnContentLoaded();
+        Form.PageArrived(Form.BookPage_);
+        emit Form.ContentArrived(static_cast<int>(TContentFamily::Book));
+    }
+    void DiceStep() override {
+        Form.DicePage_->OnContentLoaded();
+        Form.PageArrived(Form.DicePage_);
+    }
+    void SpellsLoaded() override {
+        Form.SpellLevelsPage_->OnContentLoaded();
+        Form.PageArrived(Form.SpellLevelsPage_);
+        emit Form.ContentArrived(static_cast<int>(TContentFamily::Spells));
+    }
     // The first module stands selected at start and its rooms start loading in the background;
     // its reports reach the log once they have loaded.
-    void ModulesLoaded() override { Form.ModulesPage_->OnContentLoaded(); }
+    void ModulesLoaded() override {
+        Form.ModulesPage_->OnContentLoaded();
+        Form.PageArrived(Form.ModulesPage_);
+        emit Form.ContentArrived(static_cast<int>(TContentFamily::Modules));
+    }
 
 private:
     TovrMainForm& Form;
@@ -295,6 +321,7 @@ void TovrMainForm::CreatePages() {
     for (int index = 0; index < 6; ++index) {
         pages[index]->setObjectName(QString::fromLatin1(names[index]));
         Notebook1->addWidget(pages[index]);
+        new TLoadingPlaceholder(pages[index]); // until start-up hands the page its content
     }
 }
 
@@ -467,6 +494,8 @@ TSpellSheetForm* TovrMainForm::SpellSheet() const {
 }
 
 void TovrMainForm::ShowSpellSheet() {
+    if (!FamilyArrived(TContentFamily::Spells))
+        return; // the sheet lists the spells: it opens once they have arrived
     if (SpellSheet_ == nullptr) {
         SpellSheet_ = new TSpellSheetForm(*this, this);
         SpellSheet_->setWindowFlag(Qt::Window, true);
@@ -685,9 +714,16 @@ bool TovrMainForm::RouteLink(const QString& link, bool encoded) {
         {QLatin1StringView("spell:"), TScheme::Spell},       {QLatin1StringView("char:"), TScheme::Character},
         {QLatin1StringView("doc:"), TScheme::Document},
     };
+    // The content each scheme's target lives in (documents are plain files, opened on demand).
+    static const std::optional<TContentFamily> kSchemeFamilies[] = {
+        TContentFamily::Creatures, TContentFamily::Book, TContentFamily::Spells, TContentFamily::Characters,
+        std::nullopt};
     for (const auto& scheme : kSchemes) {
         if (!link.startsWith(scheme.Prefix, Qt::CaseSensitive))
             continue;
+        const auto& family = kSchemeFamilies[static_cast<int>(scheme.Scheme)];
+        if (family && !FamilyArrived(*family))
+            return true; // clicked before its content arrived: nothing to show yet
         std::string argument = FromQString(link.mid(scheme.Prefix.size()));
         if (encoded)
             argument = HexDecode(argument);
@@ -814,6 +850,8 @@ void ShowNoContentLine(QMainWindow& window) {
     label->setObjectName(QStringLiteral("NoContentLabel"));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     window.statusBar()->addWidget(label);
+    window.statusBar()->show(); // made after the window was shown
+    label->show();
 }
 
 } // namespace
@@ -833,12 +871,35 @@ void TovrMainForm::resizeEvent(QResizeEvent* event) {
 void TovrMainForm::RunStartup() {
     StartupRun_ = true;
     SessionDialogs_.StartIn(ToQString(SavesDir()));
-    TStartupSteps steps(*this);
+    StartupSteps_ = std::make_unique<TStartupSteps>(*this);
+    Startup_ = std::make_unique<TStartupLoader>(*Library_, *StartupSteps_, LoadingQueue_);
+    Startup_->OnDone = [this] { StartupEnded(); };
     try {
-        Library_->RunStartup(steps);
-    } catch (...) {
-        // The sequence ends at the failing step; the window stays as far as it got.
+        Startup_->Start();
+    } catch (...) { // no thread could be started
+        Startup_.reset();
         ApplicationEvents1Exception(std::current_exception());
+        ShowNoContentLine(*this);
+        Search_->IndexLibrary();
+    }
+}
+
+bool TovrMainForm::StartupRunning() const {
+    return Startup_ != nullptr && !Startup_->Finished() && !Startup_->Failed();
+}
+
+bool TovrMainForm::FamilyArrived(TContentFamily family) const {
+    return StartupDone_ || (Startup_ != nullptr && Startup_->Arrived(family));
+}
+
+void TovrMainForm::PageArrived(QWidget* page) {
+    delete page->findChild<TLoadingPlaceholder*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void TovrMainForm::StartupEnded() {
+    if (Startup_->Failed()) {
+        // The sequence ends at the failing step; the window stays as far as it got.
+        ApplicationEvents1Exception(Startup_->Error());
         ShowNoContentLine(*this);
         Search_->IndexLibrary();
         return;
@@ -849,10 +910,10 @@ void TovrMainForm::RunStartup() {
 void TovrMainForm::FinishStartup() {
     if (Library_->HoldsNothing())
         ShowNoContentLine(*this);
-    SetPage(kBookPage);
     if (QTreeWidgetItem* selected = BookPage_->TreeView1->currentItem())
         BookPage_->TreeView1->scrollToItem(selected);
-    if (const int page = RestorePage_ ? SavedPage(*Notebook1) : -1; page >= 0)
+    // The last run's page, unless the game master has left the book while the content arrived.
+    if (const int page = RestorePage_ ? SavedPage(*Notebook1) : -1; page >= 0 && CurrentPage() == kBookPage)
         SetPage(page);
     StartupDone_ = true;
     Search_->IndexLibrary();
@@ -878,6 +939,7 @@ void TovrMainForm::FormDestroy() {
     if (Destroyed_)
         return;
     Destroyed_ = true;
+    Startup_.reset(); // a start-up still reading stops after its current file
     Library_->FlushModuleLogs();
     Log("Finalization");
 }

@@ -2,6 +2,7 @@
 // The main window: the top panel of tool buttons, the notebook of six pages, the bookmarks menu
 // of secondary windows, link routing between the pages, and the start-up sequence run when the
 // window is first shown.
+#include "app/ContentFamilies.h"
 #include "modules/LoadingForm.h"
 #include "play/MasterNotesWindow.h"
 #include "play/PlayWindow.h"
@@ -26,6 +27,7 @@ namespace ovr {
 
 class TContentLibrary;
 class TMainThreadQueue;
+class TStartupLoader;
 class TBestiaryPage;
 class TCharactersPage;
 class TDicePage;
@@ -114,12 +116,17 @@ public:
     // The application-wide exception handler: a file-open error goes to the log as
     // "Exception: " + message, anything else to an error box.
     void ApplicationEvents1Exception(std::exception_ptr error);
-    // Runs the start-up sequence now (normally run once when the window is first shown).
+    // Starts the start-up sequence now (normally run once when the window is first shown): the
+    // content is read on worker threads and each page is filled as its family arrives.
     void RunStartup();
     // Brings back the last run's layout, before the window is shown: size, position and splitters
     // now, the page at the end of start-up. The layout is kept whenever the window closes.
     void RestoreLayout();
+    // Start-up has read and shown everything.
     bool StartupDone() const { return StartupDone_; }
+    // Whether start-up is still reading content (it has started and has neither finished nor
+    // failed).
+    bool StartupRunning() const;
 
     // Controls, by the names of the window's description.
     QFrame* Panel1 = nullptr;             // the top panel
@@ -134,6 +141,10 @@ public:
     QTimer* Timer1 = nullptr;             // writes the reports of loaded modules to the log
     // The page button with the given tag (notebook index), or null.
     QToolButton* PageButton(int tag) const;
+
+signals:
+    // A content family (TContentFamily) has arrived and its page has been filled.
+    void ContentArrived(int family);
 
 protected:
     bool event(QEvent* event) override;
@@ -159,10 +170,17 @@ private:
     void SpeedButton23MouseDown();
     void ReleaseBookmarksButton();
     bool ApplicationEvents1Message(QObject* receiver, QEvent* event);
+    void StartupEnded();
     void FinishStartup();
+    // Whether the family a link or window needs has arrived; until then it does nothing.
+    bool FamilyArrived(TContentFamily family) const;
+    // The page's content has arrived: its "Загрузка..." goes.
+    void PageArrived(QWidget* page);
     void FormDestroy();
 
     std::unique_ptr<TContentLibrary> Library_;
+    std::unique_ptr<TStartupSteps> StartupSteps_;
+    std::unique_ptr<TStartupLoader> Startup_;
     std::shared_ptr<TMainThreadQueue> LoadingQueue_;
     TBestiaryPage* BestiaryPage_ = nullptr;
     TCharactersPage* CharactersPage_ = nullptr;
