@@ -36,6 +36,8 @@ private:
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("the main window was not exposed");
+        if (!test::WaitForStartup(*form))
+            qWarning("start-up did not end");
         return form;
     }
 
@@ -44,6 +46,8 @@ private:
         SetAppDir(Installation->Path1251());
         TovrMainForm form;
         form.show();
+        if (!test::WaitForStartup(form))
+            qWarning("start-up did not end");
         return form.BookPage()->Splitter2->sizes();
     }
 
