@@ -22,6 +22,11 @@ struct TInstallationSize {
     int BookPages = 60; // in chapters of ten
 };
 
+// One creature in this many has a picture on disk (in "img/", written by whoever needs it:
+// CreaturePicture); the others name a picture in a folder that does not exist ("pics/"), the way
+// content often lacks its pictures.
+inline constexpr int kCreaturePictureEvery = 50;
+
 inline constexpr int kSharedIncludes = 40;
 inline constexpr int kSharedTables = 20;
 
@@ -116,8 +121,7 @@ public:
         WriteShared("Characters", prose);
         WriteShared("Spells", prose);
         for (int i = 0; i < size_.Creatures; ++i)
-            Write("Creatures/" + std::string("Существо "_cp) + Number(i, 5) + ".creature",
-                  Creature(i, prose));
+            Write("Creatures/" + CreatureName(i) + ".creature", Creature(i, prose));
         for (int i = 0; i < size_.Characters; ++i)
             Write("Characters/" + std::string("Персонаж "_cp) + Number(i, 3) + ".character",
                   Character(i, prose));
@@ -133,6 +137,12 @@ public:
     TGeneratedInstallation& operator=(const TGeneratedInstallation&) = delete;
 
     const TInstallationSize& Size() const { return size_; }
+    // The Name of creature i (its file name without the extension).
+    static std::string CreatureName(int i) { return "Существо "_cp + Number(i, 5); }
+    // Whether creature i names a picture in "img/" rather than one in the missing "pics/".
+    static bool HasPicture(int i) { return i % kCreaturePictureEvery == 0; }
+    // The path (1251) of the picture creature i names.
+    std::string CreaturePicture(int i) const { return Dir() + "Creatures/" + PictureName(i, '/'); }
     std::string Dir() const { return Utf8ToCp1251(root_.string()) + "/"; }
     // The files start-up reads, and their bytes.
     const std::vector<std::string>& Files() const { return files_; }
@@ -181,8 +191,7 @@ private:
                Section("ЖК"_cp, std::to_string(1 + i % 8) + "+1") +
                Section("АТАКИ"_cp, prose.Paragraphs(1, 2)) + Section("ИО"_cp, std::to_string(10 * i)) +
                Section("ВУ"_cp, prose.Line()) + Section("ОПИСАНИЕ"_cp, Description(i, prose)) +
-               Section("УЯЗВИМОСТЬ"_cp, prose.Line()) +
-               Section("РИСУНОК"_cp, "pics\\c" + std::to_string(i) + ".png");
+               Section("УЯЗВИМОСТЬ"_cp, prose.Line()) + Section("РИСУНОК"_cp, PictureName(i, '\\'));
     }
 
     std::string Character(int i, TProse& prose) {
@@ -220,6 +229,11 @@ private:
         info += "FILE sheet \"Лист\" \"sheet.pdf\"\n"_cp;
         Write("RulesBook/index.html", "<html><body>index</body></html>", false);
         Write("RulesBook/RulesBook.info", info);
+    }
+
+    static std::string PictureName(int i, char separator) {
+        return (HasPicture(i) ? "img" : "pics") + std::string(1, separator) + "c" + std::to_string(i) +
+               ".png";
     }
 
     TInstallationSize size_;

@@ -1,0 +1,452 @@
+// The clicks and keystrokes of the main window on a generated installation (scale 1: 5,000
+// creatures, 500 character classes, 3,000 spells; scale 4: four times as many): how long the main
+// thread is busy at a stretch from the click until everything it caused has been painted. Each
+// action is driven as the user drives it (mouse clicks and keys on the real controls); the time
+// reported per iteration is its longest stretch, the counter max_ms the longest of all iterations.
+#include "GeneratedInstallation.h"
+
+#include "app/ContentLibrary.h"
+#include "app/MainForm.h"
+#include "app/MessageBoxes.h"
+#include "book/BookPage.h"
+#include "pages/BestiaryPage.h"
+#include "pages/CharactersPage.h"
+#include "pages/CreatureForm.h"
+#include "pages/SpellLevelsPage.h"
+#include "pages/SpellSheetForm.h"
+#include "text/Folders.h"
+#include "text/TextTools.h"
+#include "ui/DropCheckListBox.h"
+#include "ui/HtmlViewer.h"
+#include "ui/QtText.h"
+#include "ui/SizableEdit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace ovr {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class Duration> double Milliseconds(Duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// One stretch of the main thread: wall-clock time and the thread's own processor time (the same
+// unless the machine is busy with other work).
+struct TStretch {
+    Clock::duration Wall{};
+    std::chrono::nanoseconds Cpu{};
+};
+
+std::chrono::nanoseconds ThreadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+template <class Work> TStretch Timed(Work work) {
+    const auto wall = Clock::now();
+    const auto cpu = ThreadCpuTime();
+    work();
+    return {Clock::now() - wall, ThreadCpuTime() - cpu};
+}
+
+TStretch Longer(const TStretch& a, const TStretch& b) {
+    return {std::max(a.Wall, b.Wall), std::max(a.Cpu, b.Cpu)};
+}
+
+// The longest stretch of one action: the action itself (the event handlers of the click run in
+// it), then every round of the event loop until `settleMs` have passed (paints, posted events,
+// timers such as the spell sheet's delayed refilter).
+TStretch LongestStretch(const std::function<void()>& action, int settleMs = 40) {
+    TStretch longest = Timed(action);
+    const auto until = Clock::now() + std::chrono::milliseconds(settleMs);
+    while (Clock::now() < until) {
+        longest = Longer(longest, Timed([] {
+                             QCoreApplication::processEvents(QEventLoop::AllEvents);
+                             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                         }));
+        QTest::qSleep(1);
+    }
+    return longest;
+}
+
+// Lets the window finish whatever it does, outside the measured stretches.
+void Settle(int ms = 60) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qSleep(1);
+    }
+}
+
+// The offscreen platform's notes on what it cannot do for windows (raise, size hints) are left out.
+QtMessageHandler gStandardHandler = nullptr;
+void QuietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QStringLiteral("This plugin does not support")))
+        return;
+    if (gStandardHandler != nullptr)
+        gStandardHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+void WritePicture(const std::string& path1251, int seed) {
+    QImage picture(240, 180, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient shade(0, 0, 240, 180);
+    shade.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 160, 220));
+    shade.setColorAt(1, QColor::fromHsv(seed * 91 % 360, 200, 120));
+    painter.fillRect(picture.rect(), shade);
+    painter.end();
+    const QString native = QString::fromUtf8(Cp1251ToUtf8(path1251).c_str());
+    QDir().mkpath(QFileInfo(native).absolutePath());
+    picture.save(native, "PNG");
+}
+
+// Scale 1: 5,000 creatures, 500 character classes and 3,000 spells; scale n: n times as many.
+bench::TInstallationSize ScaledSize(int scale) {
+    const bench::TInstallationSize one;
+    return {one.Creatures * scale, one.Characters * scale, one.Spells * scale, one.BookPages};
+}
+
+// The generated installation with the main window started on it and its pages filled.
+class TWindowFixture {
+public:
+    explicit TWindowFixture(int scale) : Installation(ScaledSize(scale)) {
+        static const bool quiet = [] {
+            gStandardHandler = qInstallMessageHandler(QuietPlatformNotes);
+            return true;
+        }();
+        (void)quiet;
+        for (int i = 0; i < Installation.Size().Creatures; ++i)
+            if (bench::TGeneratedInstallation::HasPicture(i))
+                WritePicture(Installation.CreaturePicture(i), i);
+        SetMessageBoxInterceptor([this](const TMessageBoxRequest&) {
+            ++Boxes;
+            return true;
+        });
+        SetAppDir(Installation.Dir());
+        Window = std::make_unique<TovrMainForm>();
+        Window->resize(1280, 800);
+        Window->show();
+        QApplication::setActiveWindow(Window.get());
+        // Start-up may fill the pages after the first show: wait until every list is there.
+        QElapsedTimer waited;
+        waited.start();
+        while (!Filled() && waited.elapsed() < 600000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QTest::qSleep(5);
+        }
+        Settle(200);
+    }
+    ~TWindowFixture() {
+        Window.reset();
+        SetMessageBoxInterceptor({});
+    }
+
+    bool Filled() const {
+        return Window->BestiaryPage()->ListBox1->count() == Installation.Size().Creatures &&
+               Window->CharactersPage()->ListBox2->count() == Installation.Size().Characters &&
+               Window->SpellLevelsPage()->ListBox4->count() > 0 &&
+               Window->BookPage()->TreeView1->topLevelItemCount() > 0;
+    }
+
+    TBestiaryPage& Bestiary() const { return *Window->BestiaryPage(); }
+    TCharactersPage& Characters() const { return *Window->CharactersPage(); }
+    TSpellLevelsPage& SpellLevels() const { return *Window->SpellLevelsPage(); }
+    TBookPage& Book() const { return *Window->BookPage(); }
+
+    void ShowPage(int tag) {
+        QTest::mouseClick(Window->PageButton(tag), Qt::LeftButton);
+        Settle();
+    }
+
+    bench::TGeneratedInstallation Installation;
+    std::unique_ptr<TovrMainForm> Window;
+    int Boxes = 0;
+};
+
+// One window at a time: the fixture of the scale asked for, the other one closed first.
+TWindowFixture& Fixture(int scale) {
+    static std::unique_ptr<TWindowFixture> current;
+    static int currentScale = 0;
+    if (currentScale != scale) {
+        current.reset();
+        current = std::make_unique<TWindowFixture>(scale);
+        currentScale = scale;
+    }
+    return *current;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs the measured step of every iteration and reports its longest stretches: the median and the
+// longest of the iterations, in wall-clock time (ms) and in the main thread's processor time
+// (cpu_ms; on a machine busy with other work the wall-clock figures grow, these do not).
+void Measure(benchmark::State& state, const std::function<TStretch(int)>& step) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    int iteration = 0;
+    for (auto _ : state) {
+        const TStretch stretch = step(iteration++);
+        wall.push_back(Milliseconds(stretch.Wall));
+        cpu.push_back(Milliseconds(stretch.Cpu));
+        state.SetIterationTime(std::chrono::duration<double>(stretch.Wall).count());
+    }
+    if (wall.empty())
+        return;
+    state.counters["median_ms"] = Median(wall);
+    state.counters["max_ms"] = *std::max_element(wall.begin(), wall.end());
+    state.counters["cpu_median_ms"] = Median(cpu);
+    state.counters["cpu_max_ms"] = *std::max_element(cpu.begin(), cpu.end());
+}
+
+void ClickListRow(QListWidget& list, int row) {
+    list.scrollToItem(list.item(row));
+    Settle(20);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+}
+
+// --- bestiary ----------------------------------------------------------------------------------
+
+// Clicks creatures one after another, each a creature not shown before; `withPicture` picks those
+// whose picture exists, the others name a picture in a folder that does not exist.
+void SelectCreature(benchmark::State& state, bool withPicture) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kBestiaryPage);
+    QListWidget& list = *fixture.Bestiary().ListBox1;
+    const int step = bench::kCreaturePictureEvery;
+    Measure(state, [&](int iteration) {
+        // All creatures are listed in the order of their numbers.
+        const int creature = withPicture ? (1 + iteration) * step : (1 + iteration) * step + 1;
+        list.scrollToItem(list.item(creature));
+        Settle(20);
+        const QPoint at = list.visualItemRect(list.item(creature)).center();
+        return LongestStretch([&] { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at); });
+    });
+}
+
+void BM_SelectCreatureWithPicture(benchmark::State& state) {
+    SelectCreature(state, true);
+}
+void BM_SelectCreatureMissingPicture(benchmark::State& state) {
+    SelectCreature(state, false);
+}
+
+// Unticks and ticks again a category of half of the creatures in the drop-down filter list.
+void BM_FilterChange(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kBestiaryPage);
+    TBestiaryPage& page = fixture.Bestiary();
+    QTest::mouseClick(page.BitBtn1, Qt::LeftButton); // drops the list down
+    Settle();
+    TDropCheckListBox& categories = *page.CategoryList;
+    const int dragons = 0; // "Драконы": every other generated creature
+    Measure(state, [&](int) {
+        const QPoint box = categories.CheckBoxRect(dragons).center();
+        return LongestStretch([&] { QTest::mouseClick(categories.viewport(), Qt::LeftButton, {}, box); });
+    });
+    if (!categories.Checked(dragons))
+        QTest::mouseClick(categories.viewport(), Qt::LeftButton, {},
+                          categories.CheckBoxRect(dragons).center());
+    QTest::mouseClick(page.BitBtn1, Qt::LeftButton);
+    Settle();
+}
+
+// From the first creature, Enter in the search box finds the last one: the whole list is searched.
+void BM_NameSearchToEnd(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kBestiaryPage);
+    TBestiaryPage& page = fixture.Bestiary();
+    const int last = fixture.Installation.Size().Creatures - 1;
+    page.Edit1->setText(
+        ToQString(fixture.Installation.CreatureName(last).substr(std::string("Существо "_cp).size())));
+    Measure(state, [&](int) {
+        ClickListRow(*page.ListBox1, 0);
+        Settle();
+        page.Edit1->setFocus();
+        return LongestStretch([&] { QTest::keyClick(page.Edit1, Qt::Key_Return); });
+    });
+    if (page.ListBox1->currentRow() != last)
+        state.SkipWithError("the search did not reach the last creature");
+}
+
+// A creature: link opens the creature's window, which is painted; it is closed again afterwards.
+void BM_CreatureLinkWindow(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kBestiaryPage);
+    TBestiaryPage& page = fixture.Bestiary();
+    Measure(state, [&](int iteration) {
+        const std::string name = fixture.Installation.CreatureName(100 + iteration * 7);
+        const QString link = QStringLiteral("creature:") + ToQString(HexEncode(name));
+        const TStretch stretch = LongestStretch([&] { page.HtmlViewer1->ActivateLink(link); }, 80);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TovrViewCreatureForm*>(window))
+                form->close();
+        Settle();
+        return stretch;
+    });
+}
+
+// --- spells ------------------------------------------------------------------------------------
+
+void BM_SpellLevelChange(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kSpellLevelsPage);
+    QListWidget& levels = *fixture.SpellLevels().ListBox4;
+    Measure(state, [&](int iteration) {
+        const int row = 1 + iteration % 17;
+        const QPoint at = levels.visualItemRect(levels.item(row)).center();
+        return LongestStretch([&] { QTest::mouseClick(levels.viewport(), Qt::LeftButton, {}, at); });
+    });
+}
+
+void CloseSpellSheet(TWindowFixture& fixture) {
+    delete fixture.Window->SpellSheet();
+    Settle();
+}
+
+// "Подбор" builds the sheet anew each time (it is destroyed in between) and shows it.
+void BM_SpellSheetFirstOpening(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kSpellLevelsPage);
+    QToolButton& button = *fixture.SpellLevels().SpeedButton33;
+    Measure(state, [&](int) {
+        CloseSpellSheet(fixture);
+        return LongestStretch([&] { QTest::mouseClick(&button, Qt::LeftButton); }, 80);
+    });
+    CloseSpellSheet(fixture);
+}
+
+// The sheet's mode buttons: "Показать все" (every spell, by name) and back to "По уровню".
+void BM_SpellSheetShowAll(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kSpellLevelsPage);
+    QTest::mouseClick(fixture.SpellLevels().SpeedButton33, Qt::LeftButton);
+    Settle();
+    TSpellSheetForm& sheet = *fixture.Window->SpellSheet();
+    Measure(state, [&](int iteration) {
+        QToolButton* mode = iteration % 2 == 0 ? sheet.SpeedButton14 : sheet.SpeedButton13;
+        return LongestStretch([&] { QTest::mouseClick(mode, Qt::LeftButton); });
+    });
+    CloseSpellSheet(fixture);
+}
+
+// A tick in "Специализация" in the "Показать все" mode: the refilter runs when the delay is over.
+void BM_SpellSheetToggle(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kSpellLevelsPage);
+    QTest::mouseClick(fixture.SpellLevels().SpeedButton33, Qt::LeftButton);
+    Settle();
+    TSpellSheetForm& sheet = *fixture.Window->SpellSheet();
+    QTest::mouseClick(sheet.SpeedButton14, Qt::LeftButton);
+    Settle();
+    Measure(state, [&](int iteration) {
+        const QPoint row(30, (iteration % kElementCount) * 20 + 10);
+        return LongestStretch([&] { QTest::mouseClick(sheet.PaintBox2, Qt::LeftButton, {}, row); },
+                              TSpellSheetForm::kFilterDelayMs + 100);
+    });
+    CloseSpellSheet(fixture);
+}
+
+// --- book and characters -----------------------------------------------------------------------
+
+void BM_BookPageChange(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kBookPage);
+    QTreeWidget& tree = *fixture.Book().TreeView1;
+    std::vector<QTreeWidgetItem*> pages;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        if ((*it)->childCount() == 0 && (*it)->parent() != nullptr && (*it)->parent()->parent() != nullptr)
+            pages.push_back(*it);
+    if (pages.size() < 2) {
+        state.SkipWithError("the book has no pages in chapters");
+        return;
+    }
+    Measure(state, [&](int iteration) {
+        QTreeWidgetItem* node = pages[static_cast<size_t>(iteration) % pages.size()];
+        tree.scrollToItem(node);
+        Settle(20);
+        const QPoint at = tree.visualItemRect(node).center();
+        return LongestStretch([&] { QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at); });
+    });
+}
+
+// The six parameters typed (a value every generated class allows), "Показать", then "Сброс":
+// the longest stretch of all these clicks and keys.
+void BM_CharacterParameters(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kCharactersPage);
+    TCharactersPage& page = fixture.Characters();
+    const char* const values[kParamCount] = {"10", "10", "10", "10", "12", "10"};
+    Measure(state, [&](int) {
+        TStretch longest;
+        auto note = [&](const std::function<void()>& action) {
+            longest = Longer(longest, LongestStretch(action));
+        };
+        for (int i = 0; i < kParamCount; ++i) {
+            note([&] { QTest::mouseClick(page.ValueLabels[static_cast<size_t>(i)], Qt::LeftButton); });
+            note([&] { QTest::keyClicks(page.ParamEdit, QString::fromLatin1(values[i])); });
+            note([&] { QTest::keyClick(page.ParamEdit, Qt::Key_Return); });
+        }
+        note([&] { QTest::mouseClick(page.SpeedButton11, Qt::LeftButton); });
+        if (page.ListBox2->count() != fixture.Installation.Size().Characters)
+            state.SkipWithError("the parameters did not allow every class");
+        note([&] { QTest::mouseClick(page.SpeedButton12, Qt::LeftButton); });
+        return longest;
+    });
+}
+
+// Every action at scale 1 first, then every action at scale 4: one window per scale.
+const bool kRegistered = [] {
+    const std::pair<const char*, void (*)(benchmark::State&)> actions[] = {
+        {"BM_SelectCreatureWithPicture", BM_SelectCreatureWithPicture},
+        {"BM_SelectCreatureMissingPicture", BM_SelectCreatureMissingPicture},
+        {"BM_FilterChange", BM_FilterChange},
+        {"BM_NameSearchToEnd", BM_NameSearchToEnd},
+        {"BM_CreatureLinkWindow", BM_CreatureLinkWindow},
+        {"BM_SpellLevelChange", BM_SpellLevelChange},
+        {"BM_SpellSheetFirstOpening", BM_SpellSheetFirstOpening},
+        {"BM_SpellSheetShowAll", BM_SpellSheetShowAll},
+        {"BM_SpellSheetToggle", BM_SpellSheetToggle},
+        {"BM_BookPageChange", BM_BookPageChange},
+        {"BM_CharacterParameters", BM_CharacterParameters},
+    };
+    for (const int scale : {1, 4})
+        for (const auto& [name, action] : actions)
+            benchmark::RegisterBenchmark(name, action)
+                ->Arg(scale)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(12);
+    return true;
+}();
+
+} // namespace
+} // namespace ovr
