@@ -18,6 +18,7 @@
 #include "text/TextTools.h"
 #include "ui/DropCheckListBox.h"
 #include "ui/HtmlViewer.h"
+#include "ui/NameListView.h"
 #include "ui/QtText.h"
 #include "ui/SizableEdit.h"
 
@@ -136,6 +137,12 @@ bench::TInstallationSize ScaledSize(int scale) {
 class TWindowFixture {
 public:
     explicit TWindowFixture(int scale) : Installation(ScaledSize(scale)) {
+        const QString styles =
+            QString::fromUtf8(Cp1251ToUtf8(Installation.Dir()).c_str()) + QStringLiteral("styles/");
+        QDir().mkpath(styles);
+        for (const QFileInfo& sheet :
+             QDir(QStringLiteral(OLVERNO_SAMPLE_DIR "/styles")).entryInfoList(QDir::Files))
+            QFile::copy(sheet.filePath(), styles + sheet.fileName());
         static const bool quiet = [] {
             gStandardHandler = qInstallMessageHandler(QuietPlatformNotes);
             return true;
@@ -227,10 +234,12 @@ void Measure(benchmark::State& state, const std::function<TStretch(int)>& step) 
     state.counters["cpu_max_ms"] = *std::max_element(cpu.begin(), cpu.end());
 }
 
-void ClickListRow(QListWidget& list, int row) {
-    list.scrollToItem(list.item(row));
+// Scrolls a row of the bestiary's list into view (outside the measured stretch) and gives the
+// point to click it at.
+QPoint ShowListRow(TNameListView& list, int row) {
+    list.scrollTo(list.model()->index(row, 0));
     Settle(20);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+    return list.RowRect(row).center();
 }
 
 // --- bestiary ----------------------------------------------------------------------------------
@@ -240,14 +249,12 @@ void ClickListRow(QListWidget& list, int row) {
 void SelectCreature(benchmark::State& state, bool withPicture) {
     TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
     fixture.ShowPage(kBestiaryPage);
-    QListWidget& list = *fixture.Bestiary().ListBox1;
+    TNameListView& list = *fixture.Bestiary().ListBox1;
     const int step = bench::kCreaturePictureEvery;
     Measure(state, [&](int iteration) {
         // All creatures are listed in the order of their numbers.
         const int creature = withPicture ? (1 + iteration) * step : (1 + iteration) * step + 1;
-        list.scrollToItem(list.item(creature));
-        Settle(20);
-        const QPoint at = list.visualItemRect(list.item(creature)).center();
+        const QPoint at = ShowListRow(list, creature);
         return LongestStretch([&] { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at); });
     });
 }
@@ -288,7 +295,8 @@ void BM_NameSearchToEnd(benchmark::State& state) {
     page.Edit1->setText(
         ToQString(fixture.Installation.CreatureName(last).substr(std::string("Существо "_cp).size())));
     Measure(state, [&](int) {
-        ClickListRow(*page.ListBox1, 0);
+        const QPoint first = ShowListRow(*page.ListBox1, 0);
+        QTest::mouseClick(page.ListBox1->viewport(), Qt::LeftButton, {}, first);
         Settle();
         page.Edit1->setFocus();
         return LongestStretch([&] { QTest::keyClick(page.Edit1, Qt::Key_Return); });

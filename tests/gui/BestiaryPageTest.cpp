@@ -8,6 +8,7 @@
 #include "ui/ButtonDropHandler.h"
 #include "ui/DropCheckListBox.h"
 #include "ui/HtmlViewer.h"
+#include "ui/NameListView.h"
 #include "ui/QtText.h"
 
 #include <QLineEdit>
@@ -37,12 +38,12 @@ private:
     QStringList ListedNames() const {
         QStringList names;
         for (int i = 0; i < Page->ListBox1->count(); ++i)
-            names << Page->ListBox1->item(i)->text();
+            names << Page->ListBox1->ItemText(i);
         return names;
     }
     QString SelectedName() const {
-        const QListWidgetItem* item = Page->ListBox1->currentItem();
-        return item ? item->text() : QString();
+        const int row = Page->ListBox1->currentRow();
+        return row >= 0 ? Page->ListBox1->ItemText(row) : QString();
     }
     TDropCheckListBox& List() const { return *Page->CategoryList; }
     void OpenFilter() {
@@ -292,7 +293,7 @@ private slots:
         QVERIFY(
             Form->RouteLink(QStringLiteral("creature:") + QString::fromLatin1(HexEncode("dragon")), true));
         QTest::mouseDClick(Page->ListBox1->viewport(), Qt::LeftButton, {},
-                           Page->ListBox1->visualItemRect(Page->ListBox1->item(2)).center());
+                           Page->ListBox1->RowRect(2).center());
         QCOMPARE(CreatureWindows().size(), 1);
         QVERIFY(window->isVisible());
         QCOMPARE(CreatureEntries().size(), 1);

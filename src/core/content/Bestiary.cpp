@@ -1,5 +1,9 @@
 #include "Bestiary.h"
 
+#include "text/Cp1251.h"
+
+#include <numeric>
+
 namespace ovr {
 
 TCreatureCategories CategoryFilterFromChecks(const std::vector<bool>& ticked) {
@@ -9,6 +13,30 @@ TCreatureCategories CategoryFilterFromChecks(const std::vector<bool>& ticked) {
         if (ticked[category])
             filter |= CategoryBit(static_cast<int>(category));
     return filter;
+}
+
+void TBestiaryIndex::Assign(const std::vector<TCreatureInfo*>& creatures) {
+    std::vector<std::string> keys;
+    keys.reserve(creatures.size());
+    for (const TCreatureInfo* creature : creatures)
+        keys.push_back(CollationKey1251(creature->Name));
+    std::vector<size_t> order(creatures.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+    Records_.assign(creatures.begin(), creatures.end());
+    Entries_.clear();
+    Entries_.reserve(order.size());
+    for (const size_t index : order)
+        Entries_.push_back({creatures[index], UpperCase1251(creatures[index]->Name), Entries_.size()});
+}
+
+std::vector<const TBestiaryIndex::TEntry*> TBestiaryIndex::Listed(TCreatureCategories filter) const {
+    std::vector<const TEntry*> listed;
+    listed.reserve(Entries_.size());
+    for (const TEntry& entry : Entries_)
+        if (PassesCategoryFilter(*entry.Creature, filter))
+            listed.push_back(&entry);
+    return listed;
 }
 
 } // namespace ovr

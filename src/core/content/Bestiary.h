@@ -1,10 +1,11 @@
 #pragma once
 // The bestiary's list: the category filter and the creatures it lets in, in list order.
-#include "content/ListRules.h"
 #include "content/CreatureInfo.h"
+#include "content/ListRules.h"
 #include "text/Collation.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace ovr {
@@ -32,5 +33,40 @@ std::vector<TCreatureInfo*> ListedCreatures(const Range& creatures, TCreatureCat
     });
     return listed;
 }
+
+// The bestiary's list order, worked out once for the creatures read at start-up: a filter change
+// then only picks the creatures it lets in, and the name search reads names upper-cased already.
+class TBestiaryIndex {
+public:
+    struct TEntry {
+        TCreatureInfo* Creature = nullptr;
+        std::string UpperName; // Name upper-cased, for the name search
+        size_t Position = 0;   // in the list of every creature
+    };
+
+    // Sorts the records (pointers or owning pointers) as the list shows them.
+    template <class Range> void Assign(const Range& creatures) {
+        std::vector<TCreatureInfo*> records;
+        for (const auto& creature : creatures)
+            records.push_back(&*creature);
+        Assign(records);
+    }
+    void Assign(const std::vector<TCreatureInfo*>& creatures);
+    // Whether it was assigned these records, in this order.
+    template <class Range> bool Holds(const Range& creatures) const {
+        return std::equal(Records_.begin(), Records_.end(), creatures.begin(), creatures.end(),
+                          [](const TCreatureInfo* held, const auto& creature) { return held == &*creature; });
+    }
+    size_t Size() const { return Entries_.size(); }
+    // Every creature, in list order.
+    const std::vector<TEntry>& Entries() const { return Entries_; }
+
+    // The entries of ListedCreatures (creatures, filter), in the same order.
+    std::vector<const TEntry*> Listed(TCreatureCategories filter) const;
+
+private:
+    std::vector<const TCreatureInfo*> Records_; // as assigned
+    std::vector<TEntry> Entries_;
+};
 
 } // namespace ovr

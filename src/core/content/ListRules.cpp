@@ -19,22 +19,15 @@ int ReselectIndex(int oldIndex, const void* oldRecord, const std::vector<const v
     return std::clamp(oldIndex, 0, last);
 }
 
+std::string UpperCasedSearchText(std::string_view searchText) {
+    return UpperCase1251(Trim(searchText));
+}
+
 int SearchListNames(const std::vector<std::string>& names, int selected, int direction,
                     std::string_view searchText) {
-    const std::string wanted = UpperCase1251(Trim(searchText));
-    const int count = static_cast<int>(names.size());
-    if (wanted.empty() || count == 0)
-        return -1;
-    int index;
-    if (direction < 0)
-        index = selected < 0 ? -1 : std::min(selected, count) - 1;
-    else
-        index = selected < 0 ? 0 : selected + 1;
-    const int step = direction < 0 ? -1 : 1;
-    for (; index >= 0 && index < count; index += step)
-        if (UpperCase1251(names[index]).find(wanted) != std::string::npos)
-            return index;
-    return -1;
+    return SearchUpperCasedNames(
+        static_cast<int>(names.size()), [&names](int index) { return UpperCase1251(names[index]); }, selected,
+        direction, searchText);
 }
 
 bool IsNamedBy(const TGameInfo& record, std::string_view target) {

@@ -3,6 +3,7 @@
 // across a refill, the name search of a list and the record named by a link.
 #include "content/GameInfo.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,26 @@ template <class T> int ReselectIndex(int oldIndex, const T* oldRecord, const std
 // Returns the index found, or -1.
 int SearchListNames(const std::vector<std::string>& names, int selected, int direction,
                     std::string_view searchText);
+// The search text as the name search compares it: trimmed and upper-cased.
+std::string UpperCasedSearchText(std::string_view searchText);
+// The same search over names upper-cased already: `upperNameAt(i)` gives the name of item i.
+template <class UpperNameAt>
+int SearchUpperCasedNames(int count, const UpperNameAt& upperNameAt, int selected, int direction,
+                          std::string_view searchText) {
+    const std::string wanted = UpperCasedSearchText(searchText);
+    if (wanted.empty() || count <= 0)
+        return -1;
+    int index;
+    if (direction < 0)
+        index = selected < 0 ? -1 : std::min(selected, count) - 1;
+    else
+        index = selected < 0 ? 0 : selected + 1;
+    const int step = direction < 0 ? -1 : 1;
+    for (; index >= 0 && index < count; index += step)
+        if (std::string_view(upperNameAt(index)).find(wanted) != std::string_view::npos)
+            return index;
+    return -1;
+}
 
 // Whether the record is the one a link names: its Name equal to `target` with letter case ignored,
 // or its Id equal to `target` exactly (a record without an Id is not named by an empty target).

@@ -5,6 +5,7 @@
 #include "text/TextTools.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace ovr {
 namespace {
@@ -156,6 +157,41 @@ std::vector<int32_t> FilterSpellSheet(const TSpellList& spells, const TSpellShee
     const auto compare = filter.ByLevel ? CompareByLevel : CompareByName;
     std::stable_sort(view.begin(), view.end(),
                      [&](int32_t a, int32_t b) { return compare(*spells[a], *spells[b]) < 0; });
+    return view;
+}
+
+TSpellSheetOrder::TSpellSheetOrder(const TSpellList& spells) : Spells_(spells) {}
+
+const std::vector<int32_t>& TSpellSheetOrder::Order(bool byLevel) const {
+    std::vector<int32_t>& order = byLevel ? ByLevel_ : ByName_;
+    if (order.size() == Spells_.size())
+        return order;
+    order.resize(Spells_.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (byLevel) {
+        std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+            return CompareByLevel(*Spells_[a], *Spells_[b]) < 0;
+        });
+        return order;
+    }
+    // CompareByName with each name's collation key worked out once.
+    std::vector<std::string> keys;
+    keys.reserve(Spells_.size());
+    for (const auto& spell : Spells_)
+        keys.push_back(CollationKey1251(spell->Name));
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        if (const int byName = keys[a].compare(keys[b]))
+            return byName < 0;
+        return CompareByLevel(*Spells_[a], *Spells_[b]) < 0;
+    });
+    return order;
+}
+
+std::vector<int32_t> TSpellSheetOrder::Filter(const TSpellSheetFilter& filter) const {
+    std::vector<int32_t> view;
+    for (const int32_t index : Order(filter.ByLevel))
+        if (filter.Shows(*Spells_[index]))
+            view.push_back(index);
     return view;
 }
 

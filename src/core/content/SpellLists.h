@@ -78,6 +78,22 @@ int CompareByName(const TSpellInfo& a, const TSpellInfo& b);
 
 // Indexes into `spells` of the shown spells, in display order.
 std::vector<int32_t> FilterSpellSheet(const TSpellList& spells, const TSpellSheetFilter& filter);
+
+// The sheet's two orders of one spell list, each sorted once (the name order when it is first
+// asked for): a refilter then keeps the spells it shows in the order of its mode.
+class TSpellSheetOrder {
+public:
+    explicit TSpellSheetOrder(const TSpellList& spells);
+    // FilterSpellSheet (spells, filter), without sorting.
+    std::vector<int32_t> Filter(const TSpellSheetFilter& filter) const;
+
+private:
+    const std::vector<int32_t>& Order(bool byLevel) const;
+
+    const TSpellList& Spells_;
+    mutable std::vector<int32_t> ByLevel_;
+    mutable std::vector<int32_t> ByName_;
+};
 // The row showing a spell index, or -1.
 int ViewPosition(const std::vector<int32_t>& view, int32_t spellIndex);
 // The row to select after a refilter: the previously selected spell's row, else the first row,

@@ -5,8 +5,7 @@
 
 namespace ovr {
 
-const std::string* LoadUrlToStream(const std::string& baseFolder, const std::string& name) {
-    static std::string buffer;
+std::string UrlStreamPath(const std::string& baseFolder, const std::string& name) {
     size_t start = 0;
     while (start < name.size() && name[start] == '/')
         ++start;
@@ -14,8 +13,13 @@ const std::string* LoadUrlToStream(const std::string& baseFolder, const std::str
     for (char& c : relative)
         if (c == '/')
             c = '\\';
+    return ResolvePath(baseFolder, relative);
+}
+
+const std::string* LoadUrlToStream(const std::string& baseFolder, const std::string& name) {
+    static std::string buffer;
     try {
-        buffer = ReadFileBytes(ResolvePath(baseFolder, relative));
+        buffer = ReadFileBytes(UrlStreamPath(baseFolder, name));
     } catch (const EFileOpenError&) {
         buffer.clear();
         return nullptr;

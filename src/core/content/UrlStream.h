@@ -8,5 +8,7 @@ namespace ovr {
 // dropped, so "/styles/creatures.css" is found under the base folder. Null when the file cannot
 // be read. The result is the one process-wide buffer, valid until the next call; main thread only.
 const std::string* LoadUrlToStream(const std::string& baseFolder, const std::string& name);
+// The path of the file LoadUrlToStream reads for these arguments.
+std::string UrlStreamPath(const std::string& baseFolder, const std::string& name);
 
 } // namespace ovr

@@ -38,4 +38,16 @@ int CollateCompare1251(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
+std::string CollationKey1251(std::string_view text) {
+    // Two bytes per character, most significant first: the weights go up to 0x1FF.
+    std::string key;
+    key.reserve(text.size() * 2);
+    for (const char c : text) {
+        const unsigned weight = Weight(c);
+        key += static_cast<char>(weight >> 8);
+        key += static_cast<char>(weight & 0xFF);
+    }
+    return key;
+}
+
 } // namespace ovr

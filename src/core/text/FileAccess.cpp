@@ -1,6 +1,7 @@
 #include "FileAccess.h"
 
 #include "Cp1251.h"
+#include "FolderListings.h"
 #include "Folders.h"
 #include "TextTools.h"
 
@@ -84,22 +85,6 @@ bool Exists(const std::string& native) {
     return ::stat(native.c_str(), &info) == 0;
 }
 
-// The name of an entry of `dir` equal to `component` ignoring letter case, or "".
-std::string FindEntryIgnoringCase(const std::string& dir, std::string_view component1251) {
-    DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!handle)
-        return {};
-    std::string found;
-    while (const dirent* entry = ::readdir(handle)) {
-        if (SameTextIgnoringCase(Utf8ToCp1251(entry->d_name), component1251)) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    ::closedir(handle);
-    return found;
-}
-
 std::string ResolveIgnoringCase(const std::string& normalised1251) {
     std::string native;
     size_t pos = 0;
@@ -117,7 +102,7 @@ std::string ResolveIgnoringCase(const std::string& normalised1251) {
             const bool foreign = DecodeForeignName(component, decoded);
             std::string candidate = native + (foreign ? decoded : Cp1251ToUtf8(component));
             if (!foreign && !Exists(candidate) && component != "." && component != "..") {
-                const std::string match = FindEntryIgnoringCase(native, component);
+                const std::string match = FindFolderEntryIgnoringCase(native, component);
                 if (match.empty())
                     return {};
                 candidate = native + match;

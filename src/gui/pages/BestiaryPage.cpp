@@ -11,15 +11,18 @@
 #include "ui/HtmlViewer.h"
 #include "ui/KeyboardShortcuts.h"
 #include "ui/ListColours.h"
+#include "ui/NameListView.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,11 +81,10 @@ void TBestiaryPage::CreateControls() {
     search->addWidget(SpeedButton28);
     column->addLayout(search);
 
-    ListBox1 = new QListWidget(left);
+    ListBox1 = new TNameListView(left);
     ListBox1->setItemDelegate(new TListRowDelegate(ListBox1));
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { padding: 2px 3px; }"));
-    ListBox1->setUniformItemSizes(true);
+    ListBox1->setStyleSheet(QStringLiteral("QListView::item { padding: 2px 3px; }"));
     column->addWidget(ListBox1, 1);
 
     HtmlViewer1 = new THtmlViewer(this);
@@ -100,9 +102,9 @@ void TBestiaryPage::CreateControls() {
 
     connect(BitBtn2, &QPushButton::clicked, this, [this] { SelectAllCategories(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { ShowCreature({}); });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ShowCreature({}); });
+    connect(ListBox1, &TNameListView::rowDoubleClicked, this, [this] { ShowCreature({}); });
     OnEnterKey(ListBox1, [this] { ShowCreature({}); });
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
+    connect(ListBox1, &TNameListView::currentRowChanged, this, [this] {
         if (!Filling_)
             ShowSelectedCreature();
     });
@@ -136,17 +138,34 @@ void TBestiaryPage::ReadCategoryFilter() {
     CategoryFilter = CategoryFilterFromChecks(ticked);
 }
 
+void TBestiaryPage::UpdateIndex() {
+    const auto& creatures = Main.Library().Creatures;
+    if (Index_.Holds(creatures))
+        return;
+    Index_.Assign(creatures);
+    IndexTexts_.clear();
+    IndexTexts_.reserve(Index_.Size());
+    for (const TBestiaryIndex::TEntry& entry : Index_.Entries())
+        IndexTexts_.push_back(ToQString(entry.Creature->Name));
+}
+
 void TBestiaryPage::FillCreatureList() {
     const int oldIndex = ListBox1->currentRow();
     const TCreatureInfo* oldRecord = SelectedCreature();
 
+    UpdateIndex();
     Filling_ = true;
-    Listed_ = ListedCreatures(Main.Library().Creatures, CategoryFilter);
-    ListBox1->clear();
-    for (const TCreatureInfo* creature : Listed_)
-        ListBox1->addItem(ToQString(creature->Name));
-    const int index = ReselectIndex(oldIndex, oldRecord, Listed_);
-    ListBox1->setCurrentRow(index);
+    Listed_ = Index_.Listed(CategoryFilter);
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(Listed_.size()));
+    for (const TBestiaryIndex::TEntry* entry : Listed_)
+        texts.push_back(IndexTexts_[entry->Position]);
+    ListBox1->SetTexts(texts);
+    std::vector<TCreatureInfo*> records;
+    records.reserve(Listed_.size());
+    for (const TBestiaryIndex::TEntry* entry : Listed_)
+        records.push_back(entry->Creature);
+    ListBox1->setCurrentRow(ReselectIndex(oldIndex, oldRecord, records));
     Filling_ = false;
 
     ShowSelectedCreature();
@@ -162,7 +181,7 @@ void TBestiaryPage::SelectAllCategories() {
 TCreatureInfo* TBestiaryPage::CreatureAt(int index) const {
     if (index < 0 || index >= static_cast<int>(Listed_.size()))
         return nullptr;
-    return Listed_[static_cast<size_t>(index)];
+    return Listed_[static_cast<size_t>(index)]->Creature;
 }
 
 TCreatureInfo* TBestiaryPage::SelectedCreature() const {
@@ -182,14 +201,23 @@ void TBestiaryPage::ShowSelectedCreature() {
 }
 
 void TBestiaryPage::FindCreatureInList(int direction) {
-    const int found =
-        SearchListNames(RecordNames(Listed_), ListBox1->currentRow(), direction, FromQString(Edit1->text()));
+    const int found = SearchUpperCasedNames(
+        static_cast<int>(Listed_.size()),
+        [this](int index) -> const std::string& { return Listed_[index]->UpperName; }, ListBox1->currentRow(),
+        direction, FromQString(Edit1->text()));
     if (found < 0)
         return;
     Filling_ = true;
     ListBox1->setCurrentRow(found);
     Filling_ = false;
     ShowSelectedCreature();
+}
+
+TCreatureInfo* TBestiaryPage::FindListedCreature(const std::string& nameOrId) const {
+    for (const TBestiaryIndex::TEntry* entry : Listed_)
+        if (IsNamedBy(*entry->Creature, nameOrId))
+            return entry->Creature;
+    return nullptr;
 }
 
 TovrViewCreatureForm* TBestiaryPage::FindCreatureWindow(const TCreatureInfo* creature) const {
@@ -202,7 +230,7 @@ TovrViewCreatureForm* TBestiaryPage::FindCreatureWindow(const TCreatureInfo* cre
 }
 
 void TBestiaryPage::ShowCreature(const std::string& nameOrId) {
-    TCreatureInfo* creature = nameOrId.empty() ? SelectedCreature() : FindNamedRecord(Listed_, nameOrId);
+    TCreatureInfo* creature = nameOrId.empty() ? SelectedCreature() : FindListedCreature(nameOrId);
     if (creature == nullptr) {
         if (!nameOrId.empty()) {
             ShowErrorBox(Main.HostWindow(), QStringLiteral("Описание для такого обитателя не найдено"));

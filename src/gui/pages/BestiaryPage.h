@@ -4,12 +4,12 @@
 // own (TovrViewCreatureForm), listed in the bookmarks menu.
 #include "content/Bestiary.h"
 
+#include <QString>
 #include <QWidget>
 #include <string>
 #include <vector>
 
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QToolButton;
 
@@ -18,6 +18,7 @@ namespace ovr {
 class TPageHost;
 class THtmlViewer;
 class TDropCheckListBox;
+class TNameListView;
 class TovrViewCreatureForm;
 
 class TBestiaryPage : public QWidget {
@@ -40,6 +41,8 @@ public:
 
     TCreatureInfo* SelectedCreature() const;
     TCreatureInfo* CreatureAt(int index) const;
+    // The first listed creature a link names (Name in any case, or exact Id), or null.
+    TCreatureInfo* FindListedCreature(const std::string& nameOrId) const;
     // The open window of the record, or null.
     TovrViewCreatureForm* FindCreatureWindow(const TCreatureInfo* creature) const;
 
@@ -55,15 +58,19 @@ public:
     QLineEdit* Edit1 = nullptr;
     QToolButton* SpeedButton27 = nullptr; // search backward
     QToolButton* SpeedButton28 = nullptr; // search forward
-    QListWidget* ListBox1 = nullptr;
+    TNameListView* ListBox1 = nullptr;    // sorted by name
     THtmlViewer* HtmlViewer1 = nullptr;
 
 private:
     void CreateControls();
     void CreateCategoryList();
+    // Sorts the creatures once they are read (and again should their list change).
+    void UpdateIndex();
 
     TPageHost& Main;
-    std::vector<TCreatureInfo*> Listed_; // the records of ListBox1's items, in item order
+    TBestiaryIndex Index_;
+    std::vector<QString> IndexTexts_;                   // item texts of Index_'s entries, by Position
+    std::vector<const TBestiaryIndex::TEntry*> Listed_; // the entries of ListBox1's items, in item order
     bool Filling_ = false;
 };
 

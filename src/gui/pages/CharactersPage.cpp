@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSplitter>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -356,9 +357,12 @@ void TCharactersPage::FillCharacterList() {
     Filling_ = true;
     ListBox2->setUpdatesEnabled(false);
     Listed_ = ListedCharacters(Main.Library().Characters, ParamFilterOn, Params);
-    ListBox2->clear();
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(Listed_.size()));
     for (const TCharacterInfo* character : Listed_)
-        ListBox2->addItem(ToQString(character->Name));
+        texts.push_back(ToQString(character->Name));
+    ListBox2->clear();
+    ListBox2->addItems(texts); // one insertion: the view lays its rows out once
     ListBox2->setCurrentRow(ReselectIndex(oldIndex, oldRecord, Listed_));
     ListBox2->setUpdatesEnabled(true);
     Filling_ = false;

@@ -322,6 +322,7 @@ QWidget* TSpellSheetForm::CreateTable() {
 
 void TSpellSheetForm::InitSheet(const TSpellList& spells, const std::string& folder) {
     SpellList = &spells;
+    Order_ = std::make_unique<TSpellSheetOrder>(spells);
     BaseDir = folder;
     ApplyFilter();
 }
@@ -330,7 +331,7 @@ void TSpellSheetForm::ApplyFilter() {
     const int previous = SelectedSpellIndex();
     Filtering_ = true;
     Rows_->BeginChange();
-    View = SpellList != nullptr ? FilterSpellSheet(*SpellList, Filter) : std::vector<int32_t>();
+    View = Order_ != nullptr ? Order_->Filter(Filter) : std::vector<int32_t>();
     Rows_->EndChange();
     const int row = ReselectRow(View, previous);
     if (row >= 0)

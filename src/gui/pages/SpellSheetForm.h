@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ private:
     void ShowLimit(int element);
 
     TPageHost& Main;
+    std::unique_ptr<TSpellSheetOrder> Order_; // of SpellList
     TSheetRows* Rows_ = nullptr;
     bool Filtering_ = false; // selection changes made by ApplyFilter show no card on their own
 };

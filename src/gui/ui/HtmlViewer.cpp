@@ -9,6 +9,7 @@
 #include "ui/HtmlCompat.h"
 #include "ui/PagePrinter.h"
 #include "ui/QtText.h"
+#include "ui/StyleSheetCache.h"
 #include "ui/ViewerZoom.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -157,6 +158,7 @@ void THtmlViewer::DisplayPage(const std::string& html1251, const std::string& ba
     Source_ = html1251;
     BaseFolder_ = baseFolder1251;
     Zooming_ = true;
+    Missing_.clear();
     document()->clear();
     setHtml(ToQString(MakeDisplayHtml(html1251)));
     Zooming_ = false;
@@ -166,6 +168,7 @@ void THtmlViewer::DisplayPage(const std::string& html1251, const std::string& ba
 void THtmlViewer::Clear() {
     Source_.clear();
     CurrentFile_.clear();
+    Missing_.clear();
     clear();
 }
 
@@ -214,12 +217,44 @@ std::optional<std::string> THtmlViewer::RequestFile(const std::string& name1251)
     return ReadRequested(BaseFolder_, name1251);
 }
 
-QVariant THtmlViewer::loadResource(int type, const QUrl& name) {
-    const std::optional<std::string> bytes = RequestFile(FromQString(RequestedName(name)));
+std::string THtmlViewer::RequestedPath(const std::string& name1251) const {
+    if (StartsWithSeparator(name1251) && FileExists(name1251))
+        return name1251;
+    return UrlStreamPath(StartsWithSeparator(name1251) ? ServerRoot_ : BaseFolder_,
+                         TrimLeadingSeparators(name1251));
+}
+
+QVariant THtmlViewer::LoadStyleSheet(const std::string& name1251) {
+    const std::string path = RequestedPath(name1251);
+    const TFileStamp stamp = StampFile(path); // before reading: a later change shows next time
+    if (std::optional<QString> kept = DisplayStyleSheets().Find(path, stamp))
+        return *kept;
+    const std::optional<std::string> bytes = RequestFile(name1251);
     if (!bytes)
         return {};
+    const QString css = ToQString(MakeDisplayCss(ContentBytesTo1251(*bytes)));
+    DisplayStyleSheets().Keep(path, stamp, css);
+    return css;
+}
+
+QVariant THtmlViewer::loadResource(int type, const QUrl& name) {
+    const QString requested = RequestedName(name);
+    if (Missing_.contains(requested))
+        return {};
+    QVariant resource;
     if (type == QTextDocument::StyleSheetResource)
-        return ToQString(MakeDisplayCss(ContentBytesTo1251(*bytes)));
+        resource = LoadStyleSheet(FromQString(requested));
+    else
+        resource = LoadPageResource(type, FromQString(requested));
+    if (!resource.isValid())
+        Missing_.insert(requested);
+    return resource;
+}
+
+QVariant THtmlViewer::LoadPageResource(int type, const std::string& name1251) {
+    const std::optional<std::string> bytes = RequestFile(name1251);
+    if (!bytes)
+        return {};
     if (type == QTextDocument::HtmlResource)
         return ToQString(MakeDisplayHtml(ContentBytesTo1251(*bytes)));
     return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));

@@ -7,6 +7,7 @@
 // text in its page (Ctrl+F, F3, Shift+F3), prints its page (Ctrl+P) and writes it to a PDF file
 // (Ctrl+Shift+P); its context menu offers the same.
 #include <QColor>
+#include <QSet>
 #include <QString>
 #include <QTextBrowser>
 #include <optional>
@@ -53,6 +54,8 @@ public:
 
     // The bytes of a file the page names (style sheet, picture), or none when it cannot be read.
     std::optional<std::string> RequestFile(const std::string& name1251) const;
+    // The path of the file RequestFile reads for a name.
+    std::string RequestedPath(const std::string& name1251) const;
 
     // What a click on a link does: offer it to HotSpotClick and follow it when nobody handled
     // it. True when it was handled.
@@ -101,6 +104,8 @@ private:
     void ApplyZoom();
     void ZoomInsertedText(int position, int added);
     void PlaceFindBar();
+    QVariant LoadStyleSheet(const std::string& name1251);
+    QVariant LoadPageResource(int type, const std::string& name1251);
 
     std::string ServerRoot_;
     std::string BaseFolder_;
@@ -112,6 +117,9 @@ private:
     bool Zoomable_ = true;
     bool Zooming_ = false; // the viewer is changing the page itself: no zoom of inserted text
     int WheelZoom_ = 0;    // wheel turn with Ctrl held, not yet a whole notch
+    // What the page shown asked for and did not get: the document asks again at every layout and
+    // paint, and the answer does not change while the page is shown.
+    QSet<QString> Missing_;
 };
 
 // A viewer of files with a history of at most 100 pages. Back and forward reload the files.

@@ -1,0 +1,117 @@
+#include "FolderListings.h"
+
+#include "Cp1251.h"
+#include "FileStamps.h"
+
+#include <dirent.h>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <unordered_map>
+
+namespace ovr {
+namespace {
+
+// Installations have a few dozen folders; past this many, the kept listings start over.
+constexpr size_t kMaxListings = 1024;
+
+struct TFolderState {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    timespec Modified{};
+    timespec Changed{};
+};
+
+bool operator==(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool operator==(const TFolderState& a, const TFolderState& b) {
+    return a.Device == b.Device && a.Inode == b.Inode && a.Modified == b.Modified && a.Changed == b.Changed;
+}
+
+TFolderState StateOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+}
+
+// A listing of a folder changed just now is not kept: an entry added in the same tick of the file
+// system's clock would leave the folder's time as it is.
+bool Settled(const TFolderState& state) {
+    return ChangedLongAgo(state.Modified, state.Changed);
+}
+
+struct TListing {
+    TFolderState State;
+    // Upper-cased 1251 name -> the entry's name on disk (the first of equal ones).
+    std::unordered_map<std::string, std::string> Entries;
+};
+
+std::shared_ptr<const TListing> ReadListing(const std::string& dir, const TFolderState& state) {
+    auto listing = std::make_shared<TListing>();
+    listing->State = state;
+    DIR* handle = ::opendir(dir.c_str());
+    if (handle == nullptr)
+        return nullptr;
+    while (const dirent* entry = ::readdir(handle))
+        listing->Entries.emplace(UpperCase1251(Utf8ToCp1251(entry->d_name)), entry->d_name);
+    ::closedir(handle);
+    return listing;
+}
+
+class TListings {
+public:
+    std::shared_ptr<const TListing> Find(const std::string& dir, const TFolderState& state) {
+        std::lock_guard guard(Lock_);
+        const auto found = Listings_.find(dir);
+        if (found == Listings_.end() || !(found->second->State == state))
+            return nullptr;
+        return found->second;
+    }
+    void Keep(const std::string& dir, std::shared_ptr<const TListing> listing) {
+        std::lock_guard guard(Lock_);
+        if (Listings_.size() >= kMaxListings)
+            Listings_.clear();
+        Listings_[dir] = std::move(listing);
+    }
+    void Clear() {
+        std::lock_guard guard(Lock_);
+        Listings_.clear();
+    }
+
+private:
+    std::mutex Lock_;
+    std::unordered_map<std::string, std::shared_ptr<const TListing>> Listings_;
+};
+
+TListings& Listings() {
+    static TListings listings;
+    return listings;
+}
+
+} // namespace
+
+std::string FindFolderEntryIgnoringCase(const std::string& dirNative, std::string_view component1251) {
+    const std::string dir = dirNative.empty() ? std::string(".") : dirNative;
+    // The state is taken before the folder is read: a change while it is read makes the kept
+    // listing out of date at once, never a stale one look current.
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return {};
+    const TFolderState state = StateOf(info);
+    std::shared_ptr<const TListing> listing = Listings().Find(dir, state);
+    if (listing == nullptr) {
+        listing = ReadListing(dir, state);
+        if (listing == nullptr)
+            return {};
+        if (Settled(state))
+            Listings().Keep(dir, listing);
+    }
+    const auto found = listing->Entries.find(UpperCase1251(component1251));
+    return found == listing->Entries.end() ? std::string() : found->second;
+}
+
+void ForgetFolderListings() {
+    Listings().Clear();
+}
+
+} // namespace ovr
