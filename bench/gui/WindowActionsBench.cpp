@@ -408,27 +408,38 @@ void BM_BookPageChange(benchmark::State& state) {
 
 // The six parameters typed (a value every generated class allows), "Показать", then "Сброс":
 // the longest stretch of all these clicks and keys.
+// The six parameters typed key by key (values every generated class allows), "Показать", then
+// "Сброс": the longest stretch of all these clicks and keys; the counters give the longest
+// processor time of each kind of step.
 void BM_CharacterParameters(benchmark::State& state) {
     TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
     fixture.ShowPage(kCharactersPage);
     TCharactersPage& page = fixture.Characters();
     const char* const values[kParamCount] = {"10", "10", "10", "10", "12", "10"};
+    TStretch typing, show, reset;
     Measure(state, [&](int) {
         TStretch longest;
-        auto note = [&](const std::function<void()>& action) {
-            longest = Longer(longest, LongestStretch(action));
+        auto note = [&](TStretch& kind, const std::function<void()>& action) {
+            const TStretch stretch = LongestStretch(action);
+            kind = Longer(kind, stretch);
+            longest = Longer(longest, stretch);
         };
         for (int i = 0; i < kParamCount; ++i) {
-            note([&] { QTest::mouseClick(page.ValueLabels[static_cast<size_t>(i)], Qt::LeftButton); });
-            note([&] { QTest::keyClicks(page.ParamEdit, QString::fromLatin1(values[i])); });
-            note([&] { QTest::keyClick(page.ParamEdit, Qt::Key_Return); });
+            note(typing,
+                 [&] { QTest::mouseClick(page.ValueLabels[static_cast<size_t>(i)], Qt::LeftButton); });
+            for (const char* key = values[i]; *key != '\0'; ++key)
+                note(typing, [&] { QTest::keyClicks(page.ParamEdit, QString(QLatin1Char(*key))); });
+            note(typing, [&] { QTest::keyClick(page.ParamEdit, Qt::Key_Return); });
         }
-        note([&] { QTest::mouseClick(page.SpeedButton11, Qt::LeftButton); });
+        note(show, [&] { QTest::mouseClick(page.SpeedButton11, Qt::LeftButton); });
         if (page.ListBox2->count() != fixture.Installation.Size().Characters)
             state.SkipWithError("the parameters did not allow every class");
-        note([&] { QTest::mouseClick(page.SpeedButton12, Qt::LeftButton); });
+        note(reset, [&] { QTest::mouseClick(page.SpeedButton12, Qt::LeftButton); });
         return longest;
     });
+    state.counters["typing_cpu_ms"] = Milliseconds(typing.Cpu);
+    state.counters["show_cpu_ms"] = Milliseconds(show.Cpu);
+    state.counters["reset_cpu_ms"] = Milliseconds(reset.Cpu);
 }
 
 // Every action at scale 1 first, then every action at scale 4: one window per scale.

@@ -6,6 +6,7 @@
 #include "app/ContentLibrary.h"
 #include "text/TextTools.h"
 #include "ui/HtmlViewer.h"
+#include "ui/NameListView.h"
 #include "ui/QtText.h"
 #include "ui/SizableEdit.h"
 
@@ -32,7 +33,7 @@ private:
     QStringList ListedNames() const {
         QStringList names;
         for (int i = 0; i < Page->ListBox2->count(); ++i)
-            names << Page->ListBox2->item(i)->text();
+            names << Page->ListBox2->ItemText(i);
         return names;
     }
     // The character names in the order start-up read them, keeping those in `wanted`.
@@ -44,8 +45,8 @@ private:
         return names;
     }
     QString SelectedName() const {
-        const QListWidgetItem* item = Page->ListBox2->currentItem();
-        return item ? item->text() : QString();
+        const int row = Page->ListBox2->currentRow();
+        return row >= 0 ? Page->ListBox2->ItemText(row) : QString();
     }
     void ClickValue(int index) { QTest::mouseClick(Page->ValueLabels[index], Qt::LeftButton); }
     bool EditOpen() const { return Page->ParamEdit != nullptr && Page->ParamEdit->isVisible(); }

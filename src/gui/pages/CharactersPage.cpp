@@ -10,6 +10,7 @@
 #include "ui/HtmlViewer.h"
 #include "ui/KeyboardShortcuts.h"
 #include "ui/ListColours.h"
+#include "ui/NameListView.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
 #include "ui/SizableEdit.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QSplitter>
 #include <QStringList>
 #include <QToolButton>
@@ -135,10 +135,10 @@ void TCharactersPage::CreateControls() {
     Panel13->setObjectName(QStringLiteral("Panel13"));
     column->addSpacing(4);
     column->addWidget(Panel13);
-    ListBox2 = new QListWidget(left);
+    ListBox2 = new TNameListView(left);
     ListBox2->setItemDelegate(new TListRowDelegate(ListBox2));
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    ListBox2->setStyleSheet(QStringLiteral("QListWidget::item { padding: 2px 3px; }"));
+    ListBox2->setStyleSheet(QStringLiteral("QListView::item { padding: 2px 3px; }"));
     column->addWidget(ListBox2, 1);
 
     HtmlViewer2 = new THtmlViewer(this);
@@ -162,7 +162,7 @@ void TCharactersPage::CreateControls() {
     connect(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
     connect(SpeedButton12, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
     connect(SpeedButton13, &QToolButton::clicked, this, [this] { SpeedButton13Click(); });
-    connect(ListBox2, &QListWidget::currentRowChanged, this, [this] {
+    connect(ListBox2, &TNameListView::currentRowChanged, this, [this] {
         if (!Filling_)
             ShowSelectedCharacter();
     });
@@ -361,8 +361,7 @@ void TCharactersPage::FillCharacterList() {
     texts.reserve(static_cast<qsizetype>(Listed_.size()));
     for (const TCharacterInfo* character : Listed_)
         texts.push_back(ToQString(character->Name));
-    ListBox2->clear();
-    ListBox2->addItems(texts); // one insertion: the view lays its rows out once
+    ListBox2->SetTexts(texts);
     ListBox2->setCurrentRow(ReselectIndex(oldIndex, oldRecord, Listed_));
     ListBox2->setUpdatesEnabled(true);
     Filling_ = false;

@@ -10,13 +10,13 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
 class QToolButton;
 
 namespace ovr {
 
 class TPageHost;
 class THtmlViewer;
+class TNameListView;
 class TSizableEdit;
 
 class TCharactersPage : public QWidget {
@@ -73,7 +73,7 @@ public:
     QToolButton* SpeedButton12 = nullptr;             // "Сброс"
     QToolButton* SpeedButton13 = nullptr;             // "Справка"
     QLabel* Panel13 = nullptr;                        // list header
-    QListWidget* ListBox2 = nullptr;
+    TNameListView* ListBox2 = nullptr;
     THtmlViewer* HtmlViewer2 = nullptr;
 
 protected:
