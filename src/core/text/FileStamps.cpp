@@ -29,13 +29,12 @@ TFileStamp StampFile(std::string_view path1251) {
     TFileStamp stamp;
     stamp.Key = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
                 std::to_string(info.st_size) + ":" + TimeText(info.st_mtim) + ":" + TimeText(info.st_ctim);
-    stamp.Settled = ChangedLongAgo(info.st_mtim, info.st_ctim);
+    stamp.Settled = ModifiedLongAgo(info.st_mtim);
     return stamp;
 }
 
-bool ChangedLongAgo(const timespec& modified, const timespec& changed) {
-    const auto latest = std::max(TimeOf(modified), TimeOf(changed));
-    return std::chrono::system_clock::now() - latest > kSettleTime;
+bool ModifiedLongAgo(const timespec& modified) {
+    return std::chrono::system_clock::now() - TimeOf(modified) > kSettleTime;
 }
 
 } // namespace ovr

@@ -11,18 +11,18 @@ struct TFileStamp {
     // Equal for two looks at the same regular file with the same size and times; empty when the
     // path names no regular file.
     std::string Key;
-    // The file was last changed long enough ago that a change now would give another Key (file
-    // times are only as fine as the file system's clock). A cache keeps nothing unsettled.
+    // The file was modified long enough ago that a change now would give another Key
+    // (ModifiedLongAgo). A cache keeps nothing unsettled.
     bool Settled = false;
 
     bool Valid() const { return !Key.empty(); }
     bool operator==(const TFileStamp&) const = default;
 };
 
-// Whether a file or folder with these modification and status-change times was last changed long
-// enough ago that a change now would change a time too (times are only as fine as the file
-// system's clock, two seconds on some).
-bool ChangedLongAgo(const timespec& modified, const timespec& changed);
+// Whether a file or folder last modified at this time was modified long enough ago that a change
+// now gives it another modification time (times are only as fine as the file system's clock, two
+// seconds on some). Whatever is kept for something modified more recently could miss a change.
+bool ModifiedLongAgo(const timespec& modified);
 
 // The stamp of the file at a 1251 path (found the way the file lookup finds it).
 TFileStamp StampFile(std::string_view path1251);

@@ -34,10 +34,10 @@ TFolderState StateOf(const struct stat& info) {
     return {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
 }
 
-// A listing of a folder changed just now is not kept: an entry added in the same tick of the file
+// A listing of a folder modified just now is not kept: an entry added in the same tick of the file
 // system's clock would leave the folder's time as it is.
 bool Settled(const TFolderState& state) {
-    return ChangedLongAgo(state.Modified, state.Changed);
+    return ModifiedLongAgo(state.Modified);
 }
 
 struct TListing {
