@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 namespace ovr {
 namespace {
@@ -166,23 +167,26 @@ const std::vector<int32_t>& TSpellSheetOrder::Order(bool byLevel) const {
     std::vector<int32_t>& order = byLevel ? ByLevel_ : ByName_;
     if (order.size() == Spells_.size())
         return order;
+    // The fields of CompareByLevel and the names' collation keys, gathered once for the sort.
+    std::vector<std::tuple<int32_t, bool, int32_t>> levels;
+    levels.reserve(Spells_.size());
+    for (const auto& spell : Spells_)
+        levels.emplace_back(spell->Level, spell->Special, spell->Difficulty);
     order.resize(Spells_.size());
     std::iota(order.begin(), order.end(), 0);
     if (byLevel) {
-        std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
-            return CompareByLevel(*Spells_[a], *Spells_[b]) < 0;
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int32_t a, int32_t b) { return levels[a] < levels[b]; });
         return order;
     }
-    // CompareByName with each name's collation key worked out once.
-    std::vector<std::string> keys;
-    keys.reserve(Spells_.size());
+    std::vector<std::string> names;
+    names.reserve(Spells_.size());
     for (const auto& spell : Spells_)
-        keys.push_back(CollationKey1251(spell->Name));
+        names.push_back(CollationKey1251(spell->Name));
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-        if (const int byName = keys[a].compare(keys[b]))
+        if (const int byName = names[a].compare(names[b]))
             return byName < 0;
-        return CompareByLevel(*Spells_[a], *Spells_[b]) < 0;
+        return levels[a] < levels[b];
     });
     return order;
 }
