@@ -128,14 +128,14 @@ private slots:
         viewer.resize(400, 300);
         viewer.SetServerRoot(files.Path1251());
         viewer.LoadFromString(kPage, files.Path1251() + "Cards/");
-        QCOMPARE(PictureSize(viewer), QSize());
+        QVERIFY(PictureSize(viewer).isEmpty());
         files.WritePicture(QStringLiteral("Cards/pics/pic.png"), QSize(3, 5));
         viewer.LoadFromString(kPage, files.Path1251() + "Cards/");
         QCOMPARE(PictureSize(viewer), QSize(3, 5));
         // Removed again: the next page goes without it.
         QVERIFY(QFile::remove(files.Dir.path() + QStringLiteral("/Cards/pics/pic.png")));
         viewer.LoadFromString(kPage, files.Path1251() + "Cards/");
-        QCOMPARE(PictureSize(viewer), QSize());
+        QVERIFY(PictureSize(viewer).isEmpty());
     }
 };
 
