@@ -3,6 +3,7 @@
 // part of their name, with the selected creature's card; any creature opens in a window of its
 // own (TovrViewCreatureForm), listed in the bookmarks menu.
 #include "content/Bestiary.h"
+#include "ui/NameListView.h"
 
 #include <QString>
 #include <QWidget>
@@ -18,7 +19,6 @@ namespace ovr {
 class TPageHost;
 class THtmlViewer;
 class TDropCheckListBox;
-class TNameListView;
 class TovrViewCreatureForm;
 
 class TBestiaryPage : public QWidget {

@@ -3,6 +3,7 @@
 // place, the list of character classes (all of them, or those the parameters allow after
 // "Показать") and the selected class's card.
 #include "content/Rolling.h"
+#include "ui/NameListView.h"
 
 #include <QWidget>
 #include <array>
@@ -16,7 +17,6 @@ namespace ovr {
 
 class TPageHost;
 class THtmlViewer;
-class TNameListView;
 class TSizableEdit;
 
 class TCharactersPage : public QWidget {
