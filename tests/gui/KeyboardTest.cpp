@@ -331,7 +331,7 @@ private slots:
         QVERIFY(card->FindBar() && card->FindBar()->isVisible());
         QVERIFY(card->FindBar()->Edit->hasFocus());
         QVERIFY(!search->hasFocus());
-        QListWidget* list = Form->BestiaryPage()->ListBox1;
+        auto* list = Form->BestiaryPage()->ListBox1;
         list->setFocus();
         Press(list, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(search->hasFocus());
