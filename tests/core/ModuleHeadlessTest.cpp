@@ -3,10 +3,12 @@
 #include "ModuleFixtures.h"
 
 #include "app/Headless.h"
+#include "app/HeadlessPlay.h"
 #include "text/Cp1251.h"
 #include "text/TextTools.h"
 
 #include <sstream>
+#include <stdexcept>
 
 namespace ovr {
 namespace {
@@ -49,6 +51,45 @@ protected:
         return {status, out.str(), err.str()};
     }
 };
+
+// An output whose first write fails with the given error, standing for anything that fails while
+// the moves are made and the page printed.
+template <class TError> class TFailingOutput : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { throw TError(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { throw TError(); }
+};
+
+struct TDiskFull : std::runtime_error {
+    TDiskFull() : std::runtime_error("Нет места на диске"_cp) {}
+};
+
+TEST_F(ModuleHeadlessTest, PlayEndsWithStatusOneOnAnyError) {
+    TFailingOutput<std::bad_alloc> outOfMemory;
+    TFailingOutput<TDiskFull> diskFull;
+    TFailingOutput<int> unknown;
+    const struct {
+        std::streambuf* output;
+        std::string message; // UTF-8
+    } cases[] = {
+        {&outOfMemory, "std::bad_alloc"},
+        {&diskFull, "Нет места на диске"},
+        {&unknown, "unknown error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ResetLogStarted();
+        std::ostream out(c.output);
+        out.exceptions(std::ios::badbit); // the failure reaches the run
+        std::ostringstream err;
+        EXPECT_EQ(RunPlay({"room:tower.hall"}, out, err), 1);
+        EXPECT_EQ(err.str(), "Exception: " + c.message + "\n");
+        const Strings lines = SplitLines(test::ReadAll(dir.Path() + "ovrLog.txt"));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "Exception: " + Utf8ToCp1251(c.message));
+        EXPECT_EQ(lines.back(), "Finalization");
+    }
+}
 
 TEST_F(ModuleHeadlessTest, CheckLoadsEveryModuleAndLogsItsReports) {
     dir.Write("Modules/cave/cave.module", "[НАЗВАНИЕ]\nПещера\n"_cp);

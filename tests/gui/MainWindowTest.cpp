@@ -167,6 +167,7 @@ private slots:
     void closeBookmarkWindowsDestroysThem();
     void spellSheetEntryOpensOneSheet();
     void exceptionsReachTheHandler();
+    void errorsTheBoxCannotShowAreLogged();
     void wheelScrollsTheBoxOfSmallViewers();
     void qtSpeaksRussian();
     void loadingThreadsHandOverToTheEventLoop();
@@ -459,6 +460,36 @@ void MainWindowTest::exceptionsReachTheHandler() {
     QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Сбой при показе страницы"));
     QCOMPARE(int(boxes.Boxes[0].Icon), int(TMessageIcon::Error));
     QVERIFY(form->isVisible()); // the program goes on
+}
+
+void MainWindowTest::errorsTheBoxCannotShowAreLogged() {
+    TInstallation installation;
+    installation.WriteBook();
+    auto form = ShowMainForm();
+    TBoxRecorder boxes; // puts the real boxes back at the end
+    int shown = 0;
+    // The first box stays open while an event fails again; the second cannot be shown at all.
+    SetMessageBoxInterceptor([&](const TMessageBoxRequest&) -> bool {
+        if (++shown == 1) {
+            QTimer::singleShot(0, form.get(), [] { throw std::runtime_error("again"); });
+            QTest::qWait(20); // the box's own event loop
+            return false;
+        }
+        throw std::bad_alloc();
+    });
+    QTimer::singleShot(0, form.get(), [] { throw std::runtime_error("first"); });
+    QTest::qWait(50);
+    QCOMPARE(shown, 1);
+    QCOMPARE(installation.LogLines().back(), std::string("Exception: again"));
+    QTimer::singleShot(0, form.get(), [] { throw std::runtime_error("second"); });
+    QTest::qWait(50);
+    QCOMPARE(shown, 2);
+    QCOMPARE(installation.LogLines().back(), std::string("Exception: std::bad_alloc"));
+    // The window goes on, and so does the handler.
+    QTimer::singleShot(0, form.get(), [] { throw std::runtime_error("third"); });
+    QTest::qWait(50);
+    QCOMPARE(shown, 3);
+    QVERIFY(form->isVisible());
 }
 
 void MainWindowTest::wheelScrollsTheBoxOfSmallViewers() {

@@ -4,7 +4,6 @@
 #include "modules/MainThreadQueue.h"
 #include "play/PlayEngine.h"
 #include "text/Cp1251.h"
-#include "text/FileAccess.h"
 #include "text/Log.h"
 
 #include <charconv>
@@ -235,6 +234,32 @@ private:
     std::shared_ptr<TPumpedQueue> own_;
 };
 
+// Start-up, the moves and the page printed; 0, or 2 for a move the page does not offer.
+int PlayMoves(TContentLibrary& library, TPumpedQueue& queue, const std::vector<TPlayMove>& moves,
+              std::ostream& out, std::ostream& err) {
+    TStartupObserver quiet;
+    library.RunStartup(quiet);
+    TPlaySession session(library, queue, err);
+    session.SelectFirstModule(); // as the window does at the end of start-up
+    int status = 0;
+    for (const TPlayMove& move : moves) {
+        if (!session.Make(move)) {
+            status = 2;
+            break;
+        }
+    }
+    if (status == 0)
+        session.Print(out);
+    session.FinishLoadings();
+    return status;
+}
+
+int ReportException(const std::string& message, std::ostream& err) {
+    Log("Exception: " + message);
+    err << "Exception: " << Cp1251ToUtf8(message) << '\n';
+    return 1;
+}
+
 } // namespace
 
 bool ParsePlayMove(const std::string& text, TPlayMove& move, std::string& error) {
@@ -297,27 +322,13 @@ int RunPlay(const std::vector<std::string>& moves, std::ostream& out, std::ostre
     }
     TQueueScope queueScope;
     TContentLibrary library;
-    TStartupObserver quiet;
-    try {
-        library.RunStartup(quiet);
-    } catch (const EFileOpenError& error) {
-        Log(std::string("Exception: ") + error.what());
-        err << "Exception: " << Cp1251ToUtf8(error.what()) << '\n';
-        return 1;
-    }
     int status = 0;
-    {
-        TPlaySession session(library, queueScope.Queue(), err);
-        session.SelectFirstModule(); // as the window does at the end of start-up
-        for (const TPlayMove& move : parsed) {
-            if (!session.Make(move)) {
-                status = 2;
-                break;
-            }
-        }
-        if (status == 0)
-            session.Print(out);
-        session.FinishLoadings();
+    try {
+        status = PlayMoves(library, queueScope.Queue(), parsed, out, err);
+    } catch (const std::exception& error) { // out of memory too: reported, never an abort
+        status = ReportException(error.what(), err);
+    } catch (...) {
+        status = ReportException("unknown error", err);
     }
     library.FlushModuleLogs();
     Log("Finalization");

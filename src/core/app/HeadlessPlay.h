@@ -22,7 +22,8 @@ bool ParsePlayMove(const std::string& text, TPlayMove& move, std::string& error)
 // Runs start-up without a window (writing the log, printing nothing of it), makes the moves (1251
 // text) in order and prints in UTF-8 the game text document, one line per choice and the revealed
 // notes page. Message boxes go to `err`, one line each. 0 when done; 2 (with a one-line message on
-// `err`) for a move that cannot be parsed or made; 1 when start-up failed.
+// `err`) for a move that cannot be parsed or made; 1 when an error (out of memory too) ended the
+// run: it is logged and printed on `err` as "Exception: " + message.
 int RunPlay(const std::vector<std::string>& moves, std::ostream& out, std::ostream& err);
 
 } // namespace ovr

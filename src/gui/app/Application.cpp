@@ -1,14 +1,49 @@
 #include "app/Application.h"
 
 #include "app/MessageBoxes.h"
+#include "text/Log.h"
 #include "ui/QtText.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThread>
 #include <QTranslator>
 #include <stdexcept>
+#include <string>
 
 namespace ovr {
+
+namespace {
+
+std::string Message(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& exception) {
+        return exception.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+// An error that cannot be shown goes to the log, if even that can be done.
+void LogQuietly(std::exception_ptr error) noexcept {
+    try {
+        Log("Exception: " + Message(error));
+    } catch (...) {
+    }
+}
+
+void ShowDefaultBox(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& exception) {
+        ShowErrorBox(nullptr, ToQString(exception.what()));
+    } catch (...) {
+        ShowErrorBox(nullptr, QStringLiteral("Неизвестная ошибка"));
+    }
+}
+
+} // namespace
 
 TovrApplication::TovrApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -22,18 +57,25 @@ bool TovrApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void TovrApplication::HandleException(std::exception_ptr error) {
-    auto* application = qobject_cast<TovrApplication*>(QCoreApplication::instance());
-    if (application != nullptr && application->Handler_) {
-        application->Handler_(error);
+    // One error at a time: an event that fails again while the box of the first error is open (a
+    // page painted anew under it) is only logged, instead of stacking boxes until the stack ends.
+    // Nothing leaves this function: an exception out of notify() would end the program.
+    static bool handling = false;
+    if (handling || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        LogQuietly(error);
         return;
     }
+    handling = true;
     try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& exception) {
-        ShowErrorBox(nullptr, ToQString(exception.what()));
+        auto* application = qobject_cast<TovrApplication*>(QCoreApplication::instance());
+        if (application != nullptr && application->Handler_)
+            application->Handler_(error);
+        else
+            ShowDefaultBox(error);
     } catch (...) {
-        ShowErrorBox(nullptr, QStringLiteral("Неизвестная ошибка"));
+        LogQuietly(std::current_exception());
     }
+    handling = false;
 }
 
 bool LoadRussianTranslations(QCoreApplication& app) {
