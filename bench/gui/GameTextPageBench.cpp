@@ -1,6 +1,6 @@
-// The game text page showing a long room visit: the window's share of a click, that is putting
-// the engine's page of 500 text parts (with its choices) on screen and scrolling to its newest
-// part. The engine's share (building that page) is measured by PlayBench.
+// The game text page showing a long room visit: a click answered, that is the engine building its
+// page of 500 text parts (with its choices) and the window putting it on screen and scrolling to
+// its newest part. The engine's share alone is measured by PlayBench.
 #include "modules/ItemInfo.h"
 #include "modules/ModuleInfo.h"
 #include "modules/ModuleLoader.h"
@@ -108,6 +108,36 @@ void BM_BackForwardShown(benchmark::State& state) {
     state.counters["choices"] = static_cast<double>(visit.Window.Page.ChoiceViewers().size());
 }
 BENCHMARK(BM_BackForwardShown)->Unit(benchmark::kMillisecond);
+
+// A go link to the next part clicked at the end of the visit (the step taken back between
+// clicks, untimed).
+void BM_GoLinkShown(benchmark::State& state) {
+    TLongVisit visit;
+    visit.Engine->Back();
+    for (auto _ : state) {
+        visit.Engine->GameTextLinkClicked("go:p" + std::to_string(kVisitParts - 1));
+        state.PauseTiming();
+        visit.Engine->Back();
+        state.ResumeTiming();
+    }
+    state.counters["parts"] = static_cast<double>(visit.Engine->CurrentPart + 2);
+}
+BENCHMARK(BM_GoLinkShown)->Unit(benchmark::kMillisecond);
+
+// The whole page put on screen anew, as after loading a session: the visit shown from the idle
+// page.
+void BM_WholeVisitShown(benchmark::State& state) {
+    TLongVisit visit;
+    TGamePage idle;
+    idle.Html = visit.Engine->BuildIdlePage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        visit.Window.Page.ShowGamePage(idle);
+        state.ResumeTiming();
+        visit.Engine->RefreshGameText();
+    }
+}
+BENCHMARK(BM_WholeVisitShown)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace ovr

@@ -322,6 +322,14 @@ TEST(HostileContent, HugeIndentsAndNumbersSaturate) {
         EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
         EXPECT_EQ(SaturatingMultiply(c.a, c.b), c.product) << c.a << " * " << c.b;
     }
+    // An indent from content is held at the widest one, however large or negative it is.
+    const std::string widest(static_cast<size_t>(kMaxTextIndent), ' ');
+    EXPECT_EQ(IndentText("a\nb", INT64_MAX, false), widest + "a\r\n" + widest + "b");
+    EXPECT_EQ(IndentText("a\nb", INT64_MIN, false), "a\r\nb");
+    for (const char* text : {"", "a", "a\nb\rc\r\n", "\n\n\n"})
+        for (const int64_t n : {int64_t{0}, int64_t{3}, INT64_MAX})
+            EXPECT_LE(static_cast<int64_t>(IndentText(text, n, false).size()),
+                      IndentTextLengthLimit(text, n));
     // A long run of tabs: four columns each, eight pixels a column.
     TGameInfo record;
     const std::string tabs(size_t{1} << 20, '\t');

@@ -4,6 +4,9 @@
 #include "modules/ItemInfo.h"
 #include "modules/RoomInfo.h"
 #include "text/Cp1251.h"
+#include "text/TextTools.h"
+
+#include <algorithm>
 
 namespace ovr {
 namespace {
@@ -175,6 +178,19 @@ TEST_F(PlayEngineTest, VisitPageAndHistory) {
     EXPECT_NE(html.find("Наверх"_cp), std::string::npos);
     EXPECT_EQ(window.ChoiceTags(), std::vector<int>{-1});
     EXPECT_EQ(window.page.BaseDir, Tower().Dir);
+    // Where the three parts stand: between the heading and the page end, each earlier one with its
+    // rule.
+    const std::vector<size_t>& starts = window.page.PartStarts;
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(html.substr(0, starts[0]), GamePageHead() + "<h1>Зал</h1>"_cp);
+    EXPECT_EQ(html.substr(window.page.PartsEnd), "</body></html>");
+    TRoomInfo& hall = *Tower().FindRoom("hall");
+    const auto rendered = [&](const char* name) {
+        TRoomTextBlock* part = hall.FindTextBlock(name);
+        return Engine().ExpandBlockText(hall, part, part->Text);
+    };
+    EXPECT_EQ(html.substr(starts[1], starts[2] - starts[1]), RemoveGoLinks(rendered("stairs")) + "<hr>");
+    EXPECT_EQ(html.substr(starts[2], window.page.PartsEnd - starts[2]), rendered("cellar"));
 
     Engine().FollowGoTarget("#end"); // step 3, idle
     Engine().Back();
@@ -217,6 +233,7 @@ TEST_F(PlayEngineTest, ChoicesFollowTheVariantsOfTheShownPart) {
     Engine().RunSpecialTarget(-1); // "Завершить..."
     EXPECT_EQ(Shown(), "idle");
     EXPECT_EQ(window.page.Html, Engine().BuildIdlePage());
+    EXPECT_TRUE(window.page.PartStarts.empty());
     EXPECT_EQ(window.page.Html, GamePageHead() + "Выберите комнату или сектор из списка...</body></html>"_cp);
     Engine().RunSpecialTarget(0); // the last shown part is the stairs: its variants (none)
     EXPECT_EQ(Shown(), "idle");
@@ -326,6 +343,42 @@ TEST_F(PlayEngineTest, Includes) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Engine().ExpandBlockText(room, block, c.text), room.RenderBlockText(block, c.expanded));
     }
+}
+
+// Includes made hostile: a huge indent, a long line of includes, more included text than a
+// record may hold. Each finishes at once and stays bounded.
+TEST_F(PlayEngineTest, HostileIncludesStayBounded) {
+    TRoomInfo& room = *Tower().FindRoom("hall");
+    TRoomTextBlock* block = room.GetTextBlock(0);
+    room.AddTextBlock("first\nsecond\nthird", "lines");
+    room.AddTextBlock(".", "dot");
+    const std::string bigPart(4 << 20, 'x');
+    room.AddTextBlock(bigPart, "big");
+
+    // An include on a line indented by 8 MB of blanks: the included lines get the widest indent.
+    const std::string blanks(8 << 20, ' ');
+    const std::string widest(static_cast<size_t>(kMaxTextIndent), ' ');
+    EXPECT_EQ(Engine().ExpandBlockText(room, block, blanks + "<inc=lines>"),
+              room.RenderBlockText(block, blanks + "first\r\n" + widest + "second\r\n" + widest + "third"));
+
+    // Two million includes on one line: the indent is not looked for along the whole line each time.
+    std::string includes;
+    for (int i = 0; i < 2'000'000; ++i)
+        includes += "<inc=dot>";
+    EXPECT_EQ(Engine().ExpandBlockText(room, block, includes),
+              room.RenderBlockText(block, std::string(2'000'000, '.')));
+
+    // 200,000 includes of 4 MB: those past 64 MB are dropped at once, the first of them logged.
+    std::string many;
+    for (int i = 0; i < 200'000; ++i)
+        many += "<inc=big>";
+    const std::string html = Engine().ExpandBlockText(room, block, many);
+    const auto included = static_cast<size_t>(std::count(html.begin(), html.end(), 'x')) / bigPart.size();
+    const std::vector<std::string> lines = CapturedLog::Lines();
+    const auto logged = static_cast<size_t>(
+        std::count(lines.begin(), lines.end(), "Can't insert text part 'big': the text is too long"));
+    EXPECT_EQ(included, 15u);
+    EXPECT_EQ(logged, 1u);
 }
 
 TEST(PlayPageText, RemoveGoLinks) {

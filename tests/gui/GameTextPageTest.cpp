@@ -2,7 +2,7 @@
 // choices and go links clicked, an item link, Back and Forward, "Завершить...", a game end and
 // "Сброс" with its question answered.
 #include "play/GameTextPage.h"
-#include "PagesTestSupport.h"
+#include "PlayTestSupport.h"
 #include "ViewerTestSupport.h"
 #include "modules/ItemInfo.h"
 #include "modules/ItemsForm.h"
@@ -21,9 +21,14 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <functional>
 
 namespace ovr {
 
@@ -43,6 +48,64 @@ void WriteModule(const TInstallation& installation) {
         crossroads += "[ВАРИАНТ = gate]\nДорога номер "_cp + std::to_string(i) + "\n";
     installation.Write("Modules/tower/crossroads.sector", crossroads);
     installation.Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nКлюч\n[ОПИСАНИЕ]\nСтарый ключ.\n"_cp);
+    // A walk whose parts hold what the page shows: go and item links, indents, a line break, bold
+    // text, a table, an include, a picture; a side room named like it.
+    installation.Write("Modules/tower/walk.room", R"([НАЗВАНИЕ]
+Переход
+[ТЕКСТ]
+Коридор. <go=second>Вперёд</go>, на полу <ITEM=key>.
+    Отступ в четыре пробела.
+[ВАРИАНТ = second]
+Дальше
+[ТЕКСТ = second]
+<b>Второй</b> зал.<br>Новая строка. <go=third>Дальше</go> или <go=side>в сторону</go>.
+<table=signs.table>
+[ТЕКСТ = third]
+  <inc=note>
+<img=torch.png> Конец. <go=#end>Уйти</go>
+[ТЕКСТ = note]
+Заметка
+в две строки
+)"_cp);
+    installation.Write("Modules/tower/side.room",
+                       "[НАЗВАНИЕ]\nПереход\n[ТЕКСТ]\nБоковой ход. <go=walk.third>Назад</go>\n"_cp);
+    installation.Write("Modules/tower/signs.table", "[ТАБЛИЦА]\nстолбцов = 2, заголовок = да\n"
+                                                    "[ЯЧЕЙКА]\nЗнак\n[ЯЧЕЙКА]\nСмысл\n"
+                                                    "[ЯЧЕЙКА]\nКруг\n[ЯЧЕЙКА]\nОпасность\n"_cp);
+}
+
+// Two formats alike. The number of the object (table, list) a format belongs to is the document's
+// own: the objects are compared on their own.
+bool Alike(QTextFormat a, QTextFormat b) {
+    a.clearProperty(QTextFormat::ObjectIndex);
+    b.clearProperty(QTextFormat::ObjectIndex);
+    return a == b;
+}
+
+// Everything the document gives the layout, compared block by block: text, block and character
+// formats, the frames (tables) holding the blocks, and the links.
+void CompareDocuments(const QTextDocument& shown, const QTextDocument& fresh) {
+    QCOMPARE(shown.toPlainText(), fresh.toPlainText());
+    QCOMPARE(shown.blockCount(), fresh.blockCount());
+    QVERIFY(Alike(shown.rootFrame()->frameFormat(), fresh.rootFrame()->frameFormat()));
+    QStringList shownLinks, freshLinks;
+    for (QTextBlock a = shown.begin(), b = fresh.begin(); a.isValid(); a = a.next(), b = b.next()) {
+        QCOMPARE(a.text(), b.text());
+        QVERIFY2(Alike(a.blockFormat(), b.blockFormat()), qPrintable(a.text()));
+        QVERIFY2(Alike(a.charFormat(), b.charFormat()), qPrintable(a.text()));
+        QVERIFY(Alike(QTextCursor(a).currentFrame()->frameFormat(),
+                      QTextCursor(b).currentFrame()->frameFormat()));
+        QTextBlock::iterator i = a.begin(), j = b.begin();
+        for (; !i.atEnd() && !j.atEnd(); ++i, ++j) {
+            QCOMPARE(i.fragment().text(), j.fragment().text());
+            QVERIFY2(Alike(i.fragment().charFormat(), j.fragment().charFormat()),
+                     qPrintable(i.fragment().text()));
+            shownLinks << i.fragment().charFormat().anchorHref();
+            freshLinks << j.fragment().charFormat().anchorHref();
+        }
+        QVERIFY(i.atEnd() && j.atEnd());
+    }
+    QCOMPARE(shownLinks, freshLinks);
 }
 
 } // namespace
@@ -51,112 +114,62 @@ class TGameTextPageTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TInstallation> Installation;
-    std::unique_ptr<test::TBoxRecorder> Boxes;
-    std::unique_ptr<TovrMainForm> Form;
+    test::TPlayFixture Play;
     TModulesPage* Page = nullptr;
     TGameTextPage* Text = nullptr;
 
-    QString GameText() const { return Text->HtmlViewer5->toPlainText(); }
-
-    std::vector<int> ChoiceTags() const {
-        std::vector<int> tags;
-        for (const THtmlViewer* viewer : Text->ChoiceViewers())
-            tags.push_back(ViewerTag(viewer));
-        return tags;
-    }
-
-    void EnterGate() { EnterRoom("gate"); }
-
-    void EnterRoom(const std::string& ident) {
-        for (int row = 0; row < Page->ListBox6->model()->rowCount(); ++row) {
-            if (Page->RoomByListIndex(row)->Ident == ident) {
-                const QRect rect = Page->ListBox6->visualRect(Page->ListBox6->model()->index(row, 0));
-                QTest::mouseClick(Page->ListBox6->viewport(), Qt::LeftButton, {}, rect.center());
-                QTest::mouseDClick(Page->ListBox6->viewport(), Qt::LeftButton, {}, rect.center());
-                return;
-            }
-        }
-        QFAIL("the room is not listed");
-    }
-
-    void ClickChoice(int tag) {
-        for (THtmlViewer* viewer : Text->ChoiceViewers()) {
-            if (ViewerTag(viewer) == tag) {
-                QTest::mouseClick(viewer->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-                QCoreApplication::processEvents(); // the posted choice
-                return;
-            }
-        }
-        QFAIL("no such choice");
-    }
-
 private slots:
     void init() {
-        Installation = std::make_unique<TInstallation>();
-        Installation->WriteBook();
-        WriteModule(*Installation);
-        Boxes = std::make_unique<test::TBoxRecorder>(); // answers "Да"
-        Form = test::StartMainWindow(*Installation);
-        Page = Form->ModulesPage();
-        Text = Page->TextPage;
-        Form->SetPage(kModulesPage);
-        TModuleInfo* tower = Page->SelectedModule();
-        QVERIFY(tower != nullptr);
-        QVERIFY(QTest::qWaitFor([tower] { return tower->Loaded; }, 10000));
-        QTRY_COMPARE(Page->ListBox6->model()->rowCount(), 3);
+        Play.Start(WriteModule, 5);
+        Page = Play.Page;
+        Text = Play.Text;
     }
 
-    void cleanup() {
-        Form.reset();
-        Boxes.reset();
-        Installation.reset();
-        ClearItemRegistry();
-    }
+    void cleanup() { Play.Stop(); }
 
     void roomListDoubleClickShowsTheRoomAndItsChoices() {
         QVERIFY(Text->SpeedButton30->isEnabled());
         QVERIFY(Text->SpeedButton31->isEnabled());
-        EnterGate();
+        Play.EnterRoom("gate");
         QCOMPARE(Page->Notebook2->currentIndex(), int(kTextViewPage));
-        QVERIFY(GameText().contains(QStringLiteral("Старые ворота.")));
-        QCOMPARE(ChoiceTags(), (std::vector<int>{0, 1}));
+        QVERIFY(Play.GameText().contains(QStringLiteral("Старые ворота.")));
+        QCOMPARE(Play.ChoiceTags(), (std::vector<int>{0, 1}));
         const std::vector<THtmlViewer*> choices = Text->ChoiceViewers();
         QCOMPARE(choices[0]->toPlainText(), QStringLiteral("Войти в зал"));
         QVERIFY(choices[1]->y() >= choices[0]->y() + choices[0]->height());
-        QVERIFY(Boxes->Boxes.empty());
+        QVERIFY(Play.Boxes->Boxes.empty());
     }
 
     void choiceAndGoLinkLeadToTheirRooms() {
-        EnterGate();
-        ClickChoice(0);
-        QVERIFY(GameText().contains(QStringLiteral("Пыльный зал.")));
-        QCOMPARE(ChoiceTags(), (std::vector<int>{kTargetEnd})); // no variants: "Завершить..."
+        Play.EnterRoom("gate");
+        Play.ClickChoice(0);
+        QVERIFY(Play.GameText().contains(QStringLiteral("Пыльный зал.")));
+        QCOMPARE(Play.ChoiceTags(), (std::vector<int>{kTargetEnd})); // no variants: "Завершить..."
         QCOMPARE(Text->ChoiceViewers()[0]->toPlainText(), QStringLiteral("Завершить..."));
 
         // Back and Forward walk the steps.
         QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton);
-        QVERIFY(GameText().contains(QStringLiteral("Старые ворота.")));
-        QCOMPARE(ChoiceTags(), (std::vector<int>{0, 1}));
+        QVERIFY(Play.GameText().contains(QStringLiteral("Старые ворота.")));
+        QCOMPARE(Play.ChoiceTags(), (std::vector<int>{0, 1}));
         QTest::mouseClick(Text->SpeedButton24, Qt::LeftButton);
-        QVERIFY(GameText().contains(QStringLiteral("Пыльный зал.")));
+        QVERIFY(Play.GameText().contains(QStringLiteral("Пыльный зал.")));
         QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton);
 
         // The go link of the text.
         QVERIFY(test::ClickLinkText(*Text->HtmlViewer5, QStringLiteral("Пройти в зал")));
-        QVERIFY(GameText().contains(QStringLiteral("Пыльный зал.")));
-        QVERIFY(!GameText().contains(QStringLiteral("Старые ворота.")));
+        QVERIFY(Play.GameText().contains(QStringLiteral("Пыльный зал.")));
+        QVERIFY(!Play.GameText().contains(QStringLiteral("Старые ворота.")));
 
         // "Завершить..." leaves the room.
-        ClickChoice(kTargetEnd);
-        QVERIFY(GameText().contains(QStringLiteral("Выберите комнату или сектор из списка...")));
+        Play.ClickChoice(kTargetEnd);
+        QVERIFY(Play.GameText().contains(QStringLiteral("Выберите комнату или сектор из списка...")));
         QVERIFY(Text->ChoiceViewers().empty());
-        QVERIFY(Boxes->Boxes.empty());
+        QVERIFY(Play.Boxes->Boxes.empty());
     }
 
     void itemLinkOpensTheItemsWindow() {
-        EnterGate();
-        ClickChoice(0);
+        Play.EnterRoom("gate");
+        Play.ClickChoice(0);
         QString shown;
         QTimer::singleShot(0, this, [&] {
             auto* window = qobject_cast<TovrItemsForm*>(QApplication::activeModalWidget());
@@ -169,28 +182,28 @@ private slots:
     }
 
     void gameEndAndResetClearThePage() {
-        EnterGate();
-        ClickChoice(1); // "#gameover"
-        QCOMPARE(Boxes->Boxes.size(), size_t(1));
-        QCOMPARE(Boxes->Boxes[0].Text, QStringLiteral("Игра окончена"));
-        QVERIFY(GameText().isEmpty()); // the game starts anew
+        Play.EnterRoom("gate");
+        Play.ClickChoice(1); // "#gameover"
+        QCOMPARE(Play.Boxes->Boxes.size(), size_t(1));
+        QCOMPARE(Play.Boxes->Boxes[0].Text, QStringLiteral("Игра окончена"));
+        QVERIFY(Play.GameText().isEmpty()); // the game starts anew
         QVERIFY(Text->ChoiceViewers().empty());
 
-        EnterGate();
-        QVERIFY(GameText().contains(QStringLiteral("Старые ворота.")));
+        Play.EnterRoom("gate");
+        QVERIFY(Play.GameText().contains(QStringLiteral("Старые ворота.")));
         QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton);
-        QCOMPARE(Boxes->Boxes.back().Text, QStringLiteral("Сбросить игру?"));
-        QVERIFY(Boxes->Boxes.back().YesNo);
-        QVERIFY(GameText().isEmpty());
+        QCOMPARE(Play.Boxes->Boxes.back().Text, QStringLiteral("Сбросить игру?"));
+        QVERIFY(Play.Boxes->Boxes.back().YesNo);
+        QVERIFY(Play.GameText().isEmpty());
         QVERIFY(Text->ChoiceViewers().empty());
-        QCOMPARE(Form->Engine().CurrentPart, -1);
+        QCOMPARE(Play.Form->Engine().CurrentPart, -1);
         // Nothing is left to go back to.
         QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton);
-        QVERIFY(GameText().isEmpty());
+        QVERIFY(Play.GameText().isEmpty());
     }
 
     void wheelOverAChoiceScrollsTheChoicePanel() {
-        EnterRoom("crossroads");
+        Play.EnterRoom("crossroads");
         QCOMPARE(Text->ChoiceViewers().size(), size_t(40));
         QScrollBar* bar = Text->ScrollBox3->verticalScrollBar();
         QVERIFY(bar->maximum() > 240);
@@ -214,15 +227,62 @@ private slots:
         QCOMPARE(bar->value(), 120);
     }
 
+    // The page changes part by part as the game master moves; after every move it shows what the
+    // same page read whole shows.
+    void pageChangedInPlaceShowsTheWholePage() {
+        THtmlViewer* game = Text->HtmlViewer5;
+        const auto clickLink = [game](const QString& text) { QVERIFY(test::ClickLinkText(*game, text)); };
+        const auto click = [](QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); };
+        // In place: the parts before the newest one stayed as they were (a mark on the heading stays).
+        const struct {
+            const char* move;
+            std::function<void()> make;
+            bool inPlace;
+        } moves[] = {
+            {"the walk entered", [&] { Play.EnterRoom("walk"); }, false},
+            {"choice: the second part", [&] { Play.ClickChoice(0); }, false},
+            {"go link: the third part", [&] { clickLink(QStringLiteral("Дальше")); }, true},
+            {"back to the second part", [&] { click(Text->SpeedButton23); }, true},
+            {"back to the first part", [&] { click(Text->SpeedButton23); }, false},
+            {"forward to the second part", [&] { click(Text->SpeedButton24); }, false},
+            {"forward to the third part", [&] { click(Text->SpeedButton24); }, true},
+            {"back to the second part again", [&] { click(Text->SpeedButton23); }, true},
+            {"the side room, a page with the same heading", [&] { clickLink(QStringLiteral("в сторону")); },
+             false},
+            {"into the walk at its third part", [&] { clickLink(QStringLiteral("Назад")); }, false},
+            {"back in the history to the side room", [&] { click(Text->SpeedButton23); }, false},
+            {"the idle page", [&] { Play.ClickChoice(kTargetEnd); }, false},
+            {"the walk entered anew", [&] { Play.EnterRoom("walk"); }, false},
+        };
+        THtmlViewer fresh;
+        fresh.show();
+        constexpr int kMark = 42;
+        for (const auto& move : moves) {
+            game->document()->firstBlock().setUserState(kMark);
+            move.make();
+            QVERIFY2(!QTest::currentTestFailed(), move.move);
+            QVERIFY2((game->document()->firstBlock().userState() == kMark) == move.inPlace, move.move);
+            fresh.resize(game->size());
+            fresh.SetServerRoot(game->ServerRoot());
+            fresh.LoadFromString(game->DocumentSource(), game->CurrentFile().substr(7)); // after "source:"
+            CompareDocuments(*game->document(), *fresh.document());
+            QVERIFY2(!QTest::currentTestFailed(), move.move);
+            QCOMPARE(game->DocumentHeight(), fresh.DocumentHeight());
+            QCOMPARE(game->Position(), game->verticalScrollBar()->maximum()); // the newest part in view
+        }
+        QVERIFY(Play.GameText().contains(QStringLiteral("Коридор.")));
+        QVERIFY(Play.Boxes->Boxes.empty());
+    }
+
     void toolButtonsWithNothingToShowSaySo() {
         QTest::mouseClick(Text->SpeedButton26, Qt::LeftButton);
         QTest::mouseClick(Text->SpeedButton29, Qt::LeftButton);
-        QCOMPARE(Boxes->Boxes.size(), size_t(2));
-        QCOMPARE(Boxes->Boxes[0].Text, QStringLiteral("Заметок пока нет"));
-        QCOMPARE(Boxes->Boxes[1].Text, QStringLiteral("Описаний пока нет"));
+        QCOMPARE(Play.Boxes->Boxes.size(), size_t(2));
+        QCOMPARE(Play.Boxes->Boxes[0].Text, QStringLiteral("Заметок пока нет"));
+        QCOMPARE(Play.Boxes->Boxes[1].Text, QStringLiteral("Описаний пока нет"));
         QTest::mouseClick(Text->SpeedButton34, Qt::LeftButton);
-        QVERIFY(Form->MasterNotesWindow().Window() != nullptr);
-        QVERIFY(Form->MasterNotesWindow().Window()->isVisible());
+        QVERIFY(Play.Form->MasterNotesWindow().Window() != nullptr);
+        QVERIFY(Play.Form->MasterNotesWindow().Window()->isVisible());
     }
 };
 

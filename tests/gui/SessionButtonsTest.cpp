@@ -1,7 +1,7 @@
 // The two session buttons of the game text page, with the file dialogs replaced by a recorder
 // that chooses the file: what each dialog offers, the game saved and loaded, the folder and file
 // remembered, the error boxes, and the autosave when the window closes.
-#include "PagesTestSupport.h"
+#include "PlayTestSupport.h"
 #include "modules/ItemInfo.h"
 #include "modules/ModuleInfo.h"
 #include "modules/ModulesPage.h"
@@ -54,36 +54,24 @@ class TSessionButtonsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TInstallation> Installation;
-    std::unique_ptr<test::TBoxRecorder> Boxes;
+    test::TPlayFixture Play;
     std::unique_ptr<TDialogRecorder> Dialogs;
-    std::unique_ptr<TovrMainForm> Form;
-    TModulesPage* Page = nullptr;
     TGameTextPage* Text = nullptr;
 
-    QString GameText() const { return Text->HtmlViewer5->toPlainText(); }
-    QString SavesFolder() const { return Installation->Dir.path() + QStringLiteral("/Saves"); }
+    QString GameText() const { return Play.GameText(); }
+    QString SavesFolder() const { return Play.Installation->Dir.path() + QStringLiteral("/Saves"); }
     QString SavesFile(const QString& name) const { return SavesFolder() + QLatin1Char('/') + name; }
     QStringList BoxTexts() const {
         QStringList texts;
-        for (const TMessageBoxRequest& box : Boxes->Boxes)
+        for (const TMessageBoxRequest& box : Play.Boxes->Boxes)
             texts << box.Text;
         return texts;
     }
 
     // The gate entered from the room list, its first choice clicked: the game is in the hall.
     void PlayToTheHall() {
-        for (int row = 0; row < Page->ListBox6->model()->rowCount(); ++row) {
-            if (Page->RoomByListIndex(row)->Ident == "gate") {
-                const QRect rect = Page->ListBox6->visualRect(Page->ListBox6->model()->index(row, 0));
-                QTest::mouseClick(Page->ListBox6->viewport(), Qt::LeftButton, {}, rect.center());
-                QTest::mouseDClick(Page->ListBox6->viewport(), Qt::LeftButton, {}, rect.center());
-            }
-        }
-        const std::vector<THtmlViewer*> choices = Text->ChoiceViewers();
-        QVERIFY(!choices.empty());
-        QTest::mouseClick(choices[0]->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-        QCoreApplication::processEvents(); // the posted choice
+        Play.EnterRoom("gate");
+        Play.ClickChoice(0);
         QVERIFY(GameText().contains(QStringLiteral("Пыльный зал.")));
     }
 
@@ -98,33 +86,24 @@ private:
 
 private slots:
     void init() {
-        Installation = std::make_unique<TInstallation>();
-        Installation->WriteBook();
-        Installation->Write("Modules/tower/tower.module", "[НАЗВАНИЕ]\nБашня\n"_cp);
-        Installation->Write(
-            "Modules/tower/gate.room",
-            "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nСтарые ворота.\n[ВАРИАНТ = hall]\nВойти в зал\n"_cp);
-        Installation->Write("Modules/tower/hall.room",
-                            "[НАЗВАНИЕ]\nЗал\n[ТЕКСТ]\nПыльный зал. На полу лежит <ITEM=key>.\n"_cp);
-        Installation->Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nКлюч\n"_cp);
-        Boxes = std::make_unique<test::TBoxRecorder>(); // answers "Да"
         Dialogs = std::make_unique<TDialogRecorder>();
-        Form = test::StartMainWindow(*Installation);
-        Page = Form->ModulesPage();
-        Text = Page->TextPage;
-        Form->SetPage(kModulesPage);
-        TModuleInfo* tower = Page->SelectedModule();
-        QVERIFY(tower != nullptr);
-        QVERIFY(QTest::qWaitFor([tower] { return tower->Loaded; }, 10000));
-        QTRY_COMPARE(Page->ListBox6->model()->rowCount(), 2);
+        Play.Start(
+            [](const TInstallation& installation) {
+                installation.Write("Modules/tower/tower.module", "[НАЗВАНИЕ]\nБашня\n"_cp);
+                installation.Write(
+                    "Modules/tower/gate.room",
+                    "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nСтарые ворота.\n[ВАРИАНТ = hall]\nВойти в зал\n"_cp);
+                installation.Write("Modules/tower/hall.room",
+                                   "[НАЗВАНИЕ]\nЗал\n[ТЕКСТ]\nПыльный зал. На полу лежит <ITEM=key>.\n"_cp);
+                installation.Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nКлюч\n"_cp);
+            },
+            2);
+        Text = Play.Text;
     }
 
     void cleanup() {
-        Form.reset();
+        Play.Stop();
         Dialogs.reset();
-        Boxes.reset();
-        Installation.reset();
-        ClearItemRegistry();
     }
 
     void saveOffersTheSavesFolderAndWritesTheGame() {
@@ -138,7 +117,7 @@ private slots:
         QCOMPARE(dialog.DefaultExt, QStringLiteral("OVSESSION"));
         QCOMPARE(QDir(dialog.InitialDir), QDir(SavesFolder()));
         QVERIFY(dialog.OverwritePrompt);
-        QVERIFY(Boxes->Boxes.empty());
+        QVERIFY(Play.Boxes->Boxes.empty());
 
         TSessionData saved;
         QVERIFY(ParseSession(ReadBytes(SavesFile(QStringLiteral("вечер.ovsession"))), saved));
@@ -162,7 +141,7 @@ private slots:
 
     void loadReplacesTheGameAndIsRemembered() {
         PlayToTheHall();
-        const QString other = Installation->Dir.path() + QStringLiteral("/elsewhere/game.ovsession");
+        const QString other = Play.Installation->Dir.path() + QStringLiteral("/elsewhere/game.ovsession");
         QDir().mkpath(QFileInfo(other).absolutePath());
         ClickSave(other);
         QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton); // "Сброс", answered "Да"
@@ -171,7 +150,7 @@ private slots:
         ClickLoad(other);
         QCOMPARE(Dialogs->Dialogs.back().InitialDir, QFileInfo(other).absolutePath());
         QVERIFY(GameText().contains(QStringLiteral("Пыльный зал.")));
-        QCOMPARE(Form->Engine().CurrentPart, 1);
+        QCOMPARE(Play.Form->Engine().CurrentPart, 1);
         QCOMPARE(DescribedItemCount(), 1);
         QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton); // "Назад" walks the loaded history
         QVERIFY(GameText().contains(QStringLiteral("Старые ворота.")));
@@ -185,38 +164,38 @@ private slots:
 
     void failuresShowTheirBoxesAndKeepTheGame() {
         PlayToTheHall();
-        const QString elsewhere = Installation->Dir.path() + QStringLiteral("/elsewhere");
+        const QString elsewhere = Play.Installation->Dir.path() + QStringLiteral("/elsewhere");
         QDir().mkpath(elsewhere + QStringLiteral("/folder.ovsession"));
         ClickSave(elsewhere + QStringLiteral("/folder.ovsession"));
         ClickSave(elsewhere + QStringLiteral("/снеговик☃.ovsession")); // a name the program cannot write
         // A failed save teaches the open dialog nothing.
-        QCOMPARE(QDir(Form->SessionDialogs().OpenDialog1.InitialDir), QDir(SavesFolder()));
-        QCOMPARE(Form->SessionDialogs().OpenDialog1.FileName, QString());
+        QCOMPARE(QDir(Play.Form->SessionDialogs().OpenDialog1.InitialDir), QDir(SavesFolder()));
+        QCOMPARE(Play.Form->SessionDialogs().OpenDialog1.FileName, QString());
 
-        Installation->Write("elsewhere/broken.ovsession", "OVSESSION");
+        Play.Installation->Write("elsewhere/broken.ovsession", "OVSESSION");
         ClickLoad(elsewhere + QStringLiteral("/broken.ovsession"));
         ClickLoad(elsewhere + QStringLiteral("/снеговик☃.ovsession"));
         QCOMPARE(BoxTexts(), (QStringList{QStringLiteral("Невозможно сохранить игровую сессию"),
                                           QStringLiteral("Невозможно сохранить игровую сессию"),
                                           QStringLiteral("Невозможно загрузить игровую сессию"),
                                           QStringLiteral("Невозможно загрузить игровую сессию")}));
-        for (const TMessageBoxRequest& box : Boxes->Boxes) {
+        for (const TMessageBoxRequest& box : Play.Boxes->Boxes) {
             QCOMPARE(box.Caption, QStringLiteral("Ошибка"));
             QVERIFY(box.Icon == TMessageIcon::Error);
         }
         QVERIFY(GameText().contains(QStringLiteral("Пыльный зал.")));
-        QCOMPARE(Form->Engine().GameParts.size(), size_t(2));
+        QCOMPARE(Play.Form->Engine().GameParts.size(), size_t(2));
         QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
                  (QStringList{QStringLiteral("broken.ovsession"), QStringLiteral("folder.ovsession")}));
         // A failed load teaches the save dialog nothing.
-        QCOMPARE(QDir(Form->SessionDialogs().SaveDialog1.InitialDir), QDir(SavesFolder()));
+        QCOMPARE(QDir(Play.Form->SessionDialogs().SaveDialog1.InitialDir), QDir(SavesFolder()));
     }
 
     void closingTheWindowKeepsTheGameInTheAutosave() {
         PlayToTheHall();
         const QString autosave = ToQString(AutoSavePath());
         QVERIFY(!QFileInfo::exists(autosave));
-        Form->close();
+        Play.Form->close();
         TSessionData saved;
         QVERIFY(ParseSession(ReadBytes(autosave), saved));
         QCOMPARE(saved.Steps.size(), size_t(2));

@@ -55,12 +55,74 @@ bool IsIncludeKeyword(const std::string& text, size_t pos) {
     return true;
 }
 
-std::string TrimTrailingControls(const std::string& text) {
+std::string_view TrimTrailingControls(std::string_view text) {
     size_t end = text.size();
     while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 32)
         --end;
     return text.substr(0, end);
 }
+
+constexpr std::string_view kPageEnd = "</body></html>";
+
+// A text part with its includes is at most as long as a record's text may be.
+constexpr int64_t kMaxExpandedText = int64_t{64} << 20;
+
+// A text part being expanded. It knows where its last two line breaks stand, so that the indent
+// of the line it ends in (as TStringAccumulator::CurrentLineIndent counts it, held at
+// kMaxTextIndent) is found without scanning back over a long line at every include.
+class TExpandedText {
+public:
+    void Append(std::string_view piece) {
+        const int64_t start = text_.Length;
+        text_.AppendString(piece);
+        int found = 0;
+        for (size_t i = piece.size(); i-- > 0 && found < 2;) {
+            if (!IsLineBreak(piece[i]))
+                continue;
+            if (found++ == 0) {
+                breakBefore_ = lastBreak_;
+                lastBreak_ = start + static_cast<int64_t>(i);
+            } else {
+                breakBefore_ = start + static_cast<int64_t>(i);
+            }
+        }
+    }
+
+    int64_t CurrentLineIndent() const {
+        if (text_.Length == 0)
+            return 0;
+        // A line break at the end belongs to the line it ends.
+        int64_t pos = (lastBreak_ == text_.Length - 1 ? breakBefore_ : lastBreak_) + 1;
+        int64_t spaces = 0;
+        while (pos < text_.Length && text_.Data[pos] == ' ' && spaces < kMaxTextIndent) {
+            ++spaces;
+            ++pos;
+        }
+        return spaces;
+    }
+
+    // An included part, its lines after the first indented like the line it stands on. Past
+    // kMaxExpandedText this include and every later one are dropped, the first of them logged.
+    void AppendIncluded(const std::string& name, std::string_view part) {
+        if (full_)
+            return;
+        const int64_t indent = CurrentLineIndent();
+        if (SaturatingAdd(text_.Length, IndentTextLengthLimit(part, indent)) > kMaxExpandedText) {
+            Log("Can't insert text part '" + name + "': the text is too long");
+            full_ = true;
+            return;
+        }
+        Append(IndentText(part, indent, true));
+    }
+
+    std::string Take() { return text_.TakeString(); }
+
+private:
+    TStringAccumulator text_;
+    bool full_ = false;
+    int64_t lastBreak_ = -1;   // the last CR or LF, -1 when none
+    int64_t breakBefore_ = -1; // the one before it
+};
 
 } // namespace
 
@@ -160,12 +222,15 @@ void TPlayEngine::RefreshGameText() {
         return;
     }
     if (part->IsIdle()) {
-        window_.ShowGamePage({BuildIdlePage(), {}, {}});
+        TGamePage idle;
+        idle.Html = BuildIdlePage();
+        window_.ShowGamePage(idle);
         return;
     }
     TGamePage page;
     page.BaseDir = part->Module ? part->Module->Dir : std::string();
-    page.Html = BuildGameTextHtml();
+    page.Html = BuildGameTextHtml(&page.PartStarts);
+    page.PartsEnd = page.PartStarts.empty() ? 0 : page.Html.size() - kPageEnd.size();
     for (size_t i = 0; i < part->Block->Variants.size(); ++i)
         page.Choices.push_back({static_cast<int>(i), part->Block->Variants[i]->Text});
     if (part->Block->Variants.empty() && !part->Block->Flags.NoVariants)
@@ -178,6 +243,10 @@ std::string TPlayEngine::BuildIdlePage() const {
 }
 
 std::string TPlayEngine::BuildGameTextHtml() {
+    return BuildGameTextHtml(nullptr);
+}
+
+std::string TPlayEngine::BuildGameTextHtml(std::vector<size_t>* partStarts) {
     TGamePart* current = GetGamePart(CurrentPart);
     if (!current || !current->Room)
         return {};
@@ -194,11 +263,13 @@ std::string TPlayEngine::BuildGameTextHtml() {
         const bool newest = i == CurrentPart;
         const std::string& partHtml = RenderedPart(step, newest);
         RevealNotes(step.Module, *room, *step.Block);
+        if (partStarts)
+            partStarts->push_back(html.size());
         html += partHtml;
         if (!newest)
             html += "<hr>";
     }
-    html += "</body></html>";
+    html += kPageEnd;
     return html;
 }
 
@@ -223,26 +294,28 @@ void TPlayEngine::RevealNotes(TModuleInfo* module, TRoomInfo& room, TRoomTextBlo
 }
 
 std::string TPlayEngine::ExpandBlockText(TRoomInfo& room, TRoomTextBlock* block, const std::string& text) {
-    TStringAccumulator expanded;
+    TExpandedText expanded;
     size_t pos = 0;
     while (pos < text.size()) {
-        const char c = text[pos];
-        if (c != '<' || !IsIncludeKeyword(text, pos + 1)) {
-            expanded.AppendChar(c);
-            ++pos;
+        const size_t open = text.find('<', pos);
+        if (open == std::string::npos || !IsIncludeKeyword(text, open + 1)) {
+            const size_t copied = open == std::string::npos ? text.size() : open + 1;
+            expanded.Append(std::string_view(text).substr(pos, copied - pos));
+            pos = copied;
             continue;
         }
+        expanded.Append(std::string_view(text).substr(pos, open - pos));
         // The name has at least one character, so the search for '>' starts after it.
-        const size_t nameStart = pos + 5;
+        const size_t nameStart = open + 5;
         const size_t end = nameStart < text.size() ? text.find('>', nameStart + 1) : std::string::npos;
         if (end == std::string::npos)
             break;
-        if (TRoomTextBlock* included = room.FindTextBlock(text.substr(nameStart, end - nameStart)))
-            expanded.AppendString(
-                IndentText(TrimTrailingControls(included->Text), expanded.CurrentLineIndent(), true));
+        const std::string name = text.substr(nameStart, end - nameStart);
+        if (TRoomTextBlock* included = room.FindTextBlock(name))
+            expanded.AppendIncluded(name, TrimTrailingControls(included->Text));
         pos = end + 1;
     }
-    return room.RenderBlockText(block, expanded.TakeString());
+    return room.RenderBlockText(block, expanded.Take());
 }
 
 // --- Moves ---------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ovr {
 
@@ -101,6 +102,8 @@ public:
     int MasterNoteCount() const { return static_cast<int>(MasterNotes.size()); }
 
 private:
+    // The page, and where each text part starts in it when `partStarts` is given.
+    std::string BuildGameTextHtml(std::vector<size_t>* partStarts);
     void RevealNotes(TModuleInfo* module, TRoomInfo& room, TRoomTextBlock& block);
     const std::string& RenderedPart(TGamePart& part, bool withLinks);
     bool FollowEndTarget(const std::vector<std::string>& parts);

@@ -22,6 +22,12 @@ struct TGamePage {
     std::string Html;
     std::string BaseDir; // base folder and server root of the page and of its choices
     std::vector<TGameChoice> Choices;
+    // Where the text parts of the visit stand in Html, oldest first: part i runs from
+    // PartStarts[i] to the next start (an earlier part ends with its "<hr>"), the newest to
+    // PartsEnd. The head stands before the first part, the page end from PartsEnd on. Empty for a
+    // page without parts. A window may use them to redo only the parts that changed.
+    std::vector<size_t> PartStarts;
+    size_t PartsEnd = 0;
 };
 
 class TPlayWindow {

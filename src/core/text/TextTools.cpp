@@ -1,5 +1,6 @@
 #include "TextTools.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -180,8 +181,14 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+namespace {
+int64_t HeldIndent(int64_t n) {
+    return std::clamp<int64_t>(n, 0, kMaxTextIndent);
+}
+} // namespace
+
 std::string IndentText(std::string_view text, int64_t n, bool skipFirst) {
-    const std::string prefix(n > 0 ? static_cast<size_t>(n) : 0, ' ');
+    const std::string prefix(static_cast<size_t>(HeldIndent(n)), ' ');
     std::string out;
     const std::vector<std::string> lines = SplitLines(text);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -194,6 +201,12 @@ std::string IndentText(std::string_view text, int64_t n, bool skipFirst) {
     while (!out.empty() && static_cast<unsigned char>(out.back()) <= 32)
         out.pop_back();
     return out;
+}
+
+int64_t IndentTextLengthLimit(std::string_view text, int64_t n) {
+    // Each line gains its indent and at most one character for its CR LF.
+    const auto breaks = std::count_if(text.begin(), text.end(), IsLineBreak);
+    return static_cast<int64_t>(text.size()) + (breaks + 1) * (HeldIndent(n) + 1);
 }
 
 namespace {

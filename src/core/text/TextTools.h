@@ -73,9 +73,15 @@ bool ReadInteger(const char*& cursor, int32_t& value);
 std::string ReadIdentifier(const char*& cursor);
 bool ReadQuotedString(const char*& cursor, std::string& value);
 
-// Every line prefixed with n spaces (all but the first with skipFirst), joined with CR LF,
-// trailing characters of code 32 and below removed.
+// The widest indent IndentText gives, far beyond any page: an indent measured in content costs
+// little however large it is.
+constexpr int64_t kMaxTextIndent = 4096;
+
+// Every line prefixed with n spaces (n held between 0 and kMaxTextIndent; all but the first line
+// with skipFirst), joined with CR LF, trailing characters of code 32 and below removed.
 std::string IndentText(std::string_view text, int64_t n, bool skipFirst);
+// No IndentText of the text with n is longer than this.
+int64_t IndentTextLengthLimit(std::string_view text, int64_t n);
 
 std::string HexEncode(std::string_view bytes);
 // HexEncode written straight into the buffer.

@@ -126,7 +126,8 @@ void TGameTextPage::ShowGamePage(const TGamePage& page) {
         return;
     }
     HtmlViewer5->SetServerRoot(page.BaseDir);
-    HtmlViewer5->LoadFromString(page.Html, page.BaseDir);
+    // A move inside a visit changes only its newest parts: the parts before stay as laid out.
+    HtmlViewer5->LoadPiecesFromString(page.Html, page.PartStarts, page.PartsEnd, page.BaseDir);
     for (const TGameChoice& choice : page.Choices)
         AddChoiceViewer(page.BaseDir, choice.Tag, choice.CaptionHtml);
     StackViewers(ScrollBox3);

@@ -143,6 +143,7 @@ THtmlViewer::THtmlViewer(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
+    document()->setUndoRedoEnabled(false); // pages are shown, not edited: changes keep no history
     connect(this, &QTextBrowser::anchorClicked, this, &THtmlViewer::AnchorActivated);
     connect(&TViewerZoom::Instance(), &TViewerZoom::LevelChanged, this, &THtmlViewer::ApplyZoom);
     connect(document(), &QTextDocument::contentsChange, this,
@@ -159,16 +160,29 @@ void THtmlViewer::DisplayPage(const std::string& html1251, const std::string& ba
     BaseFolder_ = baseFolder1251;
     Zooming_ = true;
     Missing_.clear();
+    Pieces_.Forget();
     document()->clear();
     setHtml(ToQString(MakeDisplayHtml(html1251)));
     Zooming_ = false;
     ZoomPage();
 }
 
+void THtmlViewer::LoadPiecesFromString(const std::string& html1251, const std::vector<size_t>& pieceStarts,
+                                       size_t piecesEnd, const std::string& location1251) {
+    if ("source:" + location1251 == CurrentFile_ &&
+        Pieces_.Update(*document(), html1251, pieceStarts, piecesEnd)) {
+        Source_ = html1251;
+        return;
+    }
+    LoadFromString(html1251, location1251);
+    Pieces_.Shown(html1251, pieceStarts, piecesEnd);
+}
+
 void THtmlViewer::Clear() {
     Source_.clear();
     CurrentFile_.clear();
     Missing_.clear();
+    Pieces_.Forget();
     clear();
 }
 
@@ -188,9 +202,11 @@ int THtmlViewer::DocumentHeight() {
 }
 
 void THtmlViewer::Relayout() {
-    // A hidden viewer has not sized its viewport yet: take the width it will have.
+    // A hidden viewer has not sized its viewport yet: take the width it will have. At the width
+    // it has, the layout follows every change already: laying a long page out again costs.
     const int width = isVisible() ? viewport()->width() : contentsRect().width();
-    document()->setTextWidth(width);
+    if (document()->textWidth() != width)
+        document()->setTextWidth(width);
     viewport()->update();
 }
 

@@ -6,6 +6,8 @@
 // Every viewer follows the zoom of all viewers (Ctrl+plus, Ctrl+minus, Ctrl+0, Ctrl+wheel), finds
 // text in its page (Ctrl+F, F3, Shift+F3), prints its page (Ctrl+P) and writes it to a PDF file
 // (Ctrl+Shift+P); its context menu offers the same.
+#include "ui/PiecedPage.h"
+
 #include <QColor>
 #include <QSet>
 #include <QString>
@@ -27,6 +29,11 @@ public:
     // separator, or a file): relative names resolve against its folder. CurrentFile becomes
     // "source:" + location.
     void LoadFromString(const std::string& html1251, const std::string& location1251 = {});
+    // Shows a page made of pieces (see TPiecedPage). When the page shown came from the same
+    // location with the same head and end, the pieces it begins with as before stay as they are
+    // laid out and only the rest is read and laid out again; otherwise the whole page is read.
+    void LoadPiecesFromString(const std::string& html1251, const std::vector<size_t>& pieceStarts,
+                              size_t piecesEnd, const std::string& location1251 = {});
     // Empties the viewer (no page, no current file).
     void Clear();
 
@@ -120,6 +127,7 @@ private:
     // What the page shown asked for and did not get: the document asks again at every layout and
     // paint, and the answer does not change while the page is shown.
     QSet<QString> Missing_;
+    TPiecedPage Pieces_;
 };
 
 // A viewer of files with a history of at most 100 pages. Back and forward reload the files.
