@@ -123,6 +123,13 @@ private:
 
 } // namespace
 
+// Closing the window while a field holds the focus makes the field report its
+// edit; by then this form is half destroyed, so the fields are cut off first.
+TSpellSheetForm::~TSpellSheetForm() {
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->disconnect(this);
+}
+
 TSpellSheetForm::TSpellSheetForm(TPageHost& main, QWidget* parent) : QWidget(parent, Qt::Window), Main(main) {
     setWindowTitle(QStringLiteral("Подбор заклинаний"));
     setMinimumSize(300, 300);

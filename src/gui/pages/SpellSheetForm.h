@@ -33,6 +33,7 @@ public:
     static constexpr int kFilterDelayMs = 300;
 
     TSpellSheetForm(TPageHost& main, QWidget* parent);
+    ~TSpellSheetForm() override;
 
     void InitSheet(const TSpellList& spells, const std::string& folder);
     void ApplyFilter();
