@@ -39,6 +39,7 @@ TEST(ForeignNames, PathFormsAndTheirDisplay) {
         {"日本", Form("E697A5E69CAC"), "??"},
         {"a\xEF\xBF\xBD", Form("61EFBFBD"), "a?"}, // a replacement character is not 1251's "?"
         {"bad\xFF", Form("626164FF"), "bad?"},     // not UTF-8 at all
+        {std::string("\xC2\x98") + "AB", Form("C2984142"), std::string("\x98") + "AB"}, // looks like a form
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ForeignNamePath(c.native), c.path) << c.native;

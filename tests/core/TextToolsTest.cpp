@@ -14,6 +14,15 @@ TEST(Cp1251, RoundTripsCyrillicAndYo) {
     EXPECT_EQ(Cp1251ToUtf8(cp), utf8);
 }
 
+// Every byte comes back from UTF-8 as itself, the unused 0x98 too: paths that carry it pass
+// through the window's Unicode strings.
+TEST(Cp1251, EveryByteRoundTrips) {
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte)
+        all += static_cast<char>(byte);
+    EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
+}
+
 TEST(Cp1251, UnrepresentableCharactersBecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xAD"
                            "b"),

@@ -2,6 +2,7 @@
 // the frame viewer's history, and reading pictures.
 #include "ui/HtmlViewer.h"
 #include "text/Cp1251.h"
+#include "text/FileAccess.h"
 #include "ui/HtmlCompat.h"
 #include "ui/Pictures.h"
 #include "ui/QtText.h"
@@ -80,6 +81,7 @@ private slots:
     void requestedFiles();
     void pageShowsItsStyleSheetAndPictures();
     void samePictureNameInAnotherFolder();
+    void picturesInsideAFolderWhoseNameIsNot1251();
     void clickedLinkArrivesAsWritten();
     void handledClickIsNotFollowed();
     void frameHistoryBackAndForward();
@@ -260,6 +262,34 @@ void HtmlViewerTest::samePictureNameInAnotherFolder() {
         const QVariant picture = viewer.document()->resource(QTextDocument::ImageResource, QUrl("pic.png"));
         QCOMPARE(picture.value<QPixmap>().size(), size);
     }
+}
+
+// A module folder named in letters 1251 lacks reaches the viewer in its foreign-name form, in
+// the page's base folder and in absolute picture paths alike; its pictures must still show.
+void HtmlViewerTest::picturesInsideAFolderWhoseNameIsNot1251() {
+    TFiles files;
+    const QString nativeFolder = QStringLiteral("日本");
+    QVERIFY(QDir(files.Dir.path()).mkpath(nativeFolder));
+    QImage image(QSize(6, 4), QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QVERIFY(image.save(files.Dir.path() + QLatin1Char('/') + nativeFolder + QStringLiteral("/pic.png")));
+    const std::string folder = files.Path1251() + ForeignNamePath(nativeFolder.toStdString()) + "/";
+    THtmlViewer viewer;
+    viewer.resize(300, 200);
+    viewer.LoadFromString(
+        R"(<html><body><img src="pic.png"><img src=")" + folder + R"(pic.png"></body></html>)", folder);
+    viewer.DocumentHeight();
+    QList<QSize> shown;
+    for (QTextBlock block = viewer.document()->begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().isImageFormat()) {
+                const QString name = fragment.fragment().charFormat().toImageFormat().name();
+                shown << viewer.document()
+                             ->resource(QTextDocument::ImageResource, QUrl(name))
+                             .value<QPixmap>()
+                             .size();
+            }
+    QCOMPARE(shown, (QList<QSize>{QSize(6, 4), QSize(6, 4)}));
 }
 
 void HtmlViewerTest::clickedLinkArrivesAsWritten() {

@@ -73,7 +73,7 @@ template <detail::Utf8Literal S> constexpr const char* operator""_cp() {
 
 // UTF-8 to Windows-1251; a character that 1251 cannot hold becomes '?'.
 std::string Utf8ToCp1251(std::string_view utf8);
-// Windows-1251 to UTF-8; the unused byte 0x98 becomes U+FFFD.
+// Windows-1251 to UTF-8; the unused byte 0x98 becomes U+0098, and back.
 std::string Cp1251ToUtf8(std::string_view cp1251);
 
 // True when the bytes are valid UTF-8 and hold at least one multi-byte sequence.

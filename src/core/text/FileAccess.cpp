@@ -358,7 +358,7 @@ std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
 
 std::string ForeignNamePath(std::string_view nativeName) {
     std::string name1251 = Utf8ToCp1251(nativeName);
-    if (Cp1251ToUtf8(name1251) == nativeName)
+    if (Cp1251ToUtf8(name1251) == nativeName && name1251.find(kForeignNameMark) == std::string::npos)
         return name1251;
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string form(1, kForeignNameMark);
