@@ -1,5 +1,6 @@
-// Start-up cost on a large installation: the whole start-up load and the bare reading of the same
-// files (the markup converter's throughput is ConvertBench's).
+// Start-up cost on a large installation (1x and 4x): the whole start-up load and the bare reading
+// of the same files, in CPU time of the whole process (start-up reads on worker threads) and in
+// real time (the markup converter's throughput is ConvertBench's).
 #include "GeneratedInstallation.h"
 
 #include "app/ContentLibrary.h"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace ovr {
@@ -16,13 +18,25 @@ namespace {
 
 using bench::TGeneratedInstallation;
 
-const TGeneratedInstallation& Installation() {
-    static const TGeneratedInstallation installation;
-    return installation;
+// The generated installation at a scale (1: the generator's own size). One at a time: each is
+// written into the same temporary folder.
+const TGeneratedInstallation& Installation(int scale) {
+    static std::unique_ptr<TGeneratedInstallation> installation;
+    static int writtenScale = 0;
+    if (scale != writtenScale) {
+        installation.reset();
+        bench::TInstallationSize size;
+        size.Creatures *= scale;
+        size.Characters *= scale;
+        size.Spells *= scale;
+        installation = std::make_unique<TGeneratedInstallation>(size);
+        writtenScale = scale;
+    }
+    return *installation;
 }
 
 void BM_StartupLoad(benchmark::State& state) {
-    const TGeneratedInstallation& installation = Installation();
+    const TGeneratedInstallation& installation = Installation(static_cast<int>(state.range(0)));
     SetAppDir(installation.Dir());
     TStartupObserver quiet;
     size_t records = 0;
@@ -39,10 +53,9 @@ void BM_StartupLoad(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(records);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * installation.Bytes()));
 }
-BENCHMARK(BM_StartupLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadFilesOnce(benchmark::State& state) {
-    const TGeneratedInstallation& installation = Installation();
+    const TGeneratedInstallation& installation = Installation(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         uint64_t total = 0;
         for (const std::string& path : installation.Files())
@@ -52,7 +65,23 @@ void BM_ReadFilesOnce(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(installation.Files().size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * installation.Bytes()));
 }
-BENCHMARK(BM_ReadFilesOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each scale's start-up beside its raw read, under the same load.
+const bool kRegistered = [] {
+    for (const int scale : {1, 4}) {
+        benchmark::RegisterBenchmark("BM_StartupLoad", BM_StartupLoad)
+            ->Arg(scale)
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_ReadFilesOnce", BM_ReadFilesOnce)
+            ->Arg(scale)
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+    }
+    return true;
+}();
 
 } // namespace
 } // namespace ovr

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,21 +188,30 @@ TEST(HostileContent, NamesInsideAndOutsideTheInstallation) {
         {"/etc/passwd", false},
         {outside.Path() + "secret.txt", false},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsInsideInstallation(c.path), c.inside) << c.path;
-        if (!c.inside) {
-            EXPECT_THROW(ReadContentFile(c.path), EFileOpenError) << c.path;
+    // A bulk load (a shared file cache on the thread) works each folder out once: the same holds.
+    for (const bool bulkLoad : {false, true}) {
+        SCOPED_TRACE(bulkLoad ? "bulk load" : "single reads");
+        std::optional<TSharedFileCache> sharedFiles;
+        if (bulkLoad)
+            sharedFiles.emplace();
+        for (const auto& c : cases) {
+            EXPECT_EQ(IsInsideInstallation(c.path), c.inside) << c.path;
+            if (!c.inside) {
+                EXPECT_THROW(ReadContentFile(c.path), EFileOpenError) << c.path;
+            }
         }
-    }
-    // An outside file reads as missing whether it exists or not.
-    for (const std::string name : {"Creatures/out/secret.txt", "Creatures/out/none.txt"}) {
-        try {
-            ReadContentFile(root + name);
-            ADD_FAILURE() << name;
-        } catch (const EFileOpenError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "Cannot open file \"" + root + name + "\". No such file or directory");
+        // An outside file reads as missing whether it exists or not.
+        for (const std::string name : {"Creatures/out/secret.txt", "Creatures/out/none.txt"}) {
+            try {
+                ReadContentFile(root + name);
+                ADD_FAILURE() << name;
+            } catch (const EFileOpenError& error) {
+                EXPECT_EQ(std::string(error.what()),
+                          "Cannot open file \"" + root + name + "\". No such file or directory");
+            }
         }
+        EXPECT_EQ(ReadContentFile(root + "Creatures/in.txt"), "a");
+        EXPECT_EQ(ReadContentFile(root + "Creatures/own.txt"), "own");
     }
     // Drive and share forms are names inside the folder like any other, and do not exist there.
     for (const char* name :

@@ -125,6 +125,32 @@ TEST_F(SampleSearch, FindsEveryKindOfContent) {
     EXPECT_NE(Find(index.Find("маг"_cp, 5), TSearchKind::Character, "Маг"_cp), nullptr);
 }
 
+// A record's body is worked out from its fields, both to index it and to cut the excerpt from.
+TEST_F(SampleSearch, RecordsFoundByTheirFieldsShowTheTextAroundTheHit) {
+    TLibrarySearch search(library, {});
+    search.IndexLibrary();
+    ASSERT_TRUE(search.Index().WaitUntilIdle(30s));
+    const struct {
+        TSearchKind kind;
+        const char* query;
+        const char* key;
+        const char* hit; // as the text writes it
+    } cases[] = {
+        {TSearchKind::Creature, "дыхание"_cp, "Азгарот"_cp, "дыхание"_cp},
+        {TSearchKind::Spell, "гавани"_cp, "Буревестник"_cp, "гавани"_cp},
+        {TSearchKind::Character, "выучка"_cp, "Воин"_cp, "выучка"_cp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Cp1251ToUtf8(c.query));
+        const TSearchResults results = search.Index().Find(c.query, 5);
+        const TSearchResult* found = Find(results, c.kind, c.key);
+        ASSERT_NE(found, nullptr);
+        const TExcerpt& excerpt = found->Excerpt;
+        EXPECT_EQ(excerpt.Text.substr(excerpt.HitStart, std::string_view(c.hit).size()), c.hit);
+        EXPECT_EQ(excerpt.Text.find('<'), std::string::npos) << "plain text, no markup";
+    }
+}
+
 TEST_F(SampleSearch, ModulesIndexedOnceAndOnlyWhenLoaded) {
     TModuleInfo unloaded;
     TLibrarySearch search(library, {});

@@ -6,10 +6,22 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace ovr {
 namespace {
 
 constexpr unsigned kMaxWorkers = 8;
+
+// The workers' reading leaves freed memory behind in their own malloc arenas and between the
+// records that stay; handing it back keeps the resident size close to what the records hold.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 unsigned WorkerCount(unsigned asked) {
     if (asked != 0)
@@ -158,6 +170,7 @@ void TStartupLoader::HandOverArrived() {
     if (!Failed() && handedOver_ == kContentFamilyCount) {
         Log("Initialization OK");
         finished_ = true;
+        ReturnFreedMemory();
     }
     if (Failed() || finished_) {
         if (OnDone)

@@ -100,8 +100,10 @@ TSearchResult MakeResult(const TCandidate& candidate, const std::vector<std::str
     result.Context = document.Context;
     result.Rank = candidate.Rank;
     size_t hitStart = 0, hitLength = 0;
-    FindHit(document.Text, words, hitStart, hitLength);
-    result.Excerpt = MakeExcerpt(document.Text, hitStart, hitLength);
+    std::string storage;
+    const std::string_view text = DocumentText(document, storage);
+    FindHit(text, words, hitStart, hitLength);
+    result.Excerpt = MakeExcerpt(text, hitStart, hitLength);
     return result;
 }
 

@@ -46,6 +46,13 @@ std::string JoinWords(const std::vector<std::string_view>& words) {
 
 } // namespace
 
+std::string_view DocumentText(const TSearchDocument& document, std::string& storage) {
+    if (!document.TextOf)
+        return document.Text;
+    storage = document.TextOf();
+    return storage;
+}
+
 TSearchSegment::TSearchSegment(std::vector<TSearchDocument> documents) : documents_(std::move(documents)) {
     TWordTable table;
     foldedTitles_.reserve(documents_.size());
@@ -57,7 +64,8 @@ TSearchSegment::TSearchSegment(std::vector<TSearchDocument> documents) : documen
         for (const std::string_view word : titleWords)
             AddWord(table, word, id, true);
         foldedTitles_.push_back(JoinWords(SplitWords(FoldText(document.Title))));
-        const std::string text = FoldText(document.Text);
+        std::string storage;
+        const std::string text = FoldText(DocumentText(document, storage));
         for (const std::string_view word : SplitWords(text))
             AddWord(table, word, id, false);
     }

@@ -3,6 +3,7 @@
 // index: the distinct folded words in sorted order, each with the documents that hold it. Built
 // once, then only read, so any number of threads may search it at the same time.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +20,16 @@ struct TSearchDocument {
     std::string Title;      // plain 1251: what the result shows (the name a list shows)
     std::string OtherTitle; // plain 1251: a heading that differs from Title, searched like it
     std::string Text;       // plain 1251: the body, searched and cut into excerpts
+    // Works the body out again whenever it is needed, in place of Text: a record's body is not
+    // kept a second time beside the record's own fields. The record must outlive the index.
+    std::function<std::string()> TextOf;
     std::string Key;    // what opens it: the record's name, a book entry's id, a room's ident, an item's file
     std::string Module; // the module ident of a room
     std::string Context; // plain 1251: a short note shown beside the title (the module's name)
 };
+
+// The body of a document: its Text, or what its TextOf gives, kept in `storage`.
+std::string_view DocumentText(const TSearchDocument& document, std::string& storage);
 
 // How well one query word matched a document; lower is better.
 enum TSearchTier : uint8_t {

@@ -8,6 +8,7 @@
 #include "text/FileAccess.h"
 #include "text/TextTools.h"
 
+#include <functional>
 #include <initializer_list>
 #include <set>
 
@@ -44,6 +45,15 @@ TSearchDocument RecordDocument(TSearchKind kind, const TGameInfo& record, std::s
     return document;
 }
 
+// A record of the library, which lives until the program ends: its body is worked out from its
+// fields whenever the index needs it.
+TSearchDocument LibraryRecordDocument(TSearchKind kind, const TGameInfo& record,
+                                      std::function<std::string()> text) {
+    TSearchDocument document = RecordDocument(kind, record, {});
+    document.TextOf = std::move(text);
+    return document;
+}
+
 // The page file named by a book entry, without the place inside it ("page.htm#part").
 std::string PageFile(const std::string& fileName) {
     return fileName.substr(0, fileName.find('#'));
@@ -57,9 +67,10 @@ std::vector<TSearchDocument> CreatureDocuments(const std::vector<const TCreature
     for (const TCreatureInfo* creature : creatures) {
         if (stop.stop_requested())
             break;
-        documents.push_back(RecordDocument(TSearchKind::Creature, *creature,
-                                           PlainFields({&creature->Description, &creature->Attacks,
-                                                        &creature->Vulnerability, &creature->Escape})));
+        documents.push_back(LibraryRecordDocument(TSearchKind::Creature, *creature, [creature] {
+            return PlainFields(
+                {&creature->Description, &creature->Attacks, &creature->Vulnerability, &creature->Escape});
+        }));
     }
     return documents;
 }
@@ -70,8 +81,9 @@ std::vector<TSearchDocument> SpellDocuments(const std::vector<const TSpellInfo*>
     for (const TSpellInfo* spell : spells) {
         if (stop.stop_requested())
             break;
-        documents.push_back(RecordDocument(TSearchKind::Spell, *spell,
-                                           PlainFields({&spell->Description, &spell->Restrictions})));
+        documents.push_back(LibraryRecordDocument(TSearchKind::Spell, *spell, [spell] {
+            return PlainFields({&spell->Description, &spell->Restrictions});
+        }));
     }
     return documents;
 }
@@ -82,10 +94,10 @@ std::vector<TSearchDocument> CharacterDocuments(const std::vector<const TCharact
     for (const TCharacterInfo* character : characters) {
         if (stop.stop_requested())
             break;
-        documents.push_back(
-            RecordDocument(TSearchKind::Character, *character,
-                           PlainFields({&character->Description, &character->Restrictions,
-                                        &character->Abilities, &character->OrText, &character->Magic})));
+        documents.push_back(LibraryRecordDocument(TSearchKind::Character, *character, [character] {
+            return PlainFields({&character->Description, &character->Restrictions, &character->Abilities,
+                                &character->OrText, &character->Magic});
+        }));
     }
     return documents;
 }

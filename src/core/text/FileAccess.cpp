@@ -150,16 +150,59 @@ std::string InstallationRoot() {
     return root;
 }
 
+// The real path of a folder, kept by the thread's TSharedFileCache: "" when it has none.
+struct TRealFolder : TSharedFileCache::TDerived {
+    std::string Path;
+};
+
+// The real path, with a trailing separator, of a folder given with its trailing separator, kept by
+// the thread's TSharedFileCache; "" when it cannot be worked out.
+std::string RealFolderOf(const std::string& folder) {
+    const std::string key = "real folder:" + folder;
+    if (const auto* known = dynamic_cast<const TRealFolder*>(TSharedFileCache::FindDerived(key)))
+        return known->Path;
+    auto found = std::make_unique<TRealFolder>();
+    std::error_code error;
+    found->Path = std::filesystem::weakly_canonical(folder, error).string();
+    if (error)
+        found->Path.clear();
+    else if (found->Path.empty() || found->Path.back() != '/')
+        found->Path += '/';
+    std::string real = found->Path;
+    TSharedFileCache::KeepDerived(key, std::move(found));
+    return real;
+}
+
 // The path `native` leads to after every link and "..", when it stays inside the installation;
 // "" when it leads outside. Without an installation folder every path is taken as it is.
-std::string ContainedRealPath(const std::string& native) {
+// `info`, when given, receives the entry's own status if it had to be looked at anyway (`known`).
+std::string ContainedRealPath(const std::string& native, struct stat* info = nullptr, bool* known = nullptr) {
     const std::string root = InstallationRoot();
     if (root.empty())
         return native;
-    std::error_code error;
-    const std::string real = std::filesystem::weakly_canonical(native.empty() ? "." : native, error).string();
-    if (error)
-        return {};
+    std::string real;
+    struct stat own {};
+    const size_t slash = native.rfind('/');
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view() : std::string_view(native).substr(slash + 1);
+    // An entry that is no link itself is where its folder really is: a bulk load works each
+    // folder out once, and looks only at the entry itself for every file.
+    if (TSharedFileCache::Active() && !name.empty() && name != "." && name != ".." &&
+        ::lstat(native.c_str(), &own) == 0 && !S_ISLNK(own.st_mode)) {
+        const std::string folder = RealFolderOf(native.substr(0, slash + 1));
+        if (folder.empty())
+            return {};
+        real = folder + std::string(name);
+        if (info && known) {
+            *info = own;
+            *known = true;
+        }
+    } else {
+        std::error_code error;
+        real = std::filesystem::weakly_canonical(native.empty() ? "." : native, error).string();
+        if (error)
+            return {};
+    }
     if (real.size() + 1 == root.size() && root.starts_with(real))
         return real; // the installation folder itself
     return real.starts_with(root) ? real : std::string();
@@ -169,13 +212,14 @@ std::string ContainedRealPath(const std::string& native) {
 // type and size are checked before the file is opened, and again on the open file.
 std::string ReadNative(const std::string& native, int& error, std::string* identity) {
     // A file outside reads as missing, whether it exists or not: content learns nothing of it.
-    const std::string real = ContainedRealPath(native);
+    struct stat info {};
+    bool known = false;
+    const std::string real = ContainedRealPath(native, &info, &known);
     if (real.empty()) {
         error = ENOENT;
         return {};
     }
-    struct stat info {};
-    if (::stat(real.c_str(), &info) != 0) {
+    if (!known && ::stat(real.c_str(), &info) != 0) {
         error = errno;
         return {};
     }
