@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -79,6 +80,49 @@ private:
     std::string& output_;
 };
 thread_local std::vector<std::string> TPooledOutput::tFree;
+
+// The paragraph buffers kept the same way: a paragraph grows in small steps, and growing anew
+// for every text would reallocate it again and again.
+class TPooledParagraph {
+public:
+    explicit TPooledParagraph(TStringAccumulator& paragraph) : paragraph_(paragraph) {
+        std::vector<TBuffer>& free = tFree.buffers;
+        if (free.empty())
+            return;
+        std::free(paragraph_.Data);
+        paragraph_.Data = free.back().data;
+        paragraph_.Capacity = free.back().capacity;
+        paragraph_.Length = 0;
+        free.pop_back();
+    }
+    ~TPooledParagraph() {
+        if (!paragraph_.Data || paragraph_.Capacity > kLargestKept)
+            return;
+        tFree.buffers.push_back({paragraph_.Data, paragraph_.Capacity});
+        paragraph_.Data = nullptr;
+        paragraph_.Capacity = 0;
+        paragraph_.Length = 0;
+    }
+    TPooledParagraph(const TPooledParagraph&) = delete;
+    TPooledParagraph& operator=(const TPooledParagraph&) = delete;
+
+private:
+    static constexpr int64_t kLargestKept = int64_t{16} << 20;
+    struct TBuffer {
+        char* data;
+        int64_t capacity;
+    };
+    struct TFreeBuffers {
+        std::vector<TBuffer> buffers;
+        ~TFreeBuffers() {
+            for (const TBuffer& buffer : buffers)
+                std::free(buffer.data);
+        }
+    };
+    static thread_local TFreeBuffers tFree;
+    TStringAccumulator& paragraph_;
+};
+thread_local TPooledParagraph::TFreeBuffers TPooledParagraph::tFree;
 
 // What converting a table logs and reports to its record, in order.
 struct TTableReport {
@@ -172,6 +216,7 @@ std::string TGameInfo::ConvertText(const std::string& text) {
         return {};
     TParseTagData data;
     const TPooledOutput pooled(data.Output);
+    const TPooledParagraph pooledParagraph(data.Paragraph);
     data.Output.reserve(text.size() + text.size() / 4 + 64);
     data.Cursor = text.c_str();
     data.End = end;

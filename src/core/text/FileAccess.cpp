@@ -150,76 +150,95 @@ std::string InstallationRoot() {
     return root;
 }
 
-// The real path of a folder, kept by the thread's TSharedFileCache: "" when it has none.
-struct TRealFolder : TSharedFileCache::TDerived {
-    std::string Path;
-};
-
-// The real path, with a trailing separator, of a folder given with its trailing separator, kept by
-// the thread's TSharedFileCache; "" when it cannot be worked out.
-std::string RealFolderOf(const std::string& folder) {
-    const std::string key = "real folder:" + folder;
-    if (const auto* known = dynamic_cast<const TRealFolder*>(TSharedFileCache::FindDerived(key)))
-        return known->Path;
-    auto found = std::make_unique<TRealFolder>();
-    std::error_code error;
-    found->Path = std::filesystem::weakly_canonical(folder, error).string();
-    if (error)
-        found->Path.clear();
-    else if (found->Path.empty() || found->Path.back() != '/')
-        found->Path += '/';
-    std::string real = found->Path;
-    TSharedFileCache::KeepDerived(key, std::move(found));
-    return real;
-}
-
 // The path `native` leads to after every link and "..", when it stays inside the installation;
 // "" when it leads outside. Without an installation folder every path is taken as it is.
-// `info`, when given, receives the entry's own status if it had to be looked at anyway (`known`).
-std::string ContainedRealPath(const std::string& native, struct stat* info = nullptr, bool* known = nullptr) {
+std::string ContainedRealPath(const std::string& native) {
     const std::string root = InstallationRoot();
     if (root.empty())
         return native;
-    std::string real;
-    struct stat own {};
-    const size_t slash = native.rfind('/');
-    const std::string_view name =
-        slash == std::string::npos ? std::string_view() : std::string_view(native).substr(slash + 1);
-    // An entry that is no link itself is where its folder really is: a bulk load works each
-    // folder out once, and looks only at the entry itself for every file.
-    if (TSharedFileCache::Active() && !name.empty() && name != "." && name != ".." &&
-        ::lstat(native.c_str(), &own) == 0 && !S_ISLNK(own.st_mode)) {
-        const std::string folder = RealFolderOf(native.substr(0, slash + 1));
-        if (folder.empty())
-            return {};
-        real = folder + std::string(name);
-        if (info && known) {
-            *info = own;
-            *known = true;
-        }
-    } else {
-        std::error_code error;
-        real = std::filesystem::weakly_canonical(native.empty() ? "." : native, error).string();
-        if (error)
-            return {};
-    }
+    std::error_code error;
+    const std::string real = std::filesystem::weakly_canonical(native.empty() ? "." : native, error).string();
+    if (error)
+        return {};
     if (real.size() + 1 == root.size() && root.starts_with(real))
         return real; // the installation folder itself
     return real.starts_with(root) ? real : std::string();
+}
+
+// A folder of the installation opened once by a bulk load, kept by the thread's TSharedFileCache.
+struct TOpenFolder : TSharedFileCache::TDerived {
+    int Fd = -1; // -1: the folder is outside the installation or cannot be opened
+    ~TOpenFolder() override {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+};
+
+// The open folder (given with its trailing separator) when it is inside the installation, or -1.
+int OpenFolderInside(const std::string& folder) {
+    const std::string key = "open folder:" + folder;
+    if (const auto* known = dynamic_cast<const TOpenFolder*>(TSharedFileCache::FindDerived(key)))
+        return known->Fd;
+    auto opened = std::make_unique<TOpenFolder>();
+    const std::string real =
+        ContainedRealPath(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder);
+    if (!real.empty())
+        opened->Fd = ::open(real.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int fd = opened->Fd;
+    TSharedFileCache::KeepDerived(key, std::move(opened));
+    return fd;
+}
+
+// Where a file inside the installation is opened from: `name` in the folder `folder`, or the whole
+// path `name` (AT_FDCWD), with the entry's own status when it was looked at (`known`).
+struct TContainedFile {
+    int folder = AT_FDCWD;
+    std::string name;
+    struct stat info {};
+    bool known = false;
+};
+
+// A bulk load opens each folder once and looks only at the entry itself in it. False when that
+// does not apply (no bulk load, a link, an entry that cannot be looked at in its folder): the
+// whole path is then resolved.
+bool FindInOpenFolder(const std::string& native, TContainedFile& file) {
+    const size_t slash = native.rfind('/');
+    if (!TSharedFileCache::Active() || InstallationRoot().empty() || slash == std::string::npos)
+        return false;
+    const std::string name = native.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    // A folder outside may still hold a link that leads back in: the whole path decides then.
+    const int folder = OpenFolderInside(native.substr(0, slash + 1));
+    if (folder < 0)
+        return false;
+    if (::fstatat(folder, name.c_str(), &file.info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(file.info.st_mode))
+        return false;
+    file.folder = folder;
+    file.name = name;
+    file.known = true;
+    return true;
+}
+
+// Whether the file is inside the installation, and how to open it.
+bool FindContained(const std::string& native, TContainedFile& file) {
+    if (FindInOpenFolder(native, file))
+        return true;
+    file.name = ContainedRealPath(native);
+    return !file.name.empty();
 }
 
 // Reads a regular file of at most kMaxContentFileSize bytes without ever blocking on it: the
 // type and size are checked before the file is opened, and again on the open file.
 std::string ReadNative(const std::string& native, int& error, std::string* identity) {
     // A file outside reads as missing, whether it exists or not: content learns nothing of it.
-    struct stat info {};
-    bool known = false;
-    const std::string real = ContainedRealPath(native, &info, &known);
-    if (real.empty()) {
+    TContainedFile file;
+    if (!FindContained(native, file)) {
         error = ENOENT;
         return {};
     }
-    if (!known && ::stat(real.c_str(), &info) != 0) {
+    struct stat& info = file.info;
+    if (!file.known && ::fstatat(file.folder, file.name.c_str(), &info, 0) != 0) {
         error = errno;
         return {};
     }
@@ -231,7 +250,10 @@ std::string ReadNative(const std::string& native, int& error, std::string* ident
         error = EFBIG;
         return {};
     }
-    const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // In an open folder the entry was no link when looked at: it must still be none.
+    const int noFollow = file.folder == AT_FDCWD ? 0 : O_NOFOLLOW;
+    const int fd =
+        ::openat(file.folder, file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow);
     if (fd < 0) {
         error = errno;
         return {};
