@@ -3,7 +3,7 @@
 // thread is busy at a stretch from the click until everything it caused has been painted. Each
 // action is driven as the user drives it (mouse clicks and keys on the real controls); the time
 // reported per iteration is its longest stretch, the counter max_ms the longest of all iterations.
-#include "GeneratedInstallation.h"
+#include "WindowInstallation.h"
 
 #include "app/ContentLibrary.h"
 #include "app/MainForm.h"
@@ -23,15 +23,11 @@
 #include "ui/SizableEdit.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -114,43 +110,16 @@ void QuietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-void WritePicture(const std::string& path1251, int seed) {
-    QImage picture(240, 180, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient shade(0, 0, 240, 180);
-    shade.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 160, 220));
-    shade.setColorAt(1, QColor::fromHsv(seed * 91 % 360, 200, 120));
-    painter.fillRect(picture.rect(), shade);
-    painter.end();
-    const QString native = QString::fromUtf8(Cp1251ToUtf8(path1251).c_str());
-    QDir().mkpath(QFileInfo(native).absolutePath());
-    picture.save(native, "PNG");
-}
-
-// Scale 1: 5,000 creatures, 500 character classes and 3,000 spells; scale n: n times as many.
-bench::TInstallationSize ScaledSize(int scale) {
-    const bench::TInstallationSize one;
-    return {one.Creatures * scale, one.Characters * scale, one.Spells * scale, one.BookPages};
-}
-
 // The generated installation with the main window started on it and its pages filled.
 class TWindowFixture {
 public:
-    explicit TWindowFixture(int scale) : Installation(ScaledSize(scale)) {
-        const QString styles =
-            QString::fromUtf8(Cp1251ToUtf8(Installation.Dir()).c_str()) + QStringLiteral("styles/");
-        QDir().mkpath(styles);
-        for (const QFileInfo& sheet :
-             QDir(QStringLiteral(OLVERNO_SAMPLE_DIR "/styles")).entryInfoList(QDir::Files))
-            QFile::copy(sheet.filePath(), styles + sheet.fileName());
+    explicit TWindowFixture(int scale) : Installation(bench::ScaledSize(scale)) {
+        bench::AddWindowFiles(Installation);
         static const bool quiet = [] {
             gStandardHandler = qInstallMessageHandler(QuietPlatformNotes);
             return true;
         }();
         (void)quiet;
-        for (int i = 0; i < Installation.Size().Creatures; ++i)
-            if (bench::TGeneratedInstallation::HasPicture(i))
-                WritePicture(Installation.CreaturePicture(i), i);
         SetMessageBoxInterceptor([this](const TMessageBoxRequest&) {
             ++Boxes;
             return true;

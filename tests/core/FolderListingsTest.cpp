@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace ovr {
@@ -73,18 +73,24 @@ TEST_F(FolderListings, EntriesAddedRemovedOrRenamedAfterALookUpAreSeen) {
          },
          "other"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ForgetFolderListings();
-        std::filesystem::remove_all(Cp1251ToUtf8(dir.Path() + "pics"));
-        dir.Write("pics/other.png", "x");
-        if (c.before)
-            dir.Write("pics/c1.png", "old");
-        Backdate(dir.Path() + "pics");
-        EXPECT_EQ(ReadByOtherCase("pics/c1.png"), c.before ? "old" : "");
-        EXPECT_EQ(ReadByOtherCase("pics/c1.png"), c.before ? "old" : ""); // from the kept listing
-        c.change(dir);
-        EXPECT_EQ(ReadByOtherCase("pics/c1.png"), c.after);
+    // The listing is kept either by the first look-up or by warming it beforehand, through
+    // another spelling of the folder's path than the look-up's.
+    for (const bool warmed : {false, true}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (warmed ? ", warmed" : ""));
+            ForgetFolderListings();
+            std::filesystem::remove_all(Cp1251ToUtf8(dir.Path() + "pics"));
+            dir.Write("pics/other.png", "x");
+            if (c.before)
+                dir.Write("pics/c1.png", "old");
+            Backdate(dir.Path() + "pics");
+            if (warmed)
+                WarmFolderListing(NativePath(dir.Path() + "pics") + "/.");
+            EXPECT_EQ(ReadByOtherCase("pics/c1.png"), c.before ? "old" : "");
+            EXPECT_EQ(ReadByOtherCase("pics/c1.png"), c.before ? "old" : ""); // from the kept listing
+            c.change(dir);
+            EXPECT_EQ(ReadByOtherCase("pics/c1.png"), c.after);
+        }
     }
 }
 

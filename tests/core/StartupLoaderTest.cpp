@@ -169,6 +169,75 @@ TEST_F(StartupLoaderTest, EachFamilyReachesTheLibraryOnlyWhenItsTurnComes) {
     EXPECT_EQ(observer.Hooks, hooks);
 }
 
+// Keeps what the hook for read creatures was shown, and what the library held at that moment.
+class TReadHookObserver : public TStartupObserver {
+public:
+    explicit TReadHookObserver(const TContentLibrary& library) : library_(library) {}
+    void CreaturesRead(const std::vector<TCreatureInfo*>& creatures) override {
+        ++Calls;
+        LibraryHeld = library_.Creatures.size();
+        Shown = Names(creatures);
+        Records = creatures;
+        if (Throw)
+            throw std::runtime_error("no memory for the index");
+    }
+    void CreaturesLoaded() override { LoadedAfterRead = Calls == 1; }
+
+    int Calls = 0;
+    size_t LibraryHeld = 0;
+    std::vector<std::string> Shown;
+    std::vector<TCreatureInfo*> Records;
+    bool LoadedAfterRead = false;
+    bool Throw = false;
+
+private:
+    const TContentLibrary& library_;
+};
+
+TEST_F(StartupLoaderTest, TheReadCreaturesAreShownOnceInListOrderBeforeTheyArrive) {
+    WriteInstallation(500);
+    // 0: read on this thread, one family after another; otherwise that many workers.
+    for (const unsigned workers : {0u, 1u, 3u}) {
+        SCOPED_TRACE(workers);
+        TContentLibrary library;
+        TReadHookObserver observer(library);
+        if (workers == 0) {
+            library.ReadCreatures(observer);
+        } else {
+            const auto queue = std::make_shared<TPumpedQueue>();
+            TStartupLoader loader(library, observer, queue, workers);
+            loader.Start();
+            ASSERT_TRUE(queue->PumpUntil([&] { return loader.Finished(); }, 60s));
+        }
+        EXPECT_EQ(observer.Calls, 1);
+        EXPECT_EQ(observer.LibraryHeld, 0u);
+        EXPECT_TRUE(observer.LoadedAfterRead);
+        EXPECT_EQ(observer.Shown, Names(library.Creatures));
+        ASSERT_EQ(observer.Records.size(), library.Creatures.size());
+        for (size_t i = 0; i < library.Creatures.size(); ++i)
+            EXPECT_EQ(observer.Records[i], library.Creatures[i].get());
+    }
+}
+
+TEST_F(StartupLoaderTest, AFailingReadHookEndsStartUpAtTheCreatures) {
+    WriteInstallation(200);
+    TContentLibrary library;
+    TReadHookObserver observer(library);
+    observer.Throw = true;
+    const auto queue = std::make_shared<TPumpedQueue>();
+    TStartupLoader loader(library, observer, queue, 2);
+    bool done = false;
+    loader.OnDone = [&] { done = true; };
+    loader.Start();
+    ASSERT_TRUE(queue->PumpUntil([&] { return done; }, 60s));
+    ASSERT_TRUE(loader.Failed());
+    EXPECT_THROW(std::rethrow_exception(loader.Error()), std::runtime_error);
+    EXPECT_FALSE(loader.Arrived(TContentFamily::Creatures));
+    EXPECT_FALSE(observer.LoadedAfterRead);
+    EXPECT_TRUE(library.Creatures.empty());
+    EXPECT_TRUE(gLogged.empty());
+}
+
 TEST_F(StartupLoaderTest, StoppedWhileReadingHandsNothingOverAndEnds) {
     WriteInstallation(600);
     TContentLibrary library;

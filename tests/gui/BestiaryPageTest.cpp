@@ -2,6 +2,7 @@
 // the keyboard, "Все", the name search both ways, creature windows and creature links.
 #include "pages/BestiaryPage.h"
 #include "PagesTestSupport.h"
+#include "app/ContentLibrary.h"
 #include "content/Bestiary.h"
 #include "pages/CreatureForm.h"
 #include "text/TextTools.h"
@@ -110,6 +111,21 @@ private slots:
             QCOMPARE(List().item(row)->text(), ToQString(CreatureCategories[row].PluralName));
         }
         QVERIFY(!List().isVisible());
+    }
+
+    // Start-up sorts the creatures while it reads them; a sorting made for other records than the
+    // library holds when they arrive is not taken.
+    void aSortingPreparedForOtherRecordsIsNotTaken() {
+        std::vector<TCreatureInfo*> others;
+        for (const auto& creature : Form->Library().Creatures)
+            if (creature->Name != "Дракон"_cp)
+                others.push_back(creature.get());
+        QCOMPARE(others.size(), size_t{5});
+        TBestiaryPage page(*Form, Form.get());
+        page.OnContentLoaded(TBestiaryNames::Build(others));
+        QCOMPARE(page.ListBox1->count(), 6);
+        QCOMPARE(page.ListBox1->ItemText(2), QStringLiteral("Дракон"));
+        QCOMPARE(page.SelectedCreature(), Page->SelectedCreature());
     }
 
     void filterDropsDownUnderTheButtonAndKeepsTheFocusThere() {

@@ -52,6 +52,7 @@ public:
         const char* Extension;
         TList TContentLibrary::*List;
         void (TStartupObserver::*Hook)();
+        void (TStartupObserver::*ReadHook)(const std::vector<TRecord*>&); // may be null
     };
 
     TRecordFamily(std::string dir, const TInfo& info) : dir_(std::move(dir)), info_(info) {}
@@ -66,6 +67,16 @@ public:
         const size_t end = std::min(entries_.size(), (index + 1) * kChunkFiles);
         for (size_t i = index * kChunkFiles; i < end && !stop; ++i)
             ReadRecord(dir_, entries_[i], chunks_[index]);
+    }
+
+    void Prepare(TStartupObserver& observer) override {
+        if (info_.ReadHook == nullptr)
+            return;
+        std::vector<TRecord*> records;
+        for (const TList& chunk : chunks_)
+            for (const std::unique_ptr<TRecord>& record : chunk)
+                records.push_back(record.get());
+        (observer.*info_.ReadHook)(records);
     }
 
     void HandOver(TContentLibrary& library, TStartupObserver& observer,
@@ -93,14 +104,24 @@ private:
     std::vector<TList> chunks_;
 };
 
-const TRecordFamily<TCreatureInfo>::TInfo kCreatures{"Reading creatures...", "creature(s)", ".creature",
+const TRecordFamily<TCreatureInfo>::TInfo kCreatures{"Reading creatures...",
+                                                     "creature(s)",
+                                                     ".creature",
                                                      &TContentLibrary::Creatures,
-                                                     &TStartupObserver::CreaturesLoaded};
-const TRecordFamily<TCharacterInfo>::TInfo kCharacters{"Reading characters...", "character(s)", ".character",
+                                                     &TStartupObserver::CreaturesLoaded,
+                                                     &TStartupObserver::CreaturesRead};
+const TRecordFamily<TCharacterInfo>::TInfo kCharacters{"Reading characters...",
+                                                       "character(s)",
+                                                       ".character",
                                                        &TContentLibrary::Characters,
-                                                       &TStartupObserver::CharactersLoaded};
-const TRecordFamily<TSpellInfo>::TInfo kSpells{"Reading spells...", "spell(s)", ".spell",
-                                               &TContentLibrary::Spells, &TStartupObserver::SpellsLoaded};
+                                                       &TStartupObserver::CharactersLoaded,
+                                                       nullptr};
+const TRecordFamily<TSpellInfo>::TInfo kSpells{"Reading spells...",
+                                               "spell(s)",
+                                               ".spell",
+                                               &TContentLibrary::Spells,
+                                               &TStartupObserver::SpellsLoaded,
+                                               nullptr};
 
 // The book structure and the check of its page files.
 class TBookFamily : public TFamilyReader {
@@ -202,6 +223,7 @@ void ReadFamilyNow(TContentFamily family, TContentLibrary& library, TStartupObse
         const size_t chunks = reader->List();
         for (size_t chunk = 0; chunk < chunks; ++chunk)
             reader->ReadChunk(chunk, never);
+        reader->Prepare(observer);
     }
     reader->HandOver(library, observer, lines);
 }

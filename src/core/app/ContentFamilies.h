@@ -25,6 +25,9 @@ public:
     virtual size_t List() = 0;
     // Reads one chunk. Stops before the next file once `stop` is set.
     virtual void ReadChunk(size_t index, const std::atomic<bool>& stop) = 0;
+    // Once every chunk has been read, on the thread that read the last one: shows the records to
+    // the observer's hook for read records, if the family has one.
+    virtual void Prepare(TStartupObserver& observer) { (void)observer; }
     // Moves what was read into the library, writes the family's log lines (those of the reading
     // in `lines`) and calls the observer's hook, as start-up does for the family.
     virtual void HandOver(TContentLibrary& library, TStartupObserver& observer,

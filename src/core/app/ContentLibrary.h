@@ -22,6 +22,10 @@ namespace ovr {
 class TStartupObserver {
 public:
     virtual ~TStartupObserver() = default;
+    // The creatures are read, in the order Creatures will hold them; called before CreaturesLoaded
+    // on the thread that read them, a worker while the window runs. What is built here from these
+    // records alone (nothing else may be touched) spares the window that work at CreaturesLoaded.
+    virtual void CreaturesRead(const std::vector<TCreatureInfo*>& creatures) { (void)creatures; }
     // Creatures are read; called before their count is logged (fill and show the bestiary).
     virtual void CreaturesLoaded() {}
     // Characters are read; called before their count is logged (fill and show the characters).

@@ -114,10 +114,10 @@ void TStartupLoader::RunJob(TJob& job) {
 }
 
 void TStartupLoader::FinishJob(const TJob& job, std::exception_ptr error) {
-    bool arrived = false;
+    TSlot& slot = slots_[job.family];
+    bool last = false;
     {
         const std::lock_guard lock(lock_);
-        TSlot& slot = slots_[job.family];
         if (error && !slot.error)
             slot.error = error;
         if (job.list) {
@@ -127,14 +127,32 @@ void TStartupLoader::FinishJob(const TJob& job, std::exception_ptr error) {
         } else {
             ++slot.chunksRead;
         }
-        if (!slot.read && slot.listed && slot.chunksRead == slot.chunks) {
-            slot.read = true;
-            arrived = true;
+        if (!slot.preparing && slot.listed && slot.chunksRead == slot.chunks) {
+            slot.preparing = true;
+            last = true;
         }
     }
     jobs_.notify_all();
-    if (arrived)
-        PostHandOver();
+    if (!last)
+        return;
+    Prepare(slot);
+    {
+        const std::lock_guard lock(lock_);
+        slot.read = true;
+    }
+    PostHandOver();
+}
+
+// The family's records are complete and no other thread touches them until the hand-over.
+void TStartupLoader::Prepare(TSlot& slot) {
+    if (slot.error || stop_)
+        return;
+    try {
+        const TLogCapture capture(slot.prepareLines);
+        slot.reader->Prepare(observer_);
+    } catch (...) { // ends start-up when this family's turn comes, as a reading error does
+        slot.error = std::current_exception();
+    }
 }
 
 void TStartupLoader::PostHandOver() {
@@ -184,6 +202,7 @@ void TStartupLoader::HandOver(TSlot& slot, TContentFamily family) {
     std::vector<std::string> lines = std::move(slot.listLines);
     for (std::vector<std::string>& chunk : slot.chunkLines)
         std::move(chunk.begin(), chunk.end(), std::back_inserter(lines));
+    std::move(slot.prepareLines.begin(), slot.prepareLines.end(), std::back_inserter(lines));
     slot.chunkLines.clear();
     slot.reader->HandOver(library_, observer_, lines);
     slot.reader.reset();

@@ -56,8 +56,10 @@ private:
         size_t chunksRead = 0;
         std::vector<std::string> listLines;
         std::vector<std::vector<std::string>> chunkLines;
+        std::vector<std::string> prepareLines;
         std::exception_ptr error; // what the reading threw
-        bool read = false;        // every chunk read (or the reading failed)
+        bool preparing = false;   // the last job has been done; its worker prepares the family
+        bool read = false;        // every chunk read and prepared (or the reading failed)
     };
     struct TJob {
         size_t family = 0;
@@ -70,6 +72,8 @@ private:
     // A listing job leaves the family's chunk count in job.chunk.
     void RunJob(TJob& job);
     void FinishJob(const TJob& job, std::exception_ptr error);
+    // On the worker that did the family's last job, before it may be handed over.
+    void Prepare(TSlot& slot);
     void PostHandOver();
     bool NextFamilyRead();
     void HandOverArrived();

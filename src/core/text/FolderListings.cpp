@@ -40,6 +40,23 @@ bool Settled(const TFolderState& state) {
     return ModifiedLongAgo(state.Modified);
 }
 
+// Listings are kept by the folder's identity: any spelling of its path finds the same one.
+struct TFolderId {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool operator==(const TFolderId&) const = default;
+};
+
+struct TFolderIdHash {
+    size_t operator()(const TFolderId& id) const {
+        return std::hash<ino_t>()(id.Inode) ^ (std::hash<dev_t>()(id.Device) << 1);
+    }
+};
+
+TFolderId IdOf(const TFolderState& state) {
+    return {state.Device, state.Inode};
+}
+
 struct TListing {
     TFolderState State;
     // Upper-cased 1251 name -> the entry's name on disk (the first of equal ones).
@@ -60,18 +77,18 @@ std::shared_ptr<const TListing> ReadListing(const std::string& dir, const TFolde
 
 class TListings {
 public:
-    std::shared_ptr<const TListing> Find(const std::string& dir, const TFolderState& state) {
+    std::shared_ptr<const TListing> Find(const TFolderState& state) {
         std::lock_guard guard(Lock_);
-        const auto found = Listings_.find(dir);
+        const auto found = Listings_.find(IdOf(state));
         if (found == Listings_.end() || !(found->second->State == state))
             return nullptr;
         return found->second;
     }
-    void Keep(const std::string& dir, std::shared_ptr<const TListing> listing) {
+    void Keep(std::shared_ptr<const TListing> listing) {
         std::lock_guard guard(Lock_);
         if (Listings_.size() >= kMaxListings)
             Listings_.clear();
-        Listings_[dir] = std::move(listing);
+        Listings_[IdOf(listing->State)] = std::move(listing);
     }
     void Clear() {
         std::lock_guard guard(Lock_);
@@ -80,7 +97,7 @@ public:
 
 private:
     std::mutex Lock_;
-    std::unordered_map<std::string, std::shared_ptr<const TListing>> Listings_;
+    std::unordered_map<TFolderId, std::shared_ptr<const TListing>, TFolderIdHash> Listings_;
 };
 
 TListings& Listings() {
@@ -88,26 +105,37 @@ TListings& Listings() {
     return listings;
 }
 
-} // namespace
-
-std::string FindFolderEntryIgnoringCase(const std::string& dirNative, std::string_view component1251) {
+// The kept listing of the folder while it is current, otherwise one read now (and kept when the
+// folder has settled); null when the folder cannot be read.
+std::shared_ptr<const TListing> ListingOf(const std::string& dirNative) {
     const std::string dir = dirNative.empty() ? std::string(".") : dirNative;
     // The state is taken before the folder is read: a change while it is read makes the kept
     // listing out of date at once, never a stale one look current.
     struct stat info {};
     if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return {};
+        return nullptr;
     const TFolderState state = StateOf(info);
-    std::shared_ptr<const TListing> listing = Listings().Find(dir, state);
+    std::shared_ptr<const TListing> listing = Listings().Find(state);
     if (listing == nullptr) {
         listing = ReadListing(dir, state);
-        if (listing == nullptr)
-            return {};
-        if (Settled(state))
-            Listings().Keep(dir, listing);
+        if (listing != nullptr && Settled(state))
+            Listings().Keep(listing);
     }
+    return listing;
+}
+
+} // namespace
+
+std::string FindFolderEntryIgnoringCase(const std::string& dirNative, std::string_view component1251) {
+    const std::shared_ptr<const TListing> listing = ListingOf(dirNative);
+    if (listing == nullptr)
+        return {};
     const auto found = listing->Entries.find(UpperCase1251(component1251));
     return found == listing->Entries.end() ? std::string() : found->second;
+}
+
+void WarmFolderListing(const std::string& dirNative) {
+    ListingOf(dirNative);
 }
 
 void ForgetFolderListings() {

@@ -10,6 +10,10 @@ namespace ovr {
 
 int RunGui(int argc, char** argv) {
     TovrApplication app(argc, argv);
+    return RunMainWindow(app);
+}
+
+int RunMainWindow(TovrApplication& app) {
     LoadRussianTranslations(app);
     // The desktop entry installed with the program, and its icon (linked into the program).
     QGuiApplication::setDesktopFileName(QStringLiteral("olverno"));

@@ -9,6 +9,7 @@
 #include "app/WindowLayout.h"
 #include "content/GameInfo.h"
 #include "text/FileAccess.h"
+#include "text/FolderListings.h"
 #include "text/Folders.h"
 #include "text/Log.h"
 #include "text/TextTools.h"
@@ -170,8 +171,14 @@ class TovrMainForm::TStartupSteps : public TStartupObserver {
 public:
     explicit TStartupSteps(TovrMainForm& form) : Form(form) {}
 
+    // On the worker: the bestiary's order and row texts, and the listing of the creatures folder
+    // that the cards' pictures are looked up in (a missing picture reads the whole folder).
+    void CreaturesRead(const std::vector<TCreatureInfo*>& creatures) override {
+        PreparedBestiary = TBestiaryNames::Build(creatures);
+        WarmFolderListing(NativePath(CreaturesDir()));
+    }
     void CreaturesLoaded() override {
-        Form.BestiaryPage_->OnContentLoaded();
+        Form.BestiaryPage_->OnContentLoaded(std::move(PreparedBestiary));
         Form.PageArrived(Form.BestiaryPage_);
         emit Form.ContentArrived(static_cast<int>(TContentFamily::Creatures));
     }
@@ -204,6 +211,7 @@ public:
 
 private:
     TovrMainForm& Form;
+    TBestiaryNames PreparedBestiary;
 };
 
 TovrMainForm::TovrMainForm(QWidget* parent)

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <map>
 
 namespace ovr {
 
@@ -49,22 +50,30 @@ public:
     void SelectNode(int node) override { Tree.setCurrentItem(Nodes.at(node)); }
 
 private:
-    QIcon NodeIcon(const TRuleBookItem* item) const {
-        QStyle* style = Tree.style();
+    QIcon NodeIcon(const TRuleBookItem* item) {
         if (item == nullptr)
-            return style->standardIcon(QStyle::SP_DirHomeIcon);
+            return StandardIcon(QStyle::SP_DirHomeIcon);
         switch (item->Kind) {
         case TRuleBookItemKind::ikMenu:
-            return style->standardIcon(QStyle::SP_DirIcon);
+            return StandardIcon(QStyle::SP_DirIcon);
         case TRuleBookItemKind::ikDoc:
-            return style->standardIcon(QStyle::SP_FileLinkIcon);
+            return StandardIcon(QStyle::SP_FileLinkIcon);
         default:
-            return style->standardIcon(QStyle::SP_FileIcon);
+            return StandardIcon(QStyle::SP_FileIcon);
         }
+    }
+
+    // The style makes its icons anew on every request: each is asked for once per filling.
+    QIcon StandardIcon(QStyle::StandardPixmap picture) {
+        auto found = Icons.find(picture);
+        if (found == Icons.end())
+            found = Icons.emplace(picture, Tree.style()->standardIcon(picture)).first;
+        return found->second;
     }
 
     QTreeWidget& Tree;
     std::vector<QTreeWidgetItem*> Nodes;
+    std::map<QStyle::StandardPixmap, QIcon> Icons;
 };
 
 QToolButton* MakeFlatButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& hint) {

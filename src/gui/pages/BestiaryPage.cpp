@@ -127,7 +127,17 @@ void TBestiaryPage::CreateCategoryList() {
     });
 }
 
-void TBestiaryPage::OnContentLoaded() {
+TBestiaryNames TBestiaryNames::Build(const std::vector<TCreatureInfo*>& creatures) {
+    TBestiaryNames names;
+    names.Index.Assign(creatures);
+    names.Texts.reserve(names.Index.Size());
+    for (const TBestiaryIndex::TEntry& entry : names.Index.Entries())
+        names.Texts.push_back(ToQString(entry.Creature->Name));
+    return names;
+}
+
+void TBestiaryPage::OnContentLoaded(TBestiaryNames prepared) {
+    UpdateIndex(std::move(prepared));
     FillCreatureList();
 }
 
@@ -138,15 +148,19 @@ void TBestiaryPage::ReadCategoryFilter() {
     CategoryFilter = CategoryFilterFromChecks(ticked);
 }
 
-void TBestiaryPage::UpdateIndex() {
+void TBestiaryPage::UpdateIndex(TBestiaryNames prepared) {
     const auto& creatures = Main.Library().Creatures;
-    if (Index_.Holds(creatures))
+    if (Names_.Index.Holds(creatures))
         return;
-    Index_.Assign(creatures);
-    IndexTexts_.clear();
-    IndexTexts_.reserve(Index_.Size());
-    for (const TBestiaryIndex::TEntry& entry : Index_.Entries())
-        IndexTexts_.push_back(ToQString(entry.Creature->Name));
+    if (prepared.Index.Holds(creatures)) {
+        Names_ = std::move(prepared);
+        return;
+    }
+    std::vector<TCreatureInfo*> records;
+    records.reserve(creatures.size());
+    for (const auto& creature : creatures)
+        records.push_back(creature.get());
+    Names_ = TBestiaryNames::Build(records);
 }
 
 void TBestiaryPage::FillCreatureList() {
@@ -155,11 +169,11 @@ void TBestiaryPage::FillCreatureList() {
 
     UpdateIndex();
     Filling_ = true;
-    Listed_ = Index_.Listed(CategoryFilter);
+    Listed_ = Names_.Index.Listed(CategoryFilter);
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(Listed_.size()));
     for (const TBestiaryIndex::TEntry* entry : Listed_)
-        texts.push_back(IndexTexts_[entry->Position]);
+        texts.push_back(Names_.Texts[entry->Position]);
     ListBox1->SetTexts(texts);
     std::vector<TCreatureInfo*> records;
     records.reserve(Listed_.size());

@@ -21,13 +21,23 @@ class THtmlViewer;
 class TDropCheckListBox;
 class TovrViewCreatureForm;
 
+// The creatures in list order with the texts of their rows, built from the records alone, so on
+// any thread: start-up builds it on the worker that read the creatures.
+struct TBestiaryNames {
+    TBestiaryIndex Index;
+    std::vector<QString> Texts; // item texts of Index's entries, by Position
+
+    static TBestiaryNames Build(const std::vector<TCreatureInfo*>& creatures);
+};
+
 class TBestiaryPage : public QWidget {
     Q_OBJECT
 public:
     TBestiaryPage(TPageHost& main, QWidget* parent);
 
-    // Start-up: fill the list (its first creature selected) and show the card.
-    void OnContentLoaded();
+    // Start-up: fill the list (its first creature selected) and show the card. `prepared`, built
+    // while the creatures were read, is taken when it holds the creatures the library holds.
+    void OnContentLoaded(TBestiaryNames prepared = {});
 
     void ReadCategoryFilter();
     void FillCreatureList();
@@ -65,11 +75,10 @@ private:
     void CreateControls();
     void CreateCategoryList();
     // Sorts the creatures once they are read (and again should their list change).
-    void UpdateIndex();
+    void UpdateIndex(TBestiaryNames prepared = {});
 
     TPageHost& Main;
-    TBestiaryIndex Index_;
-    std::vector<QString> IndexTexts_;                   // item texts of Index_'s entries, by Position
+    TBestiaryNames Names_;
     std::vector<const TBestiaryIndex::TEntry*> Listed_; // the entries of ListBox1's items, in item order
     bool Filling_ = false;
 };
