@@ -1,7 +1,7 @@
 #include "CharacterInfo.h"
 
-#include "text/Log.h"
 #include "CardParts.h"
+#include "text/Log.h"
 #include "text/TextTools.h"
 
 #include <cstring>
@@ -10,7 +10,7 @@ namespace ovr {
 namespace {
 
 struct CharacterSection {
-    const char* name;
+    std::string_view name; // compared by length first
     std::string TCharacterInfo::*field;
 };
 constexpr CharacterSection kConvertedSections[] = {

@@ -8,7 +8,7 @@ namespace {
 
 // A section of the creature file and the HTML field it fills.
 struct CreatureSection {
-    const char* name;
+    std::string_view name; // compared by length first
     std::string TCreatureInfo::*field;
 };
 constexpr CreatureSection kConvertedSections[] = {

@@ -63,6 +63,7 @@ void TGameInfo::LoadFromFile(const std::string& path) {
     std::string storage;
     const std::string_view text = ReadSource(path, state, storage);
     state.textBytes = static_cast<int64_t>(text.size());
+    state.body.reserve(text.size()); // no section is longer than the file, save for included text
     ReadLines(text, state);
     // The last section, and the whole text of a file without any header under an empty name.
     ParseSection(state.name, state.value, state.body);
@@ -124,7 +125,8 @@ void TGameInfo::ReadLines(std::string_view text, LoadState& state) {
 
         if (name == "ФАЙЛ"_cp && !value.empty()) {
             if (!IncludeFile(value, state))
-                LogSourceError("Can't insert file '" + value + "' in text source '" + DisplayPath(state.path) + "'");
+                LogSourceError("Can't insert file '" + value + "' in text source '" +
+                               DisplayPath(state.path) + "'");
             continue;
         }
         if (!state.name.empty())

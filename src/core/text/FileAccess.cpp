@@ -251,9 +251,13 @@ std::string ReadNative(const std::string& native, int& error, std::string* ident
         return {};
     }
     // In an open folder the entry was no link when looked at: it must still be none.
-    const int noFollow = file.folder == AT_FDCWD ? 0 : O_NOFOLLOW;
-    const int fd =
-        ::openat(file.folder, file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow);
+    const int flags =
+        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (file.folder == AT_FDCWD ? 0 : O_NOFOLLOW);
+    // Reading leaves the access time alone where the owner may ask so: a fresh installation would
+    // otherwise have every file's inode written back on its first start-up.
+    int fd = ::openat(file.folder, file.name.c_str(), flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::openat(file.folder, file.name.c_str(), flags);
     if (fd < 0) {
         error = errno;
         return {};
