@@ -3,6 +3,9 @@
 // sheets and the pictures of the creatures that have one.
 #include "GeneratedInstallation.h"
 
+#include <chrono>
+#include <filesystem>
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -44,6 +47,14 @@ inline void AddWindowFiles(const TGeneratedInstallation& installation) {
     for (int i = 0; i < installation.Size().Creatures; ++i)
         if (TGeneratedInstallation::HasPicture(i))
             WritePicture(installation.CreaturePicture(i), i);
+    // Installed content has not changed in the last seconds: the folders get an older time, so
+    // that their listings may be kept as those of an installation would be.
+    const std::filesystem::path root(Cp1251ToUtf8(installation.Dir()));
+    const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(root, anHourAgo);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_directory())
+            std::filesystem::last_write_time(entry.path(), anHourAgo);
 }
 
 } // namespace ovr::bench

@@ -32,6 +32,9 @@ public:
 
     // Creates the saves folder and starts the workers.
     void Start();
+    // Before Start: the workers run this much below the other threads' priority (a nice value),
+    // so that a window's own thread gets the processor first while they read.
+    void SetWorkerNice(int nice) { workerNice_ = nice; }
     // The workers stop after the file each is reading; nothing more is handed over.
     void Stop();
 
@@ -83,6 +86,7 @@ private:
     TStartupObserver& observer_;
     std::shared_ptr<TMainThreadQueue> queue_;
     unsigned threads_;
+    int workerNice_ = 0;
     std::array<TSlot, kContentFamilyCount> slots_;
 
     std::mutex lock_;

@@ -69,6 +69,8 @@ namespace ovr {
 
 namespace {
 
+// The start-up workers yield the processor to the window's thread: it paints and answers first.
+constexpr int kStartupWorkerNice = 10;
 constexpr int kMasterNotesCommand = 1000;
 constexpr int kSpellSheetCommand = 1001;
 constexpr int kFirstWindowCommand = 2000;
@@ -882,6 +884,7 @@ void TovrMainForm::RunStartup() {
     StartupSteps_ = std::make_unique<TStartupSteps>(*this);
     Startup_ = std::make_unique<TStartupLoader>(*Library_, *StartupSteps_, LoadingQueue_);
     Startup_->OnDone = [this] { StartupEnded(); };
+    Startup_->SetWorkerNice(kStartupWorkerNice);
     try {
         Startup_->Start();
     } catch (...) { // no thread could be started
@@ -916,6 +919,7 @@ void TovrMainForm::StartupEnded() {
 }
 
 void TovrMainForm::FinishStartup() {
+    BestiaryPage_->ShowPendingCard(); // every page shows its content once start-up is done
     if (Library_->HoldsNothing())
         ShowNoContentLine(*this);
     if (QTreeWidgetItem* selected = BookPage_->TreeView1->currentItem())

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStringList>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -138,7 +139,21 @@ TBestiaryNames TBestiaryNames::Build(const std::vector<TCreatureInfo*>& creature
 
 void TBestiaryPage::OnContentLoaded(TBestiaryNames prepared) {
     UpdateIndex(std::move(prepared));
-    FillCreatureList();
+    FillList();
+    // Laying the card out is the larger part of this work: a page not shown gets its card on the
+    // next turn of the event loop, so that the window answers in between.
+    CardPending_ = true;
+    if (isVisible())
+        ShowPendingCard();
+    else
+        QTimer::singleShot(0, this, [this] { ShowPendingCard(); });
+}
+
+void TBestiaryPage::ShowPendingCard() {
+    if (!CardPending_)
+        return;
+    CardPending_ = false;
+    ShowSelectedCreature();
 }
 
 void TBestiaryPage::ReadCategoryFilter() {
@@ -164,6 +179,11 @@ void TBestiaryPage::UpdateIndex(TBestiaryNames prepared) {
 }
 
 void TBestiaryPage::FillCreatureList() {
+    FillList();
+    ShowSelectedCreature();
+}
+
+void TBestiaryPage::FillList() {
     const int oldIndex = ListBox1->currentRow();
     const TCreatureInfo* oldRecord = SelectedCreature();
 
@@ -181,8 +201,6 @@ void TBestiaryPage::FillCreatureList() {
         records.push_back(entry->Creature);
     ListBox1->setCurrentRow(ReselectIndex(oldIndex, oldRecord, records));
     Filling_ = false;
-
-    ShowSelectedCreature();
 }
 
 void TBestiaryPage::SelectAllCategories() {
@@ -203,6 +221,7 @@ TCreatureInfo* TBestiaryPage::SelectedCreature() const {
 }
 
 void TBestiaryPage::ShowSelectedCreature() {
+    CardPending_ = false;
     TCreatureInfo* creature = SelectedCreature();
     if (creature == nullptr) {
         HtmlViewer1->Clear();

@@ -38,6 +38,9 @@ public:
     // Start-up: fill the list (its first creature selected) and show the card. `prepared`, built
     // while the creatures were read, is taken when it holds the creatures the library holds.
     void OnContentLoaded(TBestiaryNames prepared = {});
+    // The card of the selected creature, if start-up has left it for a later turn and it has not
+    // been shown since.
+    void ShowPendingCard();
 
     void ReadCategoryFilter();
     void FillCreatureList();
@@ -76,11 +79,14 @@ private:
     void CreateCategoryList();
     // Sorts the creatures once they are read (and again should their list change).
     void UpdateIndex(TBestiaryNames prepared = {});
+    // Fills the list as the filter lets creatures through, the selection kept where it can be.
+    void FillList();
 
     TPageHost& Main;
     TBestiaryNames Names_;
     std::vector<const TBestiaryIndex::TEntry*> Listed_; // the entries of ListBox1's items, in item order
     bool Filling_ = false;
+    bool CardPending_ = false;
 };
 
 } // namespace ovr
