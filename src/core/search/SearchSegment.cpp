@@ -54,6 +54,7 @@ std::string_view DocumentText(const TSearchDocument& document, std::string& stor
 }
 
 TSearchSegment::TSearchSegment(std::vector<TSearchDocument> documents) : documents_(std::move(documents)) {
+    documents_.shrink_to_fit(); // kept as long as the index lives: no room to spare
     TWordTable table;
     foldedTitles_.reserve(documents_.size());
     for (size_t index = 0; index < documents_.size(); ++index) {

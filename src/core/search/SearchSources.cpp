@@ -64,6 +64,7 @@ std::string PageFile(const std::string& fileName) {
 std::vector<TSearchDocument> CreatureDocuments(const std::vector<const TCreatureInfo*>& creatures,
                                                std::stop_token stop) {
     std::vector<TSearchDocument> documents;
+    documents.reserve(creatures.size());
     for (const TCreatureInfo* creature : creatures) {
         if (stop.stop_requested())
             break;
@@ -78,6 +79,7 @@ std::vector<TSearchDocument> CreatureDocuments(const std::vector<const TCreature
 std::vector<TSearchDocument> SpellDocuments(const std::vector<const TSpellInfo*>& spells,
                                             std::stop_token stop) {
     std::vector<TSearchDocument> documents;
+    documents.reserve(spells.size());
     for (const TSpellInfo* spell : spells) {
         if (stop.stop_requested())
             break;
@@ -91,6 +93,7 @@ std::vector<TSearchDocument> SpellDocuments(const std::vector<const TSpellInfo*>
 std::vector<TSearchDocument> CharacterDocuments(const std::vector<const TCharacterInfo*>& characters,
                                                 std::stop_token stop) {
     std::vector<TSearchDocument> documents;
+    documents.reserve(characters.size());
     for (const TCharacterInfo* character : characters) {
         if (stop.stop_requested())
             break;
