@@ -400,7 +400,7 @@ std::string ReadListedContentFile(const std::string& nativePath, std::string_vie
     std::string bytes = ReadNative(nativePath, error, identity);
     if (error != 0)
         throw EFileOpenError(DisplayPath(path1251), FailureText(error));
-    return ContentBytesTo1251(bytes);
+    return ContentBytesTo1251(std::move(bytes));
 }
 
 std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
