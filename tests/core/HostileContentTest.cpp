@@ -121,15 +121,24 @@ TEST(HostileContent, SpecialAndOversizedFilesAreNotRead) {
         {"limit.txt", "File too large"},
         {"folder.txt", "Is a directory"},
     };
-    for (const auto& c : cases) {
-        try {
-            ReadContentFile(dir.Path() + c.name);
-            ADD_FAILURE() << c.name << " was read";
-        } catch (const EFileOpenError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "Cannot open file \"" + dir.Path() + c.name + "\". " + c.reason);
+    // A bulk load inside an installation looks at each entry in its folder opened once: the same holds.
+    for (const bool bulkLoad : {false, true}) {
+        SCOPED_TRACE(bulkLoad ? "bulk load" : "single reads");
+        SetAppDir(bulkLoad ? dir.Path() : "");
+        std::optional<TSharedFileCache> sharedFiles;
+        if (bulkLoad)
+            sharedFiles.emplace();
+        for (const auto& c : cases) {
+            try {
+                ReadContentFile(dir.Path() + c.name);
+                ADD_FAILURE() << c.name << " was read";
+            } catch (const EFileOpenError& error) {
+                EXPECT_EQ(std::string(error.what()),
+                          "Cannot open file \"" + dir.Path() + c.name + "\". " + c.reason);
+            }
         }
     }
+    SetAppDir("");
     // As includes they are refused like missing files, and so is a device outside the installation.
     const auto record = test::LoadRecord<TBodyProbe>(
         dir, "r.creature",
