@@ -2,7 +2,8 @@
 # Sets everything up, builds and runs every test (core tests and widget tests, offscreen).
 #   --sanitizers  then builds again with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
 #                 and runs the whole suite there, and with ThreadSanitizer (build-tsan/) for the
-#                 module loading and start-up tests.
+#                 tests of the code that runs on threads: start-up, module loading, folder
+#                 listings, shared conversion and the search index.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitizers=no
@@ -26,5 +27,6 @@ if [ "$sanitizers" = yes ]; then
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVERNO_TSAN=ON -DOLVERNO_GUI=OFF \
         -DOLVERNO_BENCH=OFF
     cmake --build build-tsan -j2 --target core_tests
-    (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j2 -R '^(ModuleLoadingTest|StartupLoaderTest|StartupTest)\.')
+    (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j2 \
+        -R '^(ModuleLoadingTest|StartupLoaderTest|StartupTest|FolderListings|SharedConversion|SearchIndex)\.')
 fi
