@@ -13,7 +13,8 @@ namespace ovr {
 // such entry in the folder's own order. "" when there is none or the folder cannot be read.
 std::string FindFolderEntryIgnoringCase(const std::string& dirNative, std::string_view component1251);
 
-// Reads the folder's listing now and keeps it, so that the first lookup in it does not wait.
+// Reads the folder's listing now and keeps it as a lookup would (not when the folder changed just
+// now), so that the first lookup in it does not wait for the reading.
 void WarmFolderListing(const std::string& dirNative);
 
 // Drops every listing kept.
