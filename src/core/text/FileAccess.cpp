@@ -33,16 +33,6 @@ std::string NormaliseSeparators(std::string_view path) {
 
 constexpr char kForeignNameMark = '\x98';
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // The file-system name a foreign-name form stands for; false when the component is not one.
 bool DecodeForeignName(std::string_view component, std::string& native) {
     if (component.size() < 3 || component.front() != kForeignNameMark || component.size() % 2 == 0)

@@ -232,15 +232,20 @@ void AppendHexEncoded(TStringAccumulator& out, std::string_view bytes) {
         WriteHex(bytes, out.AppendSpace(static_cast<int64_t>(bytes.size()) * 2));
 }
 
-namespace {
-int HexValue(char c) {
+int HexDigitValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
-    return 0;
+    return -1;
+}
+
+namespace {
+// A character that is no hex digit counts as 0.
+int HexValue(char c) {
+    return std::max(0, HexDigitValue(c));
 }
 
 bool IsTrimmed(char c) {

@@ -87,6 +87,8 @@ std::string HexEncode(std::string_view bytes);
 // HexEncode written straight into the buffer.
 void AppendHexEncoded(TStringAccumulator& out, std::string_view bytes);
 std::string HexDecode(std::string_view text);
+// 0-15 for a hex digit of either case, -1 for any other character.
+int HexDigitValue(char c);
 
 // Trimming of blanks and control characters (codes up to 32).
 std::string Trim(std::string_view text);
