@@ -3,6 +3,7 @@
 #include "ui/HtmlViewer.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
 #include "ui/HtmlCompat.h"
 #include "ui/Pictures.h"
 #include "ui/QtText.h"
@@ -21,6 +22,7 @@
 #include <QTextDocument>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 using namespace ovr;
 
@@ -81,6 +83,7 @@ private slots:
     void requestedFiles();
     void pageShowsItsStyleSheetAndPictures();
     void samePictureNameInAnotherFolder();
+    void namesLeadingOutOrToAPipeShowNothing();
     void picturesInsideAFolderWhoseNameIsNot1251();
     void clickedLinkArrivesAsWritten();
     void handledClickIsNotFollowed();
@@ -261,6 +264,36 @@ void HtmlViewerTest::samePictureNameInAnotherFolder() {
         viewer.DocumentHeight();
         const QVariant picture = viewer.document()->resource(QTextDocument::ImageResource, QUrl("pic.png"));
         QCOMPARE(picture.value<QPixmap>().size(), size);
+    }
+}
+
+// A page may name files outside the installation, or a pipe inside it: the viewer refuses them,
+// and the document must not go and read them itself either.
+void HtmlViewerTest::namesLeadingOutOrToAPipeShowNothing() {
+    TFiles files;
+    files.Write("Inst/Cards/card.txt", "");
+    const std::string outsidePicture = files.WriteImage("Outside/out.png", QSize(4, 2), "PNG");
+    const std::string outsideStyle = files.Write("Outside/out.css", ".x { color: #0000ff }");
+    const std::string pipe = files.Path1251() + "Inst/Cards/pipe.png";
+    QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
+    SetAppDir(files.Path1251() + "Inst/");
+    THtmlViewer viewer;
+    viewer.resize(400, 300);
+    viewer.SetServerRoot(files.Path1251() + "Inst/");
+    viewer.LoadFromString(R"(<html><head><link rel="stylesheet" href=")" + outsideStyle +
+                              R"("></head><body><div class="x">text</div><img src=")" + outsidePicture +
+                              R"("><img src="../../Outside/out.png"><img src=")" + pipe +
+                              R"("></body></html>)",
+                          files.Path1251() + "Inst/Cards/");
+    viewer.DocumentHeight(); // lays the page out, which fetches the pictures
+    SetAppDir("");
+    QTextCursor cursor(viewer.document());
+    cursor.setPosition(PositionOfText(viewer, QStringLiteral("text")) + 1);
+    QVERIFY(cursor.charFormat().foreground().color() != QColor(Qt::blue));
+    for (const std::string& name : {outsidePicture, std::string("../../Outside/out.png"), pipe}) {
+        const QUrl url = name.front() == '/' ? QUrl::fromLocalFile(ToQString(name)) : QUrl(ToQString(name));
+        const QVariant picture = viewer.document()->resource(QTextDocument::ImageResource, url);
+        QVERIFY2(picture.value<QPixmap>().isNull(), name.c_str());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "content/UrlStream.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "ui/ContainedPictures.h"
 #include "ui/DocumentZoom.h"
 #include "ui/FindBar.h"
 #include "ui/HtmlCompat.h"
@@ -55,6 +56,15 @@ QString RequestedName(const QUrl& url) {
     if (url.scheme().isEmpty())
         return url.path(QUrl::FullyDecoded);
     return url.toString(QUrl::PrettyDecoded);
+}
+
+// The answer for a name the page may not have: empty, but not null. Given a null answer, the
+// document reads the file itself, straight from the disk, past the installation's checks (and
+// blocking on a pipe).
+QVariant NothingFound(int type) {
+    if (type == QTextDocument::ImageResource)
+        return QByteArray();
+    return QString();
 }
 
 bool IsHtmlFile(const std::string& path) {
@@ -144,6 +154,7 @@ THtmlViewer::THtmlViewer(QWidget* parent) : QTextBrowser(parent) {
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
     document()->setUndoRedoEnabled(false); // pages are shown, not edited: changes keep no history
+    TContainedPictures::Install(*document());
     connect(this, &QTextBrowser::anchorClicked, this, &THtmlViewer::AnchorActivated);
     connect(&TViewerZoom::Instance(), &TViewerZoom::LevelChanged, this, &THtmlViewer::ApplyZoom);
     connect(document(), &QTextDocument::contentsChange, this,
@@ -256,14 +267,16 @@ QVariant THtmlViewer::LoadStyleSheet(const std::string& name1251) {
 QVariant THtmlViewer::loadResource(int type, const QUrl& name) {
     const QString requested = RequestedName(name);
     if (Missing_.contains(requested))
-        return {};
+        return NothingFound(type);
     QVariant resource;
     if (type == QTextDocument::StyleSheetResource)
         resource = LoadStyleSheet(FromQString(requested));
     else
         resource = LoadPageResource(type, FromQString(requested));
-    if (!resource.isValid())
+    if (!resource.isValid()) {
         Missing_.insert(requested);
+        return NothingFound(type);
+    }
     return resource;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/PagePrinter.h"
 
 #include "app/MessageBoxes.h"
+#include "ui/ContainedPictures.h"
 #include "ui/DocumentZoom.h"
 #include "ui/FileDialogs.h"
 
@@ -61,6 +62,7 @@ void PrintDocument(QTextDocument& page, QPrinter& printer) {
     // A copy laid out on the paper, at the normal size whatever the zoom on screen. It asks the
     // page for pictures it has not fetched yet.
     std::unique_ptr<QTextDocument> copy(page.clone(&page));
+    TContainedPictures::Install(*copy);
     ZoomDocument(*copy, 1.0);
     const double sourceDpi = ScreenDpi();
     const QSizeF paper = printer.pageLayout().paintRectPixels(printer.resolution()).size();
