@@ -27,9 +27,11 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <sys/stat.h>
 
 namespace ovr {
 
@@ -68,6 +70,16 @@ void WriteModules(const TInstallation& installation) {
     installation.Write("Modules/broken/broken.module",
                        "[НАЗВАНИЕ]\nСломанный\n[КАРТЫ]\nnot_a_picture.png = Не картинка\n"_cp);
     installation.Write("Modules/broken/not_a_picture.png", "this is text, not a picture");
+    // Names and hints that look like HTML naming a pipe: shown as written, nothing opened.
+    const std::string pipe = installation.Path1251() + "Modules/marked/pipe.png";
+    const std::string markup = "<b>Б</b><img src=\""_cp + pipe + "\">";
+    installation.Write("Modules/marked/marked.module",
+                       "[НАЗВАНИЕ]\n"_cp + markup + "\n[КАРТЫ]\nplan.map = "_cp + markup + "\n");
+    installation.Write("Modules/marked/plan.map", "[НАЗВАНИЕ]\n"_cp + markup +
+                                                      "\n[ИЗОБРАЖЕНИЕ]\nplan.png\n"_cp +
+                                                      "[ПОДСКАЗКИ]\n0,0,50,50, "_cp + markup + "\n");
+    QVERIFY(QDir().mkpath(installation.Dir.path() + QStringLiteral("/Modules/marked")));
+    QCOMPARE(::mkfifo(Cp1251ToUtf8(pipe).c_str(), 0600), 0);
     const auto picture = [&](const char* name, const char* format, int width, int height) {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
@@ -77,6 +89,9 @@ void WriteModules(const TInstallation& installation) {
     picture("plan.png", "PNG", 120, 100);
     picture("small.png", "PNG", 40, 30);
     picture("big.jpg", "JPG", 1500, 1200);
+    QImage plan(60, 60, QImage::Format_RGB32);
+    plan.fill(Qt::darkCyan);
+    QVERIFY(plan.save(installation.Dir.path() + QStringLiteral("/Modules/marked/plan.png"), "PNG"));
 }
 
 void Click(QWidget* widget, const QPoint& point) {
@@ -168,7 +183,7 @@ private slots:
     }
 
     void listsShowTheSelectedModule() {
-        QCOMPARE(Page->ModuleCount(), 4);
+        QCOMPARE(Page->ModuleCount(), 5);
         TModuleInfo* first = Page->ModuleByIndex(0);
         QCOMPARE(Page->SelectedModule(), first); // start-up selects the first module
         QVERIFY(WaitLoaded(first));
@@ -344,6 +359,23 @@ private slots:
         QVERIFY(ratio > 0.01f && ratio < 0.7f);
         ClickPageButton(2);
         QVERIFY(qAbs(view->ScrollBox1->width() - 200) <= 2);
+    }
+
+    void markupInNamesAndHintsShowsAsWritten() {
+        const QString markup = QStringLiteral("<b>Б</b><img src=\"") + Installation->Dir.path() +
+                               QStringLiteral("/Modules/marked/pipe.png\">");
+        const auto shownText = [](const QString& tip) {
+            return QTextDocumentFragment::fromHtml(tip).toPlainText();
+        };
+        ClickModule(Module("marked"));
+        QCOMPARE(shownText(Page->PageButton(2)->toolTip()), markup);
+        ClickPageButton(2);
+        TMapView* view = Page->MapView;
+        QCOMPARE(view->Panel33->text(), markup);
+        MouseMove(view->PaintBox2, view->PictureOffset() + QPoint(20, 20));
+        QCOMPARE(view->HintText(), markup);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(shownText(QToolTip::text()), markup);
     }
 
     void brokenPictureLeavesTheViewEmpty() {

@@ -38,6 +38,7 @@ bool ShowMessageBox(const TMessageBoxRequest& request) {
         return Interceptor()(request);
     QMessageBox box(BoxIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton,
                     request.Parent);
+    box.setTextFormat(Qt::PlainText); // names from content in a message show as written
     if (!request.YesNo) {
         box.addButton(QMessageBox::Ok);
         box.exec();

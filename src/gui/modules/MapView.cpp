@@ -184,7 +184,7 @@ void TMapView::ShowMapHint(const QString& text, const QRect& rect) {
     HintText_ = text;
     HintShown_ = true;
     const QRect visible = rect.intersected(PaintBox2->rect());
-    QToolTip::showText(PaintBox2->mapToGlobal(visible.center()), text, PaintBox2, rect);
+    QToolTip::showText(PaintBox2->mapToGlobal(visible.center()), PlainTip(text), PaintBox2, rect);
 }
 
 void TMapView::HideMapHint() {

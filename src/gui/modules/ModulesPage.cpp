@@ -448,7 +448,7 @@ void TModulesPage::AddPageButton(const QString& caption, int imageIndex, std::un
     button->setObjectName(QStringLiteral("PageButton%1").arg(index));
     button->setGeometry(Strip_.ButtonLeft(index), 0, TPageStrip::kButtonWidth - 1, kStripButtonHeight);
     button->SetCaption(caption);
-    button->setToolTip(caption);
+    button->setToolTip(PlainTip(caption));
     button->setFont(QFont(QStringLiteral("Verdana"), 10));
     button->SetGlyph(StripGlyph(imageIndex));
     button->setProperty("Tag", index);

@@ -13,6 +13,7 @@ const QColor kInk(0x2B, 0x4C, 0x7E);
 
 QLabel* MakeTitleBar(const QString& text, QWidget* parent) {
     auto* bar = new QLabel(text, parent);
+    bar->setTextFormat(Qt::PlainText); // captions from content show as written
     bar->setAlignment(Qt::AlignCenter);
     bar->setFixedHeight(25);
     bar->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #35598f, "
@@ -22,6 +23,7 @@ QLabel* MakeTitleBar(const QString& text, QWidget* parent) {
 
 QLabel* MakeHeaderBar(const QString& text, QWidget* parent) {
     auto* bar = new QLabel(text, parent);
+    bar->setTextFormat(Qt::PlainText); // captions from content show as written
     bar->setAlignment(Qt::AlignCenter);
     bar->setFixedHeight(21);
     bar->setStyleSheet(QStringLiteral("background: #dfe6f1; color: #1f3658; border: 1px solid #b4c1d6;"

@@ -1,5 +1,7 @@
 #include "ui/ListColours.h"
 
+#include "ui/QtText.h"
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QStyle>
@@ -65,7 +67,7 @@ bool TElidedTipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         QToolTip::hideText();
         return true;
     }
-    QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
+    QToolTip::showText(event->globalPos(), PlainTip(index.data(Qt::DisplayRole).toString()), view->viewport(),
                        view->visualRect(index));
     return true;
 }

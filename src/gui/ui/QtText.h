@@ -3,6 +3,7 @@
 #include "text/Cp1251.h"
 
 #include <QString>
+#include <QTextDocument>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,12 @@ inline QString ToQString(std::string_view text1251) {
 inline std::string FromQString(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return Utf8ToCp1251(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+// Content text for a tooltip, shown as written: Qt would take text that looks like HTML for a
+// page of its own and fetch the pictures it names straight from the disk.
+inline QString PlainTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 } // namespace ovr
