@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -22,6 +25,12 @@ namespace ovr {
 namespace {
 
 constexpr int kVisitParts = 500;
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // The engine's window: the real game text page, nothing else.
 class TPageWindow : public TPlayWindow {
@@ -123,6 +132,37 @@ void BM_GoLinkShown(benchmark::State& state) {
     state.counters["parts"] = static_cast<double>(visit.Engine->CurrentPart + 2);
 }
 BENCHMARK(BM_GoLinkShown)->Unit(benchmark::kMillisecond);
+
+// "Назад" from the first step of the next visit into the long one, then "Вперед". The long
+// visit shows its newest parts at once; the earlier ones are put in above on later turns of the
+// event loop (untimed here, the longest such turn reported as fillTurnMs).
+void BM_BackIntoLongVisitShown(benchmark::State& state) {
+    TLongVisit visit;
+    const TGamePart& last = *visit.Engine->GameParts.back();
+    visit.Engine->PushGamePart(last.Module, last.Room, true, last.Room->GetTextBlock(0));
+    double longestTurn = 0;
+    double longestTurnCpu = 0;
+    int turns = 0;
+    for (auto _ : state) {
+        visit.Engine->Back();
+        state.PauseTiming();
+        while (visit.Window.Page.HtmlViewer5->PendingPieces() > 0) {
+            const auto start = std::chrono::steady_clock::now();
+            const double startCpu = ThreadCpuMs();
+            QCoreApplication::processEvents();
+            const std::chrono::duration<double, std::milli> turn = std::chrono::steady_clock::now() - start;
+            longestTurn = std::max(longestTurn, turn.count());
+            longestTurnCpu = std::max(longestTurnCpu, ThreadCpuMs() - startCpu);
+            ++turns;
+        }
+        state.ResumeTiming();
+        visit.Engine->Forward();
+    }
+    state.counters["fillTurnMs"] = longestTurn;
+    state.counters["fillTurnCpuMs"] = longestTurnCpu;
+    state.counters["fillTurns"] = static_cast<double>(turns) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BackIntoLongVisitShown)->Unit(benchmark::kMillisecond);
 
 // The whole page put on screen anew, as after loading a session: the visit shown from the idle
 // page.

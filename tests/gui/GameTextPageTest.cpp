@@ -36,6 +36,8 @@ using test::TInstallation;
 
 namespace {
 
+constexpr int kStairSteps = 100;
+
 void WriteModule(const TInstallation& installation) {
     installation.Write("Modules/tower/tower.module", "[НАЗВАНИЕ]\nБашня\n[ВХОД]\ngate = У ворот\n"_cp);
     installation.Write("Modules/tower/gate.room",
@@ -72,6 +74,17 @@ void WriteModule(const TInstallation& installation) {
     installation.Write("Modules/tower/signs.table", "[ТАБЛИЦА]\nстолбцов = 2, заголовок = да\n"
                                                     "[ЯЧЕЙКА]\nЗнак\n[ЯЧЕЙКА]\nСмысл\n"
                                                     "[ЯЧЕЙКА]\nКруг\n[ЯЧЕЙКА]\nОпасность\n"_cp);
+    // A visit long enough to be shown from its end first: bold text, indents and tables among
+    // its parts, each part leading to the next.
+    std::string stairs = "[НАЗВАНИЕ]\nЛестница\n"_cp;
+    for (int i = 0; i < kStairSteps; ++i) {
+        const std::string next = std::to_string(i + 1);
+        stairs += "[ТЕКСТ = s"_cp + std::to_string(i) + "]\n<b>Ступень "_cp + std::to_string(i) +
+                  ".</b> <go=s"_cp + next + ">Выше "_cp + next + "</go>\n    Отступ.\n"_cp;
+        if (i % 10 == 0)
+            stairs += "<table=signs.table>\n";
+    }
+    installation.Write("Modules/tower/stairs.room", stairs);
 }
 
 // Two formats alike. The number of the object (table, list) a format belongs to is the document's
@@ -120,7 +133,7 @@ private:
 
 private slots:
     void init() {
-        Play.Start(WriteModule, 5);
+        Play.Start(WriteModule, 6);
         Page = Play.Page;
         Text = Play.Text;
     }
@@ -272,6 +285,37 @@ private slots:
         }
         QVERIFY(Play.GameText().contains(QStringLiteral("Коридор.")));
         QVERIFY(Play.Boxes->Boxes.empty());
+    }
+
+    // A long visit shown anew (here by going back into it from the next room) shows its newest
+    // parts at once and the earlier ones above them on the next turns; the game master may move
+    // on meanwhile. In the end it is the page read whole, with the newest part in view.
+    void longVisitShownAgainFillsInAboveItsNewestPart() {
+        THtmlViewer* game = Text->HtmlViewer5;
+        Play.EnterRoom("stairs");
+        for (int step = 1; step < kStairSteps; ++step)
+            Play.Form->Engine().GameTextLinkClicked("go:s" + std::to_string(step));
+        QTRY_COMPARE(game->PendingPieces(), size_t(0));
+        Play.EnterRoom("gate");
+        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton); // back onto the stairs
+        QVERIFY(game->PendingPieces() > 0);
+        QVERIFY(Play.GameText().contains(QStringLiteral("Ступень 99.")));
+        QVERIFY(!Play.GameText().contains(QStringLiteral("Ступень 0.")));
+        QCOMPARE(game->Position(), game->verticalScrollBar()->maximum());
+        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton); // one step down, while it fills in
+        QVERIFY(!Play.GameText().contains(QStringLiteral("Ступень 99.")));
+        while (game->PendingPieces() > 0) {
+            QCoreApplication::processEvents();
+            QCOMPARE(game->Position(), game->verticalScrollBar()->maximum());
+        }
+        QVERIFY(Play.GameText().contains(QStringLiteral("Ступень 0.")));
+        THtmlViewer fresh;
+        fresh.show();
+        fresh.resize(game->size());
+        fresh.SetServerRoot(game->ServerRoot());
+        fresh.LoadFromString(game->DocumentSource(), game->CurrentFile().substr(7)); // after "source:"
+        CompareDocuments(*game->document(), *fresh.document());
+        QCOMPARE(game->DocumentHeight(), fresh.DocumentHeight());
     }
 
     void toolButtonsWithNothingToShowSaySo() {

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 #include <cmath>
@@ -185,8 +186,28 @@ void THtmlViewer::LoadPiecesFromString(const std::string& html1251, const std::v
         Source_ = html1251;
         return;
     }
-    LoadFromString(html1251, location1251);
-    Pieces_.Shown(html1251, pieceStarts, piecesEnd);
+    const size_t first =
+        TPiecedPage::Fits(html1251, pieceStarts, piecesEnd) && pieceStarts.size() > kPiecesShownFirst
+            ? pieceStarts.size() - kPiecesShownFirst
+            : 0;
+    LoadFromString(TPiecedPage::PageFrom(html1251, pieceStarts, first), location1251);
+    Source_ = html1251;
+    Pieces_.Shown(html1251, pieceStarts, piecesEnd, first);
+    if (Pieces_.Pending() > 0)
+        QTimer::singleShot(0, this, &THtmlViewer::FillEarlierPieces);
+}
+
+void THtmlViewer::FillEarlierPieces() {
+    if (Pieces_.Pending() == 0)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int fromBottom = bar->maximum() - bar->value();
+    Pieces_.FillEarlier(*document(), kPiecesFilledPerTurn);
+    Relayout();
+    DocumentHeight(); // laid out, so that the scroll bar knows the new height
+    bar->setValue(bar->maximum() - fromBottom);
+    if (Pieces_.Pending() > 0)
+        QTimer::singleShot(0, this, &THtmlViewer::FillEarlierPieces);
 }
 
 void THtmlViewer::Clear() {

@@ -32,6 +32,11 @@ public:
     // Shows a page made of pieces (see TPiecedPage). When the page shown came from the same
     // location with the same head and end, the pieces it begins with as before stay as they are
     // laid out and only the rest is read and laid out again; otherwise the whole page is read.
+    // A long page read anew shows its last kPiecesShownFirst pieces at once; the ones before them
+    // are put in above, kPiecesFilledPerTurn at a time on later turns of the event loop, with the
+    // view kept where it is.
+    static constexpr size_t kPiecesShownFirst = 40;
+    static constexpr size_t kPiecesFilledPerTurn = 20;
     void LoadPiecesFromString(const std::string& html1251, const std::vector<size_t>& pieceStarts,
                               size_t piecesEnd, const std::string& location1251 = {});
     // Empties the viewer (no page, no current file).
@@ -42,6 +47,8 @@ public:
     const std::string& ServerRoot() const { return ServerRoot_; }
     // The folder relative names resolve against.
     const std::string& BaseFolder() const { return BaseFolder_; }
+    // Pieces of the page shown that are still to be put in (see LoadPiecesFromString).
+    size_t PendingPieces() const { return Pieces_.Pending(); }
     // The page as it was handed over, before the display pass.
     const std::string& DocumentSource() const { return Source_; }
     // The file shown, "source:..." for a page loaded from text, empty when clear.
@@ -111,6 +118,8 @@ private:
     void ApplyZoom();
     void ZoomInsertedText(int position, int added);
     void PlaceFindBar();
+    // Puts the next pieces of the page shown in above the others, keeping the view in place.
+    void FillEarlierPieces();
     QVariant LoadStyleSheet(const std::string& name1251);
     QVariant LoadPageResource(int type, const std::string& name1251);
 

@@ -27,14 +27,35 @@ bool TPiecedPage::Fits(const std::string& html, const std::vector<size_t>& start
     return true;
 }
 
-void TPiecedPage::Shown(const std::string& html1251, const std::vector<size_t>& starts, size_t end) {
+void TPiecedPage::Shown(const std::string& html1251, const std::vector<size_t>& starts, size_t end,
+                        size_t first) {
     Forget();
-    if (!Fits(html1251, starts, end))
+    if (!Fits(html1251, starts, end) || first >= starts.size())
         return;
     Page_ = html1251;
     Starts_ = starts;
     End_ = end;
     Blocks_.assign(starts.size(), -1);
+    FirstShown_ = first;
+}
+
+std::string TPiecedPage::PageFrom(const std::string& html1251, const std::vector<size_t>& starts,
+                                  size_t first) {
+    if (first == 0 || first >= starts.size())
+        return html1251;
+    std::string page = html1251.substr(0, starts.front());
+    page.append(html1251, starts[first], std::string::npos);
+    return page;
+}
+
+void TPiecedPage::FillEarlier(QTextDocument& document, size_t count) {
+    QTextCursor edit(&document);
+    edit.beginEditBlock(); // laid out once, at the end
+    for (; count > 0 && FirstShown_ > 0; --count) {
+        --FirstShown_;
+        Prepend(document, FirstShown_);
+    }
+    edit.endEditBlock();
 }
 
 void TPiecedPage::Forget() {
@@ -43,6 +64,7 @@ void TPiecedPage::Forget() {
     End_ = 0;
     Blocks_.clear();
     HeadBlocks_ = -1;
+    FirstShown_ = 0;
 }
 
 bool TPiecedPage::Update(QTextDocument& document, const std::string& html1251,
@@ -55,7 +77,8 @@ bool TPiecedPage::Update(QTextDocument& document, const std::string& html1251,
     size_t kept = 0;
     while (kept < Starts_.size() && kept < starts.size() && Piece(kept) == PieceOf(page, starts, end, kept))
         ++kept;
-    if (kept == 0 || (Starts_.size() - kept) + (starts.size() - kept) > kMaxPiecesRedone)
+    if (kept == 0 || kept < FirstShown_ ||
+        (Starts_.size() - kept) + (starts.size() - kept) > kMaxPiecesRedone)
         return false;
     int dropped = 0;
     for (size_t i = kept; i < Starts_.size(); ++i)
@@ -72,11 +95,9 @@ bool TPiecedPage::Update(QTextDocument& document, const std::string& html1251,
     Starts_ = starts;
     End_ = end;
     Blocks_.resize(kept);
-    for (size_t i = kept; i < Starts_.size(); ++i) {
-        const int before = document.blockCount();
+    Blocks_.resize(Starts_.size(), -1);
+    for (size_t i = kept; i < Starts_.size(); ++i)
         Append(document, i);
-        Blocks_.push_back(document.blockCount() - before);
-    }
     edit.endEditBlock();
     return true;
 }
@@ -134,22 +155,38 @@ void TPiecedPage::Read(QTextDocument& into, const QTextDocument& like, std::stri
     into.setHtml(ToQString(MakeDisplayHtml(page)));
 }
 
-void TPiecedPage::Append(QTextDocument& document, size_t index) {
+QTextDocumentFragment TPiecedPage::PieceFragment(const QTextDocument& document, size_t index) {
     // The piece is read between the head and the end, under the same style sheets (its document
-    // asks the viewer for them, as the shown one does). Its blocks are copied from the head's last
+    // asks the viewer for them, as the shown one does). Its blocks are taken from the head's last
     // block break on, so that its first block keeps its own format instead of taking on that of
     // the block it would join.
     QTextDocument single(document.parent());
     Read(single, document, Piece(index));
     const int head = HeadBlocks(document);
+    Blocks_[index] = single.blockCount() - head;
     if (single.blockCount() <= head)
-        return;
+        return {};
     QTextCursor source(&single);
     source.setPosition(single.findBlockByNumber(head).position() - 1);
     source.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    return QTextDocumentFragment(source);
+}
+
+void TPiecedPage::Append(QTextDocument& document, size_t index) {
+    const QTextDocumentFragment piece = PieceFragment(document, index);
     QTextCursor target(&document);
     target.movePosition(QTextCursor::End);
-    target.insertFragment(QTextDocumentFragment(source));
+    target.insertFragment(piece);
+}
+
+void TPiecedPage::Prepend(QTextDocument& document, size_t index) {
+    // At the end of the head's last block: the piece brings its own block breaks before its
+    // blocks, and the break that began the pieces shown stays in front of them.
+    const QTextDocumentFragment piece = PieceFragment(document, index);
+    QTextCursor target(&document);
+    const QTextBlock lastOfHead = document.findBlockByNumber(HeadBlocks(document) - 1);
+    target.setPosition(lastOfHead.position() + lastOfHead.length() - 1);
+    target.insertFragment(piece);
 }
 
 } // namespace ovr
