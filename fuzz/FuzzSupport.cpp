@@ -11,11 +11,25 @@
 
 namespace ovr::fuzz {
 
+namespace {
+
+// The scratch installation goes when the process ends normally.
+struct TRemovedAtExit {
+    std::string Native;
+    ~TRemovedAtExit() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Native, ignored);
+    }
+};
+
+} // namespace
+
 const std::string& Installation() {
     static const std::string folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "olverno-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
+        static const TRemovedAtExit removed{pattern};
         const std::string dir = Utf8ToCp1251(pattern) + "/";
         // The log of millions of runs goes nowhere.
         std::filesystem::create_symlink("/dev/null", pattern + "/ovrLog.txt");
