@@ -9,6 +9,19 @@
 
 namespace ovr {
 
+namespace {
+
+// Where the line starting at `pos` ends: at the first CR or LF, or at the end of the text.
+size_t LineEnd(std::string_view text, size_t pos, bool hasCarriageReturns) {
+    const std::string_view rest = text.substr(pos);
+    size_t end = std::min(rest.find('\n'), rest.size());
+    if (hasCarriageReturns)
+        end = std::min(rest.substr(0, end).find('\r'), end);
+    return pos + end;
+}
+
+} // namespace
+
 struct TGameInfo::LoadState {
     std::string path; // as passed to LoadFromFile, for the log
     std::string name; // the open section
@@ -96,11 +109,12 @@ void TGameInfo::LoadListedFile(const std::string& dir, const DirEntry& entry) {
 // Walks the lines of one file. An include continues the open section with the included file's
 // lines, exactly as if they stood in place of its header line.
 void TGameInfo::ReadLines(std::string_view text, LoadState& state) {
+    // Looked for once in the whole text: most files hold neither.
+    const bool hasCarriageReturns = text.find('\r') != std::string_view::npos;
+    const bool hasZeroBytes = text.find('\0') != std::string_view::npos;
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = pos;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
+        const size_t end = LineEnd(text, pos, hasCarriageReturns);
         const std::string_view line = text.substr(pos, end - pos);
         pos = end;
         if (pos < text.size())
@@ -114,7 +128,7 @@ void TGameInfo::ReadLines(std::string_view text, LoadState& state) {
             state.body += line;
             // A stray zero byte would end the text for the markup converter and hide the rest
             // of the section; it reads as a blank instead.
-            if (line.find('\0') != std::string_view::npos)
+            if (hasZeroBytes && line.find('\0') != std::string_view::npos)
                 std::replace(state.body.begin() + static_cast<std::ptrdiff_t>(start), state.body.end(), '\0',
                              ' ');
             continue;

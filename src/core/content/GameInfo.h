@@ -89,6 +89,8 @@ private:
     void ReadLines(std::string_view text, LoadState& state);
     bool IncludeFile(const std::string& value, LoadState& state);
 
+    // The table tag whose file name starts at `name`; false when the tag is not closed.
+    bool PlaceTableTag(TParseTagData& data, const char* name);
     // A table placed straight into this record, converted once while a TSharedFileCache lives.
     std::string PlaceSharedTable(const std::string& path, std::string identity);
     // Converts the table file for this record (or table); `record` keeps the account of the HTML.

@@ -170,23 +170,25 @@ void AppendNumber(std::string& out, int64_t value) {
     out.append(digits, result.ptr);
 }
 
-// Whether the text from `text` on, up to `end`, starts with the prefix (of two characters or
-// more).
+// Whether the text from `text` on, up to `end`, starts with the prefix. Compared in place: the
+// prefixes are a few characters long, and most differ from the text in the first or second.
 bool StartsWith(const char* text, const char* end, std::string_view prefix) {
-    // The first two characters rule out nearly every tag of the tables without a library call;
-    // the second is there to read, the text being zero-terminated.
-    return text[0] == prefix[0] && text[1] == prefix[1] && static_cast<size_t>(end - text) >= prefix.size() &&
-           std::memcmp(text, prefix.data(), prefix.size()) == 0;
+    if (static_cast<size_t>(end - text) < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (text[i] != prefix[i])
+            return false;
+    return true;
 }
 
 struct FixedTag {
     std::string_view text;
     std::string_view html;
 };
-constexpr FixedTag kFixedTags[] = {
-    {"b>", "<b>"},      {"u>", "<u>"},     {"i>", "<i>"},          {"/b>", "</b>"},
-    {"/u>", "</u>"},    {"/i>", "</i>"},   {"/page>", "</a>"},     {"/spell>", "</a>"},
-    {"/char>", "</a>"}, {"/doc>", "</a>"}, {"/creature>", "</a>"},
+constexpr FixedTag kOpeners[] = {{"b>", "<b>"}, {"u>", "<u>"}, {"i>", "<i>"}};
+constexpr FixedTag kClosers[] = {
+    {"/b>", "</b>"},     {"/u>", "</u>"},    {"/i>", "</i>"},   {"/page>", "</a>"},
+    {"/spell>", "</a>"}, {"/char>", "</a>"}, {"/doc>", "</a>"}, {"/creature>", "</a>"},
 };
 
 constexpr FixedTag kColours[] = {
@@ -204,6 +206,51 @@ constexpr LinkTag kLinks[] = {
     {"page=", "page:"}, {"spell=", "spell:"},       {"char=", "char:"},
     {"doc=", "doc:"},   {"creature=", "creature:"},
 };
+
+// The fixed tag of the list that `tag` starts with, appended as its HTML.
+template <size_t N> bool AppendFixedTag(TParseTagData& data, const char* tag, const FixedTag (&tags)[N]) {
+    for (const FixedTag& fixed : tags) {
+        if (StartsWith(tag, data.End, fixed.text)) {
+            data.Paragraph.AppendString(fixed.html);
+            data.Cursor = tag + fixed.text.size();
+            return true;
+        }
+    }
+    return false;
+}
+
+// <br>: the paragraph ends; the next one's indent is measured after the line breaks.
+bool ParseBreak(TParseTagData& data, const char* tag) {
+    if (!StartsWith(tag, data.End, "br>"))
+        return false;
+    data.Paragraph.TrimEnd();
+    data.Cursor = tag + 3;
+    SkipLineBreaks(data.Cursor, data.End);
+    AppendParagraph(data.Output, data.Paragraph.View(), data.FirstIndent, data.Indent);
+    data.Indent = -1;
+    data.FirstIndent = MeasureIndent(data.Cursor, data.End);
+    SkipBlanks(data.Cursor, data.End);
+    data.Paragraph.Length = 0;
+    return true;
+}
+
+bool AppendLink(TParseTagData& data, const char* tag) {
+    for (const LinkTag& link : kLinks) {
+        if (!StartsWith(tag, data.End, link.opener))
+            continue;
+        const char* argument = tag + link.opener.size();
+        const char* close = FindTagClose(data, argument);
+        if (!close)
+            return false;
+        data.Paragraph.AppendString("<a href=\"");
+        data.Paragraph.AppendString(link.scheme);
+        AppendHexEncoded(data.Paragraph, TrimmedView(std::string_view(argument, close - argument)));
+        data.Paragraph.AppendString("\">");
+        data.Cursor = close + 1;
+        return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -223,9 +270,12 @@ std::string TGameInfo::ConvertText(const std::string& text) {
     data.FirstIndent = MeasureIndent(data.Cursor, end);
     data.Indent = -1;
     while (data.Cursor < end) {
+        // The walk needs no bound: past `end` come only blanks and control characters up to the
+        // terminating zero, which stops it.
         const char* plain = data.Cursor;
-        while (plain < end && !IsMarkupStop(*plain))
+        while (!IsMarkupStop(*plain))
             ++plain;
+        plain = std::min(plain, end);
         data.Paragraph.AppendString(std::string_view(data.Cursor, static_cast<size_t>(plain - data.Cursor)));
         data.Cursor = plain;
         if (plain == end || *plain == '\0')
@@ -249,58 +299,38 @@ std::string TGameInfo::ConvertText(const std::string& text) {
 }
 
 bool TGameInfo::ParseTag(TParseTagData& data) {
+    // No tag is the start of another, so only those that begin with the tag's first character
+    // need a look.
     const char* tag = data.Cursor + 1;
-    for (const FixedTag& fixed : kFixedTags) {
-        if (StartsWith(tag, data.End, fixed.text)) {
-            data.Paragraph.AppendString(fixed.html);
-            data.Cursor = tag + fixed.text.size();
-            return true;
-        }
+    switch (*tag) {
+    case 'b':
+        return AppendFixedTag(data, tag, kOpeners) || ParseBreak(data, tag);
+    case 'u':
+    case 'i':
+        return AppendFixedTag(data, tag, kOpeners);
+    case '/':
+        return AppendFixedTag(data, tag, kClosers);
+    case 'c':
+        return (StartsWith(tag, data.End, "color=") && AppendFixedTag(data, tag + 6, kColours)) ||
+               AppendLink(data, tag);
+    case 't':
+        return StartsWith(tag, data.End, "table=") && PlaceTableTag(data, tag + 6);
+    case 'p':
+    case 's':
+    case 'd':
+        return AppendLink(data, tag);
+    default:
+        return false;
     }
-    if (StartsWith(tag, data.End, "br>")) {
-        data.Paragraph.TrimEnd();
-        data.Cursor = tag + 3;
-        SkipLineBreaks(data.Cursor, data.End);
-        AppendParagraph(data.Output, data.Paragraph.View(), data.FirstIndent, data.Indent);
-        data.Indent = -1;
-        data.FirstIndent = MeasureIndent(data.Cursor, data.End);
-        SkipBlanks(data.Cursor, data.End);
-        data.Paragraph.Length = 0;
-        return true;
-    }
-    if (StartsWith(tag, data.End, "color=")) {
-        for (const FixedTag& colour : kColours) {
-            if (StartsWith(tag + 6, data.End, colour.text)) {
-                data.Paragraph.AppendString(colour.html);
-                data.Cursor = tag + 6 + colour.text.size();
-                return true;
-            }
-        }
-    }
-    if (StartsWith(tag, data.End, "table=")) {
-        const char* close = FindTagClose(data, tag + 6);
-        if (close) {
-            const std::string name = Trim(std::string_view(tag + 6, close - (tag + 6)));
-            data.Paragraph.AppendString(MakeTableHtml(ResolvePath(Dir, name)));
-            data.Cursor = close + 1;
-            return true;
-        }
-    }
-    for (const LinkTag& link : kLinks) {
-        if (!StartsWith(tag, data.End, link.opener))
-            continue;
-        const char* argument = tag + link.opener.size();
-        const char* close = FindTagClose(data, argument);
-        if (!close)
-            continue;
-        data.Paragraph.AppendString("<a href=\"");
-        data.Paragraph.AppendString(link.scheme);
-        AppendHexEncoded(data.Paragraph, TrimmedView(std::string_view(argument, close - argument)));
-        data.Paragraph.AppendString("\">");
-        data.Cursor = close + 1;
-        return true;
-    }
-    return false;
+}
+
+bool TGameInfo::PlaceTableTag(TParseTagData& data, const char* name) {
+    const char* close = FindTagClose(data, name);
+    if (!close)
+        return false;
+    data.Paragraph.AppendString(MakeTableHtml(ResolvePath(Dir, Trim(std::string_view(name, close - name)))));
+    data.Cursor = close + 1;
+    return true;
 }
 
 std::string TGameInfo::MakeTableHtml(const std::string& path) {
