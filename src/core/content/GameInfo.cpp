@@ -23,8 +23,8 @@ size_t LineEnd(std::string_view text, size_t pos, bool hasCarriageReturns) {
 } // namespace
 
 struct TGameInfo::LoadState {
-    std::string path; // as passed to LoadFromFile, for the log
-    std::string name; // the open section
+    std::string_view path; // as passed to LoadFromFile, for the log
+    std::string name;      // the open section
     std::string value;
     std::string body;
     std::string identity;                  // of the record's own file, when the read gave it
@@ -74,6 +74,8 @@ void TGameInfo::LoadFromFile(const std::string& path) {
     LoadState state;
     state.path = path;
     std::string storage;
+    const TPooledString pooledStorage(storage);
+    const TPooledString pooledBody(state.body);
     const std::string_view text = ReadSource(path, state, storage);
     state.textBytes = static_cast<int64_t>(text.size());
     state.body.reserve(text.size()); // no section is longer than the file, save for included text
@@ -86,8 +88,8 @@ void TGameInfo::LoadFromFile(const std::string& path) {
 }
 
 std::string_view TGameInfo::ReadSource(const std::string& path, LoadState& state, std::string& storage) {
-    if (!listedPath_.empty())
-        storage = ReadListedContentFile(listedPath_, path, &state.identity);
+    if (listedEntry_)
+        ReadListedContentFile(*listedEntry_, path, storage, &state.identity);
     else if (SharedSource)
         return ReadSharedContentFile(path, storage);
     else
@@ -96,14 +98,14 @@ std::string_view TGameInfo::ReadSource(const std::string& path, LoadState& state
 }
 
 void TGameInfo::LoadListedFile(const std::string& dir, const DirEntry& entry) {
-    listedPath_ = entry.nativePath;
+    listedEntry_ = &entry;
     try {
         LoadFromFile(dir + entry.name); // the 1251 name: the record's Name shows it
     } catch (...) {
-        listedPath_.clear();
+        listedEntry_ = nullptr;
         throw;
     }
-    listedPath_.clear();
+    listedEntry_ = nullptr;
 }
 
 // Walks the lines of one file. An include continues the open section with the included file's
@@ -193,7 +195,15 @@ std::string ReadSectionHeader(const std::vector<std::string>& lines, size_t inde
 }
 
 std::string ResolvePath(const std::string& folder, const std::string& name) {
-    return IncludeTrailingSeparator(folder.empty() ? AppDir() : folder) + name;
+    if (folder.empty())
+        return IncludeTrailingSeparator(AppDir()) + name;
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
+    if (!IsPathSeparator(path.back()))
+        path += kPathSeparator;
+    path += name;
+    return path;
 }
 
 bool ParseBool(std::string_view text) {

@@ -80,7 +80,7 @@ protected:
     static void ReportError(TGameInfo& record, const std::string& message);
 
 private:
-    std::string listedPath_; // set while LoadListedFile runs
+    const DirEntry* listedEntry_ = nullptr; // set while LoadListedFile runs
     int64_t tableBytes_ = 0; // HTML added by the tables placed in this record (and in its tables)
 
     struct LoadState;

@@ -55,34 +55,8 @@ bool IsMarkupStop(char c) {
     return kMarkupStops[static_cast<unsigned char>(c)];
 }
 
-// Output buffers kept on each thread between conversions, so that converting a text allocates
-// little more than its result. A conversion nested in another (a table's cells) takes another.
-class TPooledOutput {
-public:
-    explicit TPooledOutput(std::string& output) : output_(output) {
-        if (!tFree.empty()) {
-            output_.swap(tFree.back());
-            tFree.pop_back();
-        }
-    }
-    ~TPooledOutput() {
-        if (output_.capacity() > kLargestKept)
-            return;
-        output_.clear();
-        tFree.push_back(std::move(output_));
-    }
-    TPooledOutput(const TPooledOutput&) = delete;
-    TPooledOutput& operator=(const TPooledOutput&) = delete;
-
-private:
-    static constexpr size_t kLargestKept = size_t{16} << 20;
-    static thread_local std::vector<std::string> tFree;
-    std::string& output_;
-};
-thread_local std::vector<std::string> TPooledOutput::tFree;
-
-// The paragraph buffers kept the same way: a paragraph grows in small steps, and growing anew
-// for every text would reallocate it again and again.
+// The paragraph buffers are kept on each thread the way TPooledString keeps strings: a paragraph
+// grows in small steps, and growing anew for every text would reallocate it again and again.
 class TPooledParagraph {
 public:
     explicit TPooledParagraph(TStringAccumulator& paragraph) : paragraph_(paragraph) {
@@ -262,7 +236,7 @@ std::string TGameInfo::ConvertText(const std::string& text) {
     if (end == text.c_str())
         return {};
     TParseTagData data;
-    const TPooledOutput pooled(data.Output);
+    const TPooledString pooled(data.Output);
     const TPooledParagraph pooledParagraph(data.Paragraph);
     data.Output.reserve(text.size() + text.size() / 4 + 64);
     data.Cursor = text.c_str();

@@ -165,13 +165,14 @@ struct TOpenFolder : TSharedFileCache::TDerived {
 };
 
 // The open folder (given with its trailing separator) when it is inside the installation, or -1.
-int OpenFolderInside(const std::string& folder) {
-    const std::string key = "open folder:" + folder;
+int OpenFolderInside(std::string_view folder) {
+    thread_local std::string key; // built for every file a bulk load reads: its buffer is kept
+    key.assign("open folder:").append(folder);
     if (const auto* known = dynamic_cast<const TOpenFolder*>(TSharedFileCache::FindDerived(key)))
         return known->Fd;
     auto opened = std::make_unique<TOpenFolder>();
     const std::string real =
-        ContainedRealPath(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder);
+        ContainedRealPath(std::string(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder));
     if (!real.empty())
         opened->Fd = ::open(real.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     const int fd = opened->Fd;
@@ -199,7 +200,7 @@ bool FindInOpenFolder(const std::string& native, TContainedFile& file) {
     if (name.empty() || name == "." || name == "..")
         return false;
     // A folder outside may still hold a link that leads back in: the whole path decides then.
-    const int folder = OpenFolderInside(native.substr(0, slash + 1));
+    const int folder = OpenFolderInside(std::string_view(native).substr(0, slash + 1));
     if (folder < 0)
         return false;
     if (::fstatat(folder, name.c_str(), &file.info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(file.info.st_mode))
@@ -218,57 +219,71 @@ bool FindContained(const std::string& native, TContainedFile& file) {
     return !file.name.empty();
 }
 
-// Reads a regular file of at most kMaxContentFileSize bytes without ever blocking on it: the
-// type and size are checked before the file is opened, and again on the open file.
-std::string ReadNative(const std::string& native, int& error, std::string* identity) {
+// Opens `name` in `folder` (or the path `name`, with AT_FDCWD) for reading without blocking.
+int OpenForReading(int folder, const char* name, int flags) {
+    flags |= O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    // Reading leaves the access time alone where the owner may ask so: a fresh installation would
+    // otherwise have every file's inode written back on its first start-up.
+    const int fd = ::openat(folder, name, flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        return ::openat(folder, name, flags);
+    return fd;
+}
+
+// Opens a regular file inside the installation, checking its type and size before it is opened;
+// -1 with `error` set when it cannot be.
+int OpenContained(const std::string& native, int& error) {
     // A file outside reads as missing, whether it exists or not: content learns nothing of it.
     TContainedFile file;
     if (!FindContained(native, file)) {
         error = ENOENT;
-        return {};
+        return -1;
     }
     struct stat& info = file.info;
     if (!file.known && ::fstatat(file.folder, file.name.c_str(), &info, 0) != 0) {
         error = errno;
-        return {};
+        return -1;
     }
     if (!S_ISREG(info.st_mode)) {
         error = S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
-        return {};
+        return -1;
     }
     if (info.st_size > kMaxContentFileSize) {
         error = EFBIG;
-        return {};
+        return -1;
     }
     // In an open folder the entry was no link when looked at: it must still be none.
-    const int flags =
-        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (file.folder == AT_FDCWD ? 0 : O_NOFOLLOW);
-    // Reading leaves the access time alone where the owner may ask so: a fresh installation would
-    // otherwise have every file's inode written back on its first start-up.
-    int fd = ::openat(file.folder, file.name.c_str(), flags | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = ::openat(file.folder, file.name.c_str(), flags);
-    if (fd < 0) {
+    const int fd = OpenForReading(file.folder, file.name.c_str(), file.folder == AT_FDCWD ? 0 : O_NOFOLLOW);
+    if (fd < 0)
         error = errno;
-        return {};
-    }
+    return fd;
+}
+
+// Reads a regular file of at most kMaxContentFileSize bytes into `bytes` (its buffer reused)
+// without ever blocking on it: the type and size are checked before the file is opened, and again
+// on the open file.
+void ReadNative(const std::string& native, int& error, std::string* identity, std::string& bytes) {
+    const int fd = OpenContained(native, error);
+    if (fd < 0)
+        return;
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxContentFileSize) {
         error = S_ISREG(info.st_mode) ? EFBIG : kNotRegularFile;
         ::close(fd);
-        return {};
+        return;
     }
     if (identity)
         *identity = IdentityOf(info);
     // One read for the size the file reports; files that report none (or grew meanwhile) are
     // read on, up to the size limit.
-    std::string bytes(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 65536, '\0');
+    bytes.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 65536);
     size_t used = 0;
     for (;;) {
         if (used == bytes.size()) {
             if (used > static_cast<size_t>(kMaxContentFileSize)) {
                 error = EFBIG;
                 ::close(fd);
-                return {};
+                return;
             }
             bytes.resize(std::min(bytes.size() * 2, static_cast<size_t>(kMaxContentFileSize) + 1));
         }
@@ -278,7 +293,7 @@ std::string ReadNative(const std::string& native, int& error, std::string* ident
         if (got < 0) {
             error = errno;
             ::close(fd);
-            return {};
+            return;
         }
         if (got == 0)
             break;
@@ -287,7 +302,19 @@ std::string ReadNative(const std::string& native, int& error, std::string* ident
     ::close(fd);
     bytes.resize(used);
     error = 0;
-    return bytes;
+}
+
+// ForeignNamePath of a name whose 1251 text is known already.
+std::string ForeignNamePathOf(std::string_view nativeName, const std::string& name1251) {
+    if (name1251.find(kForeignNameMark) == std::string::npos && Cp1251ToUtf8(name1251) == nativeName)
+        return name1251;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string form(1, kForeignNameMark);
+    for (const char c : nativeName) {
+        form += kDigits[static_cast<unsigned char>(c) >> 4];
+        form += kDigits[static_cast<unsigned char>(c) & 15];
+    }
+    return form;
 }
 
 } // namespace
@@ -368,12 +395,13 @@ std::string ReadFileBytes(std::string_view path1251, std::string* identity) {
         return std::string(*bytes);
     }
     int error = 0;
+    std::string bytes;
     // Try the name as written first: the common case costs a single open.
-    std::string bytes = ReadNative(NativeOf(NormaliseSeparators(path1251)), error, identity);
+    ReadNative(NativeOf(NormaliseSeparators(path1251)), error, identity, bytes);
     if (error == ENOENT || error == ENOTDIR) {
         const std::string matched = ResolveIgnoringCase(NormaliseSeparators(path1251));
         if (!matched.empty())
-            bytes = ReadNative(matched, error, identity);
+            ReadNative(matched, error, identity, bytes);
     }
     if (error != 0)
         throw EFileOpenError(DisplayPath(path1251), FailureText(error));
@@ -384,13 +412,13 @@ std::string ReadContentFile(std::string_view path1251, std::string* identity) {
     return ContentBytesTo1251(ReadFileBytes(path1251, identity));
 }
 
-std::string ReadListedContentFile(const std::string& nativePath, std::string_view path1251,
-                                  std::string* identity) {
+void ReadListedContentFile(const DirEntry& entry, std::string_view path1251, std::string& text,
+                           std::string* identity) {
     int error = 0;
-    std::string bytes = ReadNative(nativePath, error, identity);
+    ReadNative(entry.nativePath, error, identity, text);
     if (error != 0)
         throw EFileOpenError(DisplayPath(path1251), FailureText(error));
-    return ContentBytesTo1251(std::move(bytes));
+    text = ContentBytesTo1251(std::move(text));
 }
 
 std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
@@ -399,36 +427,28 @@ std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
     DIR* handle = ::opendir(native.empty() ? "." : native.c_str());
     if (!handle)
         return entries;
+    const std::string folder = IncludeTrailingSeparator(native);
     while (const dirent* entry = ::readdir(handle)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
+        std::string full = folder + entry->d_name;
         bool isDirectory = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
             struct stat info;
-            const std::string full = IncludeTrailingSeparator(native) + entry->d_name;
             isDirectory = ::stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         }
-        entries.push_back({Utf8ToCp1251(name), ForeignNamePath(name),
-                           IncludeTrailingSeparator(native) + entry->d_name, isDirectory});
+        std::string name1251 = Utf8ToCp1251(name);
+        std::string pathName = ForeignNamePathOf(name, name1251);
+        entries.push_back({std::move(name1251), std::move(pathName), std::move(full), isDirectory});
     }
     ::closedir(handle);
     return entries;
 }
 
 std::string ForeignNamePath(std::string_view nativeName) {
-    std::string name1251 = Utf8ToCp1251(nativeName);
-    if (Cp1251ToUtf8(name1251) == nativeName && name1251.find(kForeignNameMark) == std::string::npos)
-        return name1251;
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string form(1, kForeignNameMark);
-    for (const char c : nativeName) {
-        form += kDigits[static_cast<unsigned char>(c) >> 4];
-        form += kDigits[static_cast<unsigned char>(c) & 15];
-    }
-    return form;
+    return ForeignNamePathOf(nativeName, Utf8ToCp1251(nativeName));
 }
-
 std::string DisplayPath(std::string_view path1251) {
     if (path1251.find(kForeignNameMark) == std::string_view::npos)
         return std::string(path1251);
@@ -450,12 +470,12 @@ std::string DisplayPath(std::string_view path1251) {
 
 std::vector<DirEntry> ListFilesWithExtension(std::string_view dir1251, std::string_view extension) {
     std::vector<DirEntry> names;
-    for (const DirEntry& entry : ListDirectory(dir1251)) {
+    for (DirEntry& entry : ListDirectory(dir1251)) {
         if (entry.isDirectory || entry.name.size() < extension.size())
             continue;
         if (SameTextIgnoringCase(std::string_view(entry.name).substr(entry.name.size() - extension.size()),
                                  extension))
-            names.push_back(entry);
+            names.push_back(std::move(entry));
     }
     return names;
 }
@@ -497,10 +517,22 @@ namespace {
 thread_local TSharedFileCache* gThreadCache = nullptr;
 }
 
+namespace {
+
+// Looks a name up without copying it into a key first: a bulk load looks up a path for every
+// include and table it meets.
+struct TTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+template <class TValue> using TTextMap = std::unordered_map<std::string, TValue, TTextHash, std::equal_to<>>;
+
+} // namespace
+
 struct TSharedFileCache::Entries {
-    std::unordered_map<std::string, std::string> texts;
-    std::unordered_map<std::string, std::string> identities;
-    std::unordered_map<std::string, std::unique_ptr<TDerived>> derived;
+    TTextMap<std::string> texts;
+    TTextMap<std::string> identities;
+    TTextMap<std::unique_ptr<TDerived>> derived;
 };
 
 TSharedFileCache::TSharedFileCache() : entries_(new Entries), outer_(gThreadCache) {
@@ -535,22 +567,20 @@ std::string_view ReadSharedContentFile(std::string_view path1251, std::string& s
         return storage;
     }
     auto& texts = gThreadCache->entries_->texts;
-    const std::string key(path1251);
-    if (const auto found = texts.find(key); found != texts.end())
+    if (const auto found = texts.find(path1251); found != texts.end())
         return found->second;
     // A failure is not kept: it throws every time. The map's nodes stay put, so the text
     // handed out lives as long as the cache.
-    return texts.emplace(key, ReadContentFile(path1251)).first->second;
+    return texts.emplace(path1251, ReadContentFile(path1251)).first->second;
 }
 
 std::string SharedFileIdentity(std::string_view path1251) {
     if (!gThreadCache)
         return FileIdentity(path1251);
     auto& identities = gThreadCache->entries_->identities;
-    const std::string key(path1251);
-    if (const auto found = identities.find(key); found != identities.end())
+    if (const auto found = identities.find(path1251); found != identities.end())
         return found->second;
-    return identities.emplace(key, FileIdentity(path1251)).first->second;
+    return identities.emplace(path1251, FileIdentity(path1251)).first->second;
 }
 
 namespace {

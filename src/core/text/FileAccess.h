@@ -121,10 +121,6 @@ bool IsOpenableDocument(std::string_view path1251);
 std::string ReadFileBytes(std::string_view path1251, std::string* identity = nullptr);
 // The whole file as 1251 text: a UTF-8 file is converted (see ContentBytesTo1251).
 std::string ReadContentFile(std::string_view path1251, std::string* identity = nullptr);
-// ReadContentFile of a file by the file-system path a folder listing gave (DirEntry::nativePath):
-// names with letters 1251 lacks stay apart. `path1251` names the file in the error.
-std::string ReadListedContentFile(const std::string& nativePath, std::string_view path1251,
-                                  std::string* identity = nullptr);
 
 struct DirEntry {
     std::string name;       // 1251, for display and the log: letters 1251 lacks read "?"
@@ -132,6 +128,13 @@ struct DirEntry {
     std::string nativePath; // the file-system path of the entry, to open it by
     bool isDirectory = false;
 };
+
+// ReadContentFile of a file a folder listing returned, by the file-system path it gave
+// (DirEntry::nativePath): names with letters 1251 lacks stay apart. `path1251` names the file in
+// the error. The text goes to `text`, whose buffer is reused.
+void ReadListedContentFile(const DirEntry& entry, std::string_view path1251, std::string& text,
+                           std::string* identity = nullptr);
+
 // The 1251 path component that leads to the file-system name: its 1251 text when 1251 holds
 // every letter of it, else its foreign-name form.
 std::string ForeignNamePath(std::string_view nativeName);

@@ -75,6 +75,28 @@ int64_t TStringAccumulator::CurrentLineIndent() const {
     return spaces;
 }
 
+namespace {
+
+// Larger buffers are freed: one long text must not keep its memory for the thread's lifetime.
+constexpr size_t kLargestPooledString = size_t{16} << 20;
+thread_local std::vector<std::string> tSpareStrings;
+
+} // namespace
+
+TPooledString::TPooledString(std::string& text) : text_(text) {
+    if (tSpareStrings.empty())
+        return;
+    text_.swap(tSpareStrings.back());
+    tSpareStrings.pop_back();
+}
+
+TPooledString::~TPooledString() {
+    if (text_.capacity() > kLargestPooledString)
+        return;
+    text_.clear();
+    tSpareStrings.push_back(std::move(text_));
+}
+
 int64_t SaturatingAdd(int64_t a, int64_t b) {
     int64_t sum = 0;
     if (__builtin_add_overflow(a, b, &sum))

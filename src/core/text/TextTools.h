@@ -53,6 +53,21 @@ public:
     char* Data = nullptr;
 };
 
+// Lends `text` one of the thread's spare buffers while it lives (emptied) and keeps the buffer
+// for the next use on the thread when it ends. Texts that are built again and again to about the
+// same size (a file's text, a converter's output) then allocate once per thread, not once per use.
+// A use nested in another takes another buffer.
+class TPooledString {
+public:
+    explicit TPooledString(std::string& text);
+    ~TPooledString();
+    TPooledString(const TPooledString&) = delete;
+    TPooledString& operator=(const TPooledString&) = delete;
+
+private:
+    std::string& text_;
+};
+
 // a + b and a * b held at the limits of 64 bits instead of overflowing: counts and pixel values
 // read from content can be anything.
 int64_t SaturatingAdd(int64_t a, int64_t b);
