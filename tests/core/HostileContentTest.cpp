@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,6 +146,62 @@ TEST(HostileContent, SpecialAndOversizedFilesAreNotRead) {
         Crlf({"[ОПИСАНИЕ]"_cp, "[ФАЙЛ = pipe.txt]"_cp, "[ФАЙЛ = ../../../../../../dev/zero]"_cp, "end"}));
     EXPECT_EQ(record->Bodies.back(), "end");
     EXPECT_EQ(CountLinesStartingWith(log.Lines(), "Can't insert file"), 2u);
+}
+
+// A bulk load opens a file its listing found to be a regular one straight away. One that has
+// become something else since is read as what it is now, as any other file would be.
+TEST(HostileContent, ListedFilesReplacedBeforeTheyAreReadAreReadAsWhatTheyAreNow) {
+    LogCapture log;
+    TempDir outside;
+    outside.Write("secret.txt", "secret");
+    TempDir app;
+    SetAppDir(app.Path());
+    app.Write("Documents/a.txt", "a");
+    const std::string folder = app.Path() + "Creatures/";
+    const struct {
+        const char* name;
+        std::function<void(const std::string& native)> replace;
+        std::string text; // "" when the read fails with `reason`
+        std::string reason;
+    } cases[] = {
+        {"kept.creature", [](const std::string&) {}, "own", ""},
+        {"inside.creature",
+         [&](const std::string& native) {
+             std::filesystem::create_symlink(Native(app.Path() + "Documents/a.txt"), native);
+         },
+         "a", ""},
+        {"outside.creature",
+         [&](const std::string& native) {
+             std::filesystem::create_symlink(Native(outside.Path() + "secret.txt"), native);
+         },
+         "", "No such file or directory"},
+        {"pipe.creature", [](const std::string& native) { ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0); }, "",
+         "Not a regular file"},
+        {"gone.creature", [](const std::string&) {}, "", "No such file or directory"},
+    };
+    for (const auto& c : cases)
+        app.Write(std::string("Creatures/") + c.name, "own");
+    std::vector<DirEntry> entries = ListFilesWithExtension(folder, ".creature");
+    ASSERT_EQ(entries.size(), std::size(cases));
+    const TSharedFileCache sharedFiles;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const DirEntry& listed) { return listed.name == c.name; });
+        ASSERT_NE(entry, entries.end());
+        EXPECT_TRUE(entry->isRegularFile);
+        if (std::string(c.name) != "kept.creature")
+            std::filesystem::remove(entry->nativePath);
+        c.replace(entry->nativePath);
+        std::string text;
+        try {
+            ReadListedContentFile(*entry, folder + c.name, text);
+            EXPECT_EQ(text, c.text);
+        } catch (const EFileOpenError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + folder + c.name + "\". " + c.reason);
+        }
+    }
+    SetAppDir("");
 }
 
 TEST(HostileContent, NamesWithLettersOutside1251AreReadApart) {

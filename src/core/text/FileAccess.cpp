@@ -259,11 +259,28 @@ int OpenContained(const std::string& native, int& error) {
     return fd;
 }
 
+// A file a folder listing found to be a regular file (no link), opened in its open folder during
+// a bulk load: the listing has looked at its type already. -1 when that does not apply or the open
+// fails; the file then takes the way of every other file.
+int OpenListedFile(const std::string& native) {
+    const size_t slash = native.rfind('/');
+    if (!TSharedFileCache::Active() || InstallationRoot().empty() || slash == std::string::npos)
+        return -1;
+    const std::string_view name = std::string_view(native).substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return -1;
+    const int folder = OpenFolderInside(std::string_view(native).substr(0, slash + 1));
+    return folder < 0 ? -1 : OpenForReading(folder, native.c_str() + slash + 1, O_NOFOLLOW);
+}
+
 // Reads a regular file of at most kMaxContentFileSize bytes into `bytes` (its buffer reused)
-// without ever blocking on it: the type and size are checked before the file is opened, and again
-// on the open file.
-void ReadNative(const std::string& native, int& error, std::string* identity, std::string& bytes) {
-    const int fd = OpenContained(native, error);
+// without ever blocking on it: the type and size are checked before the file is opened (by the
+// folder listing for a file it found to be a regular one), and again on the open file.
+void ReadNative(const std::string& native, int& error, std::string* identity, std::string& bytes,
+                bool listedAsFile = false) {
+    int fd = listedAsFile ? OpenListedFile(native) : -1;
+    if (fd < 0)
+        fd = OpenContained(native, error);
     if (fd < 0)
         return;
     struct stat info {};
@@ -415,7 +432,7 @@ std::string ReadContentFile(std::string_view path1251, std::string* identity) {
 void ReadListedContentFile(const DirEntry& entry, std::string_view path1251, std::string& text,
                            std::string* identity) {
     int error = 0;
-    ReadNative(entry.nativePath, error, identity, text);
+    ReadNative(entry.nativePath, error, identity, text, entry.isRegularFile);
     if (error != 0)
         throw EFileOpenError(DisplayPath(path1251), FailureText(error));
     text = ContentBytesTo1251(std::move(text));
@@ -440,7 +457,8 @@ std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
         }
         std::string name1251 = Utf8ToCp1251(name);
         std::string pathName = ForeignNamePathOf(name, name1251);
-        entries.push_back({std::move(name1251), std::move(pathName), std::move(full), isDirectory});
+        entries.push_back({std::move(name1251), std::move(pathName), std::move(full), isDirectory,
+                           entry->d_type == DT_REG});
     }
     ::closedir(handle);
     return entries;

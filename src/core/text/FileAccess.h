@@ -127,6 +127,7 @@ struct DirEntry {
     std::string pathName;   // 1251, to build paths by: `name`, or its foreign-name form
     std::string nativePath; // the file-system path of the entry, to open it by
     bool isDirectory = false;
+    bool isRegularFile = false; // the listing found a regular file, not a link
 };
 
 // ReadContentFile of a file a folder listing returned, by the file-system path it gave
