@@ -24,7 +24,7 @@ struct TParseTagData {
     const char* ScannedFrom = nullptr;
     const char* NextClose = nullptr;
     std::string Output;
-    TStringAccumulator Paragraph;
+    TStringAccumulator Paragraph{TStringAccumulator::TNoBuffer{}}; // ConvertText lends it a buffer
 };
 
 class TGameInfo {

@@ -16,6 +16,9 @@ constexpr int64_t kMaxAccumulatorLength = int64_t{1} << 40;
 class TStringAccumulator {
 public:
     TStringAccumulator();
+    // Starts without a buffer: the first append allocates one, or the owner hands one over.
+    struct TNoBuffer {};
+    explicit TStringAccumulator(TNoBuffer) {}
     ~TStringAccumulator();
     TStringAccumulator(const TStringAccumulator&) = delete;
     TStringAccumulator& operator=(const TStringAccumulator&) = delete;
