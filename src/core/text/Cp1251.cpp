@@ -1,5 +1,6 @@
 #include "Cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -10,14 +11,13 @@ namespace {
 // byte 0x98 is the control U+0098, so it comes back from Qt's strings as the same byte (paths in
 // their foreign-name form pass through the viewer that way).
 constexpr std::array<char16_t, 64> kHighHalf = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
-    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
-    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
-    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
-    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
-char32_t CodePointOf(unsigned char byte) {
+constexpr char32_t CodePointOf(unsigned char byte) {
     if (byte < 0x80)
         return byte;
     if (byte >= 0xC0)
@@ -37,23 +37,28 @@ char ByteOf(char32_t cp) {
     return '?';
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// The UTF-8 form of every 1251 byte: file names and paths are converted for every file read.
+struct TUtf8Form {
+    uint8_t length = 0;
+    char bytes[3] = {};
+};
+constexpr std::array<TUtf8Form, 256> kUtf8Forms = [] {
+    std::array<TUtf8Form, 256> forms{};
+    for (size_t byte = 0; byte < forms.size(); ++byte) {
+        const char32_t cp = CodePointOf(static_cast<unsigned char>(byte));
+        TUtf8Form& form = forms[byte];
+        if (cp < 0x80) {
+            form = {1, {static_cast<char>(cp)}};
+        } else if (cp < 0x800) {
+            form = {2, {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))}};
+        } else {
+            form = {3,
+                    {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                     static_cast<char>(0x80 | (cp & 0x3F))}};
+        }
     }
-}
+    return forms;
+}();
 
 // Decodes one UTF-8 sequence at `pos`; returns its length, or 0 when it is not valid UTF-8.
 size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& cp) {
@@ -88,27 +93,34 @@ size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& cp) {
 } // namespace
 
 std::string Utf8ToCp1251(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+    // Never longer than the UTF-8 text: written in place, then cut to its length.
+    std::string out(utf8.size(), '\0');
+    size_t used = 0;
     for (size_t pos = 0; pos < utf8.size();) {
-        char32_t cp;
-        const size_t length = DecodeUtf8(utf8, pos, cp);
-        if (length == 0) {
-            out += '?';
-            ++pos;
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            out[used++] = utf8[pos++];
             continue;
         }
-        out += ByteOf(cp);
-        pos += length;
+        char32_t cp;
+        const size_t length = DecodeUtf8(utf8, pos, cp);
+        out[used++] = length == 0 ? '?' : ByteOf(cp);
+        pos += std::max<size_t>(length, 1);
     }
+    out.resize(used);
     return out;
 }
 
 std::string Cp1251ToUtf8(std::string_view cp1251) {
-    std::string out;
-    out.reserve(cp1251.size() * 2);
+    size_t length = 0;
     for (const char c : cp1251)
-        AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+        length += kUtf8Forms[static_cast<unsigned char>(c)].length;
+    std::string out(length, '\0');
+    char* to = out.data();
+    for (const char c : cp1251) {
+        const TUtf8Form& form = kUtf8Forms[static_cast<unsigned char>(c)];
+        for (size_t i = 0; i < form.length; ++i)
+            *to++ = form.bytes[i];
+    }
     return out;
 }
 
