@@ -93,15 +93,15 @@ bool TCharacterInfo::ParseSection(const std::string& name, const std::string& va
             return true;
         }
     }
-    if (name == "РИСУНОК"_cp) {
+    if (name == std::string_view("РИСУНОК"_cp)) {
         Image = Trim(body);
         return true;
     }
-    if (name == "ПАРАМЕТРЫ"_cp) {
+    if (name == std::string_view("ПАРАМЕТРЫ"_cp)) {
         ParseLimits(body);
         return true;
     }
-    if (name == "УЗ"_cp) {
+    if (name == std::string_view("УЗ"_cp)) {
         ParseSpellLevels(body);
         return true;
     }

@@ -3,6 +3,8 @@
 #include "CardParts.h"
 #include "text/TextTools.h"
 
+#include <algorithm>
+
 namespace ovr {
 namespace {
 
@@ -45,11 +47,14 @@ constexpr CardBlock kCardBlocks[] = {
 
 TCreatureCategories ParseCategories(std::string_view text) {
     TCreatureCategories set = 0;
-    for (const std::string& piece : SplitPieces(text, ",\r\n", true)) {
-        const std::string token = Trim(piece);
+    // The trimmed pieces between commas and line breaks; an empty one matches no code.
+    for (size_t pos = 0; pos <= text.size();) {
+        const size_t end = std::min(text.find_first_of(",\r\n", pos), text.size());
+        const std::string_view token = TrimmedView(text.substr(pos, end - pos));
         for (int category = 0; category < kOtherCategory; ++category)
             if (token == CreatureCategories[category].Code)
                 set |= CategoryBit(category);
+        pos = end + 1;
     }
     return set;
 }
@@ -77,11 +82,11 @@ bool TCreatureInfo::ParseSection(const std::string& name, const std::string& val
             return true;
         }
     }
-    if (name == "РИСУНОК"_cp) {
+    if (name == std::string_view("РИСУНОК"_cp)) {
         Image = Trim(body);
         return true;
     }
-    if (name == "ФЛАГИ"_cp) {
+    if (name == std::string_view("ФЛАГИ"_cp)) {
         Categories = ParseCategories(body);
         return true;
     }

@@ -20,6 +20,13 @@ size_t LineEnd(std::string_view text, size_t pos, bool hasCarriageReturns) {
     return pos + end;
 }
 
+// SectionHeaderText as a part of the line.
+std::string_view SectionHeaderView(std::string_view line) {
+    if (line.size() <= 2 || line.front() != '[' || line.back() != ']')
+        return {};
+    return TrimmedView(line.substr(1, line.size() - 2));
+}
+
 } // namespace
 
 struct TGameInfo::LoadState {
@@ -34,11 +41,12 @@ struct TGameInfo::LoadState {
 };
 
 bool TGameInfo::ParseSection(const std::string& name, const std::string&, const std::string& body) {
-    if (name == "НАЗВАНИЕ"_cp) {
+    // Names are compared as views: by length first, their bytes only when the lengths match.
+    if (name == std::string_view("НАЗВАНИЕ"_cp)) {
         Title = ConvertText(body);
         return true;
     }
-    if (name == "ID") {
+    if (name == std::string_view("ID")) {
         Id = Trim(body);
         return true;
     }
@@ -122,7 +130,7 @@ void TGameInfo::ReadLines(std::string_view text, LoadState& state) {
         if (pos < text.size())
             pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
 
-        const std::string header = SectionHeaderText(line);
+        const std::string_view header = SectionHeaderView(line);
         if (header.empty()) {
             if (!state.body.empty())
                 state.body += '\n';
@@ -136,10 +144,11 @@ void TGameInfo::ReadLines(std::string_view text, LoadState& state) {
             continue;
         }
         const size_t equals = header.find('=');
-        std::string name = Trim(std::string_view(header).substr(0, equals));
-        std::string value = equals == std::string::npos ? std::string() : Trim(header.substr(equals + 1));
+        std::string name = Trim(header.substr(0, equals));
+        std::string value =
+            equals == std::string_view::npos ? std::string() : Trim(header.substr(equals + 1));
 
-        if (name == "ФАЙЛ"_cp && !value.empty()) {
+        if (name == std::string_view("ФАЙЛ"_cp) && !value.empty()) {
             if (!IncludeFile(value, state))
                 LogSourceError("Can't insert file '" + value + "' in text source '" +
                                DisplayPath(state.path) + "'");
@@ -183,9 +192,7 @@ bool TGameInfo::IncludeFile(const std::string& value, LoadState& state) {
 }
 
 std::string SectionHeaderText(std::string_view line) {
-    if (line.size() <= 2 || line.front() != '[' || line.back() != ']')
-        return {};
-    return Trim(line.substr(1, line.size() - 2));
+    return std::string(SectionHeaderView(line));
 }
 
 std::string ReadSectionHeader(const std::vector<std::string>& lines, size_t index) {

@@ -8,17 +8,18 @@ namespace ovr {
 bool TSpellInfo::ParseSection(const std::string& name, const std::string& value, const std::string& body) {
     if (TGameInfo::ParseSection(name, value, body))
         return true;
-    if (name == "УЗ"_cp) {
+    // Names are compared as views: by length first, their bytes only when the lengths match.
+    if (name == std::string_view("УЗ"_cp)) {
         ParseLevel(body);
-    } else if (name == "СПЕЦИАЛЬНОЕ"_cp) {
+    } else if (name == std::string_view("СПЕЦИАЛЬНОЕ"_cp)) {
         Special = Level > 0 && ParseBool(body);
-    } else if (name == "СЛОЖНОСТЬ"_cp) {
+    } else if (name == std::string_view("СЛОЖНОСТЬ"_cp)) {
         Difficulty = TextToLong(Trim(body));
         if (Difficulty <= 0) {
             Log("Error spell strength: Spell '" + Name + "'");
             Difficulty = 1;
         }
-    } else if (name == "СТИХИЯ"_cp) {
+    } else if (name == std::string_view("СТИХИЯ"_cp)) {
         const std::string element = UpperCase1251(Trim(body));
         Element = kFallbackElement;
         bool known = false;
@@ -30,9 +31,9 @@ bool TSpellInfo::ParseSection(const std::string& name, const std::string& value,
         }
         if (!known)
             Log("Error spell element: Spell '" + Name + "'");
-    } else if (name == "ОПИСАНИЕ"_cp) {
+    } else if (name == std::string_view("ОПИСАНИЕ"_cp)) {
         Description = ConvertText(body);
-    } else if (name == "ОГРАНИЧЕНИЯ"_cp) {
+    } else if (name == std::string_view("ОГРАНИЧЕНИЯ"_cp)) {
         Restrictions = ConvertText(body);
     } else {
         return false;

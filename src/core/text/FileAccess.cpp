@@ -164,15 +164,20 @@ struct TOpenFolder : TSharedFileCache::TDerived {
     }
 };
 
-// The open folder (given with its trailing separator) when it is inside the installation, or -1.
+// The open folder (given with its trailing separator) when it is inside the installation, or -1
+// (always -1 without an installation folder). The installation folder does not change while a
+// bulk load runs.
 int OpenFolderInside(std::string_view folder) {
     thread_local std::string key; // built for every file a bulk load reads: its buffer is kept
     key.assign("open folder:").append(folder);
     if (const auto* known = dynamic_cast<const TOpenFolder*>(TSharedFileCache::FindDerived(key)))
         return known->Fd;
     auto opened = std::make_unique<TOpenFolder>();
-    const std::string real =
-        ContainedRealPath(std::string(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder));
+    // Without an installation folder there is nothing to stay inside: paths are taken as they are.
+    const std::string real = InstallationRoot().empty()
+                                 ? std::string()
+                                 : ContainedRealPath(std::string(
+                                       folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder));
     if (!real.empty())
         opened->Fd = ::open(real.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     const int fd = opened->Fd;
@@ -194,7 +199,7 @@ struct TContainedFile {
 // whole path is then resolved.
 bool FindInOpenFolder(const std::string& native, TContainedFile& file) {
     const size_t slash = native.rfind('/');
-    if (!TSharedFileCache::Active() || InstallationRoot().empty() || slash == std::string::npos)
+    if (!TSharedFileCache::Active() || slash == std::string::npos)
         return false;
     const std::string name = native.substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
@@ -264,7 +269,7 @@ int OpenContained(const std::string& native, int& error) {
 // fails; the file then takes the way of every other file.
 int OpenListedFile(const std::string& native) {
     const size_t slash = native.rfind('/');
-    if (!TSharedFileCache::Active() || InstallationRoot().empty() || slash == std::string::npos)
+    if (!TSharedFileCache::Active() || slash == std::string::npos)
         return -1;
     const std::string_view name = std::string_view(native).substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
