@@ -144,12 +144,14 @@ void AppendNumber(std::string& out, int64_t value) {
     out.append(digits, result.ptr);
 }
 
-// Whether the text from `text` on, up to `end`, starts with the prefix. Compared in place: the
-// prefixes are a few characters long, and most differ from the text in the first or second.
+// Whether the text from `text` on, up to `end`, starts with the prefix (of two characters or
+// more). Compared in place: the prefixes are a few characters long.
 bool StartsWith(const char* text, const char* end, std::string_view prefix) {
-    if (static_cast<size_t>(end - text) < prefix.size())
+    // The first two characters rule out nearly every other tag at once; the second is there to
+    // read, the text being zero-terminated.
+    if (text[0] != prefix[0] || text[1] != prefix[1] || static_cast<size_t>(end - text) < prefix.size())
         return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
+    for (size_t i = 2; i < prefix.size(); ++i)
         if (text[i] != prefix[i])
             return false;
     return true;
