@@ -139,15 +139,6 @@ int MeasureScale(int scale, const TFigures& empty) {
     return 0;
 }
 
-std::vector<int> ParseScales(const std::string& text) {
-    std::vector<int> scales;
-    std::istringstream list(text);
-    for (std::string item; std::getline(list, item, ',');)
-        if (const int scale = std::atoi(item.c_str()); scale > 0)
-            scales.push_back(scale);
-    return scales;
-}
-
 } // namespace
 } // namespace ovr
 
@@ -157,7 +148,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--scales" && i + 1 < argc)
-            scales = ParseScales(argv[++i]);
+            scales = bench::ParseScales(argv[++i]);
         else if (option == "--settle-ms" && i + 1 < argc)
             gSettleMs = std::max(0, std::atoi(argv[++i]));
         else {

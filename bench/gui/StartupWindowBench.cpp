@@ -317,15 +317,6 @@ int MeasureScale(int scale, int runs, bool verbose) {
     return 0;
 }
 
-std::vector<int> ParseScales(const std::string& text) {
-    std::vector<int> scales;
-    std::istringstream list(text);
-    for (std::string item; std::getline(list, item, ',');)
-        if (const int scale = std::atoi(item.c_str()); scale > 0)
-            scales.push_back(scale);
-    return scales;
-}
-
 } // namespace
 } // namespace ovr
 
@@ -345,7 +336,7 @@ int main(int argc, char** argv) {
         if (option == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (option == "--scales" && i + 1 < argc)
-            scales = ParseScales(argv[++i]);
+            scales = bench::ParseScales(argv[++i]);
         else if (option == "--verbose")
             verbose = true;
         else {

@@ -4,7 +4,11 @@
 #include "GeneratedInstallation.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <QColor>
 #include <QDir>
@@ -55,6 +59,16 @@ inline void AddWindowFiles(const TGeneratedInstallation& installation) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         if (entry.is_directory())
             std::filesystem::last_write_time(entry.path(), anHourAgo);
+}
+
+// "1,4" → {1, 4}: the scales a window benchmark is asked for (others are left out).
+inline std::vector<int> ParseScales(const std::string& text) {
+    std::vector<int> scales;
+    std::istringstream list(text);
+    for (std::string item; std::getline(list, item, ',');)
+        if (const int scale = std::atoi(item.c_str()); scale > 0)
+            scales.push_back(scale);
+    return scales;
 }
 
 } // namespace ovr::bench
