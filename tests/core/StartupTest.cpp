@@ -268,6 +268,76 @@ TEST_F(StartupTest, ABadFileCostsThatRecordOnly) {
     EXPECT_EQ(logged.back(), "Initialization OK");
 }
 
+// The library's records let go of their pages' text once read; each page is made from the file
+// again, the same page a record read on its own makes, and without logging its faults twice.
+TEST_F(StartupTest, LibraryRecordsMakeTheirPagesFromTheirFilesAgain) {
+    dir.Write("RulesBook/RulesBook.info", "");
+    dir.Write("Creatures/inc/common.inc", "общий <i>текст</i>\n"_cp);
+    dir.Write("Creatures/tables/t.tbl", "[ЯЧЕЙКА]\nклетка\n[ФАЙЛ = нет.inc]\n"_cp);
+    const std::string wolfText =
+        Record("Волк"_cp) + "[ОПИСАНИЕ]\nсерый <b>волк</b>\n<table=tables\\t.tbl>\n[ФАЙЛ = inc\\common.inc]\n"
+                            "[АТАКИ]\nукус\n[УЯЗВИМОСТЬ]\nсеребро\n"_cp;
+    dir.Write("Creatures/wolf.Creature", wolfText);
+    dir.Write("Characters/Воин.character"_cp,
+              Record("Воин"_cp) + "[ПАРАМЕТРЫ]\nСила>=9\n[ВОЗМОЖНОСТИ]\nрубит\n[ОПИСАНИЕ]\nвоин\n"_cp);
+    dir.Write("Spells/spark.spell", Record("Искра"_cp) + Spell("3", false, "огонь"_cp) +
+                                        "[ОПИСАНИЕ]\nжжёт\n[ОГРАНИЧЕНИЯ]\nне в воде\n"_cp);
+    Run();
+    ASSERT_EQ(library.Creatures.size(), 1u);
+    ASSERT_EQ(library.Characters.size(), 1u);
+    ASSERT_EQ(library.Spells.size(), 1u);
+    TCreatureInfo& wolf = *library.Creatures[0];
+    TCharacterInfo& warrior = *library.Characters[0];
+    TSpellInfo& spark = *library.Spells[0];
+    const auto missingInclude = std::count_if(gEvents.begin(), gEvents.end(), [](const std::string& line) {
+        return line.starts_with("Can't insert file");
+    });
+    EXPECT_EQ(missingInclude, 1);
+
+    // What the lists need stays; the text goes.
+    EXPECT_TRUE(wolf.TextReleased());
+    EXPECT_EQ(wolf.Description, "");
+    EXPECT_EQ(wolf.Attacks, "");
+    EXPECT_EQ(wolf.Title, "<DIV>Волк</DIV>"_cp);
+    EXPECT_EQ(warrior.Description, "");
+    EXPECT_EQ(warrior.FindLimit(ParamIndex("Сила"_cp)), 0);
+    EXPECT_EQ(spark.Description, "");
+    EXPECT_EQ(spark.Level, 3);
+
+    const size_t eventsBefore = gEvents.size();
+    const auto readAlone = [](auto record, const std::string& path) {
+        std::vector<std::string> loggedAgain;
+        const TLogCapture quiet(loggedAgain);
+        record->LoadFromFile(path);
+        return record;
+    };
+    const auto wolfAlone =
+        readAlone(std::make_unique<TCreatureInfo>(), dir.Path() + "Creatures/wolf.Creature");
+    const auto warriorAlone =
+        readAlone(std::make_unique<TCharacterInfo>(), dir.Path() + "Characters/Воин.character"_cp);
+    const auto sparkAlone = readAlone(std::make_unique<TSpellInfo>(), dir.Path() + "Spells/spark.spell");
+    const std::string wolfPage = wolf.MakeHtml(dir.Path() + "creatures");
+    EXPECT_EQ(wolfPage, wolfAlone->MakeHtml(dir.Path() + "creatures"));
+    for (const char* part : {"общий <i>текст</i>"_cp, "клетка"_cp, "серебро"_cp, "укус"_cp})
+        EXPECT_NE(wolfPage.find(part), std::string::npos) << part;
+    EXPECT_EQ(warrior.MakeHtml(dir.Path() + "Characters"), warriorAlone->MakeHtml(dir.Path() + "Characters"));
+    EXPECT_NE(warrior.MakeHtml(dir.Path() + "Characters").find("рубит"_cp), std::string::npos);
+    EXPECT_EQ(spark.MakeHtml(dir.Path() + "Spells"), sparkAlone->MakeHtml(dir.Path() + "Spells"));
+    EXPECT_NE(spark.MakeHtml(dir.Path() + "Spells").find("не в воде"_cp), std::string::npos);
+    std::unique_ptr<TGameInfo> copy;
+    EXPECT_EQ(static_cast<const TCreatureInfo&>(wolf.WithText(copy)).Description, wolfAlone->Description);
+    EXPECT_EQ(gEvents.size(), eventsBefore);
+    EXPECT_EQ(LogFileLines(), LoggedOnly());
+
+    // A file gone since start-up leaves its card with what the record kept, and nothing breaks.
+    std::filesystem::remove(Cp1251ToUtf8(dir.Path() + "Creatures/wolf.Creature"));
+    const std::string gonePage = wolf.MakeHtml(dir.Path() + "creatures");
+    EXPECT_NE(gonePage.find("Волк"_cp), std::string::npos);
+    EXPECT_EQ(gonePage.find("серый"_cp), std::string::npos);
+    EXPECT_EQ(&wolf.WithText(copy), &wolf);
+    EXPECT_EQ(gEvents.size(), eventsBefore);
+}
+
 TEST(SpellStatistics, LinesKeepTheirColumns) {
     TSpellLevelCounts counts{};
     counts[0][0] = 1234;

@@ -27,8 +27,8 @@ void LogCaptured(const std::vector<std::string>& lines) {
         LogLines(lines);
 }
 
-// Reads the listed file into a new record and keeps it unless its Title is empty. A record that
-// cannot be read is logged and dropped: the others are read on.
+// Reads the listed file into a new record and keeps it, without the text its page shows, unless
+// its Title is empty. A record that cannot be read is logged and dropped: the others are read on.
 template <class TRecord>
 void ReadRecord(const std::string& dir, const DirEntry& entry, std::vector<std::unique_ptr<TRecord>>& list) {
     auto record = std::make_unique<TRecord>();
@@ -38,8 +38,10 @@ void ReadRecord(const std::string& dir, const DirEntry& entry, std::vector<std::
         LogException(error.what());
         return;
     }
-    if (!record->Title.empty())
-        list.push_back(std::move(record));
+    if (record->Title.empty())
+        return;
+    record->ReleaseText();
+    list.push_back(std::move(record));
 }
 
 // Every file of one folder (not its sub-folders) with the extension, in file-system order.

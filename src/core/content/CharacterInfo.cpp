@@ -194,4 +194,13 @@ std::string TCharacterInfo::MakeBody(const std::string& baseFolder) {
     return html.TakeString();
 }
 
+std::unique_ptr<TGameInfo> TCharacterInfo::NewRecord() const {
+    return std::make_unique<TCharacterInfo>();
+}
+
+void TCharacterInfo::ClearText() {
+    for (const CharacterSection& section : kConvertedSections)
+        FreeString(this->*section.field);
+}
+
 } // namespace ovr

@@ -70,6 +70,10 @@ public:
     // True when every requirement holds for the value of its parameter.
     bool MatchesParams(const TParamValues& values) const;
 
+protected:
+    std::unique_ptr<TGameInfo> NewRecord() const override;
+    void ClearText() override;
+
 private:
     void ParseLimits(const std::string& body);
     void ParseSpellLevels(const std::string& body);

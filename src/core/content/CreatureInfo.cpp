@@ -129,4 +129,13 @@ std::string TCreatureInfo::MakeBody(const std::string& baseFolder) {
     return html.TakeString();
 }
 
+std::unique_ptr<TGameInfo> TCreatureInfo::NewRecord() const {
+    return std::make_unique<TCreatureInfo>();
+}
+
+void TCreatureInfo::ClearText() {
+    for (const CreatureSection& section : kConvertedSections)
+        FreeString(this->*section.field);
+}
+
 } // namespace ovr

@@ -80,6 +80,10 @@ public:
     void LoadFromFile(const std::string& path) override;
 
     std::string MembershipText() const { return ovr::MembershipText(Categories); }
+
+protected:
+    std::unique_ptr<TGameInfo> NewRecord() const override;
+    void ClearText() override;
 };
 
 } // namespace ovr

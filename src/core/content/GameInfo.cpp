@@ -64,6 +64,9 @@ std::string TGameInfo::StyleSheet() {
 void TGameInfo::AddError(const std::string&) {}
 
 std::string TGameInfo::MakeHtml(const std::string& baseFolder) {
+    if (textReleased_)
+        if (const std::unique_ptr<TGameInfo> copy = ReadAgain())
+            return copy->MakeHtml(baseFolder);
     std::string html = "<html><head><title></title>";
     const std::string sheet = StyleSheet();
     if (!sheet.empty())
@@ -74,10 +77,39 @@ std::string TGameInfo::MakeHtml(const std::string& baseFolder) {
     return html;
 }
 
+void TGameInfo::ReleaseText() {
+    if (textReleased_ || !NewRecord())
+        return;
+    ClearText();
+    textReleased_ = true;
+}
+
+const TGameInfo& TGameInfo::WithText(std::unique_ptr<TGameInfo>& copy) const {
+    if (!textReleased_)
+        return *this;
+    copy = ReadAgain();
+    return copy ? *copy : *this;
+}
+
+std::unique_ptr<TGameInfo> TGameInfo::ReadAgain() const {
+    std::unique_ptr<TGameInfo> copy = NewRecord();
+    if (!copy)
+        return nullptr;
+    std::vector<std::string> loggedAtStartup;
+    const TLogCapture quiet(loggedAtStartup);
+    try {
+        copy->LoadFromFile(Dir + Name + fileExt_);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return copy;
+}
+
 void TGameInfo::LoadFromFile(const std::string& path) {
     Dir = ExtractFileDir(path);
     Name = ExtractFileName(path);
-    Name.resize(Name.size() - ExtractFileExt(Name).size());
+    fileExt_ = ExtractFileExt(Name);
+    Name.resize(Name.size() - fileExt_.size());
 
     LoadState state;
     state.path = path;

@@ -5,6 +5,7 @@
 #include "text/TextTools.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,25 @@ public:
     // The HTML of a table file placed by a table tag; its errors go to this record.
     std::string MakeTableHtml(const std::string& path);
 
+    // Lets go of the converted text that only the record's page shows: most of a record's memory.
+    // The bestiary, spells and character classes keep thousands of records whose pages are seldom
+    // shown; MakeHtml and WithText read the record's file again, quietly, whenever the text is
+    // needed. Kinds that cannot be read again keep their text.
+    void ReleaseText();
+    bool TextReleased() const { return textReleased_; }
+    // This record with its text: itself while it keeps its text, else a copy read again from its
+    // file into `copy`; itself without its text when the file can no longer be read.
+    const TGameInfo& WithText(std::unique_ptr<TGameInfo>& copy) const;
+
 protected:
+    // A new empty record of this kind, to read the file again into; null when ReleaseText must
+    // keep the text.
+    virtual std::unique_ptr<TGameInfo> NewRecord() const { return nullptr; }
+    // Empties the fields that ReleaseText lets go of.
+    virtual void ClearText() {}
+    // Empties the string and gives its memory back.
+    static void FreeString(std::string& text) { std::string().swap(text); }
+
     // The record's own file is read through the thread's TSharedFileCache (tables placed in
     // many records).
     bool SharedSource = false;
@@ -81,7 +100,12 @@ protected:
 
 private:
     const DirEntry* listedEntry_ = nullptr; // set while LoadListedFile runs
+    std::string fileExt_;                   // of the record's file, as written: Dir + Name + fileExt_
+    bool textReleased_ = false;
     int64_t tableBytes_ = 0; // HTML added by the tables placed in this record (and in its tables)
+
+    // The record read again from its file, its faults not logged again; null when it cannot be.
+    std::unique_ptr<TGameInfo> ReadAgain() const;
 
     struct LoadState;
     // The text of the record's own file: in `storage`, or in the thread's TSharedFileCache.

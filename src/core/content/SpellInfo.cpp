@@ -95,4 +95,13 @@ std::string SpellListText(const TSpellInfo& spell) {
            ")";
 }
 
+std::unique_ptr<TGameInfo> TSpellInfo::NewRecord() const {
+    return std::make_unique<TSpellInfo>();
+}
+
+void TSpellInfo::ClearText() {
+    FreeString(Description);
+    FreeString(Restrictions);
+}
+
 } // namespace ovr

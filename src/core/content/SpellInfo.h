@@ -37,6 +37,10 @@ public:
     // The entry of ElementNames for Element (upper case).
     std::string ElementName() const;
 
+protected:
+    std::unique_ptr<TGameInfo> NewRecord() const override;
+    void ClearText() override;
+
 private:
     void ParseLevel(const std::string& body);
 };

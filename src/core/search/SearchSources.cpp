@@ -46,7 +46,7 @@ TSearchDocument RecordDocument(TSearchKind kind, const TGameInfo& record, std::s
 }
 
 // A record of the library, which lives until the program ends: its body is worked out from its
-// fields whenever the index needs it.
+// fields, read again from its file, whenever the index needs it.
 TSearchDocument LibraryRecordDocument(TSearchKind kind, const TGameInfo& record,
                                       std::function<std::string()> text) {
     TSearchDocument document = RecordDocument(kind, record, {});
@@ -69,8 +69,9 @@ std::vector<TSearchDocument> CreatureDocuments(const std::vector<const TCreature
         if (stop.stop_requested())
             break;
         documents.push_back(LibraryRecordDocument(TSearchKind::Creature, *creature, [creature] {
-            return PlainFields(
-                {&creature->Description, &creature->Attacks, &creature->Vulnerability, &creature->Escape});
+            std::unique_ptr<TGameInfo> copy;
+            const auto& full = static_cast<const TCreatureInfo&>(creature->WithText(copy));
+            return PlainFields({&full.Description, &full.Attacks, &full.Vulnerability, &full.Escape});
         }));
     }
     return documents;
@@ -84,7 +85,9 @@ std::vector<TSearchDocument> SpellDocuments(const std::vector<const TSpellInfo*>
         if (stop.stop_requested())
             break;
         documents.push_back(LibraryRecordDocument(TSearchKind::Spell, *spell, [spell] {
-            return PlainFields({&spell->Description, &spell->Restrictions});
+            std::unique_ptr<TGameInfo> copy;
+            const auto& full = static_cast<const TSpellInfo&>(spell->WithText(copy));
+            return PlainFields({&full.Description, &full.Restrictions});
         }));
     }
     return documents;
@@ -98,8 +101,10 @@ std::vector<TSearchDocument> CharacterDocuments(const std::vector<const TCharact
         if (stop.stop_requested())
             break;
         documents.push_back(LibraryRecordDocument(TSearchKind::Character, *character, [character] {
-            return PlainFields({&character->Description, &character->Restrictions, &character->Abilities,
-                                &character->OrText, &character->Magic});
+            std::unique_ptr<TGameInfo> copy;
+            const auto& full = static_cast<const TCharacterInfo&>(character->WithText(copy));
+            return PlainFields(
+                {&full.Description, &full.Restrictions, &full.Abilities, &full.OrText, &full.Magic});
         }));
     }
     return documents;
