@@ -32,16 +32,15 @@ void LogCaptured(const std::vector<std::string>& lines) {
 template <class TRecord>
 void ReadRecord(const std::string& dir, const DirEntry& entry, std::vector<std::unique_ptr<TRecord>>& list) {
     auto record = std::make_unique<TRecord>();
+    record->ReleaseText();
     try {
         record->LoadListedFile(dir, entry);
     } catch (const std::exception& error) {
         LogException(error.what());
         return;
     }
-    if (record->Title.empty())
-        return;
-    record->ReleaseText();
-    list.push_back(std::move(record));
+    if (!record->Title.empty())
+        list.push_back(std::move(record));
 }
 
 // Every file of one folder (not its sub-folders) with the extension, in file-system order.

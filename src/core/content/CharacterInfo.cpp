@@ -89,7 +89,7 @@ bool TCharacterInfo::ParseSection(const std::string& name, const std::string& va
         return true;
     for (const CharacterSection& section : kConvertedSections) {
         if (name == section.name) {
-            this->*section.field = ConvertText(body);
+            this->*section.field = ConvertPageText(body);
             return true;
         }
     }

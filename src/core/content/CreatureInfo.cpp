@@ -78,7 +78,7 @@ bool TCreatureInfo::ParseSection(const std::string& name, const std::string& val
         return true;
     for (const CreatureSection& section : kConvertedSections) {
         if (name == section.name) {
-            this->*section.field = ConvertText(body);
+            this->*section.field = ConvertPageText(body);
             return true;
         }
     }

@@ -84,6 +84,14 @@ void TGameInfo::ReleaseText() {
     textReleased_ = true;
 }
 
+std::string TGameInfo::ConvertPageText(const std::string& text) {
+    if (!textReleased_)
+        return ConvertText(text);
+    if (text.find("<table=") != std::string::npos)
+        ConvertText(text);
+    return {};
+}
+
 const TGameInfo& TGameInfo::WithText(std::unique_ptr<TGameInfo>& copy) const {
     if (!textReleased_)
         return *this;

@@ -57,10 +57,11 @@ public:
     // The HTML of a table file placed by a table tag; its errors go to this record.
     std::string MakeTableHtml(const std::string& path);
 
-    // Lets go of the converted text that only the record's page shows: most of a record's memory.
-    // The bestiary, spells and character classes keep thousands of records whose pages are seldom
-    // shown; MakeHtml and WithText read the record's file again, quietly, whenever the text is
-    // needed. Kinds that cannot be read again keep their text.
+    // Lets go of the converted text that only the record's page shows, most of a record's memory,
+    // and keeps none that a later read converts. The bestiary, spells and character classes keep
+    // thousands of records whose pages are seldom shown; MakeHtml and WithText read the record's
+    // file again, quietly, whenever the text is needed. Kinds that cannot be read again keep their
+    // text.
     void ReleaseText();
     bool TextReleased() const { return textReleased_; }
     // This record with its text: itself while it keeps its text, else a copy read again from its
@@ -73,6 +74,10 @@ protected:
     virtual std::unique_ptr<TGameInfo> NewRecord() const { return nullptr; }
     // Empties the fields that ReleaseText lets go of.
     virtual void ClearText() {}
+    // ConvertText for a field that only the page shows. A record that has let go of its text keeps
+    // none: it converts the text only when converting it may log, that is when it may place a
+    // table, so that the log says what it says of a record that keeps its text.
+    std::string ConvertPageText(const std::string& text);
     // Empties the string and gives its memory back.
     static void FreeString(std::string& text) { std::string().swap(text); }
 

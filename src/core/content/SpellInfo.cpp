@@ -32,9 +32,9 @@ bool TSpellInfo::ParseSection(const std::string& name, const std::string& value,
         if (!known)
             Log("Error spell element: Spell '" + Name + "'");
     } else if (name == std::string_view("ОПИСАНИЕ"_cp)) {
-        Description = ConvertText(body);
+        Description = ConvertPageText(body);
     } else if (name == std::string_view("ОГРАНИЧЕНИЯ"_cp)) {
-        Restrictions = ConvertText(body);
+        Restrictions = ConvertPageText(body);
     } else {
         return false;
     }
