@@ -338,6 +338,55 @@ TEST_F(StartupTest, LibraryRecordsMakeTheirPagesFromTheirFilesAgain) {
     EXPECT_EQ(gEvents.size(), eventsBefore);
 }
 
+// Records that let go of their text convert at start-up only the fields that may place a table;
+// the log must say exactly what reading every field says, whatever form the table tags take.
+TEST_F(StartupTest, LettingGoOfTheTextLogsWhatReadingItLogs) {
+    dir.Write("RulesBook/RulesBook.info", "");
+    dir.Write("Creatures/t.tbl", "[ЯЧЕЙКА]\n<table=t.tbl>\n[ФАЙЛ = нет.inc]\n"_cp);
+    dir.Write("Creatures/inc.inc", "<table=t.tbl>\n"_cp);
+    const std::vector<std::string> bodies = {
+        "<table=t.tbl>",
+        "<TABLE=t.tbl>",
+        "<table=t.tbl",
+        "<creature=<table=t.tbl>>",
+        "<table= t.tbl >",
+        "[ФАЙЛ = inc.inc]"_cp,
+        "<table=",
+        "просто текст"_cp,
+        "<table=missing.tbl>",
+        "<b><table=t.tbl></b> <table=t.tbl>",
+    };
+    std::vector<std::string> names;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        names.push_back("c" + std::to_string(i) + ".creature");
+        dir.Write("Creatures/" + names.back(),
+                  Record("Имя"_cp) + "[АТАКИ]\nудар\n[ОПИСАНИЕ]\n"_cp + bodies[i] + "\n");
+    }
+    Run();
+    std::vector<std::string> atStartup;
+    for (const std::string& line : LoggedOnly()) {
+        if (line.starts_with("Found "))
+            break;
+        if (line != "Reading creatures...")
+            atStartup.push_back(line);
+    }
+    std::vector<std::string> readWhole;
+    for (const std::string& name : names) {
+        TLogCapture capture(readWhole);
+        TCreatureInfo record;
+        try {
+            record.LoadFromFile(dir.Path() + "Creatures/" + name);
+        } catch (const std::exception& error) {
+            readWhole.push_back(std::string("Exception: ") + error.what());
+        }
+    }
+    std::sort(atStartup.begin(), atStartup.end());
+    std::sort(readWhole.begin(), readWhole.end());
+    EXPECT_EQ(atStartup, readWhole);
+    EXPECT_GE(readWhole.size(), 8u);
+    EXPECT_EQ(library.Creatures.size(), bodies.size() - 1); // the missing table costs its record
+}
+
 TEST(SpellStatistics, LinesKeepTheirColumns) {
     TSpellLevelCounts counts{};
     counts[0][0] = 1234;
