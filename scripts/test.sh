@@ -3,7 +3,7 @@
 #   --sanitizers  then builds again with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
 #                 and runs the whole suite there, and with ThreadSanitizer (build-tsan/) for the
 #                 tests of the code that runs on threads: start-up, module loading, folder
-#                 listings, shared conversion and the search index.
+#                 listings, shared conversion, the search index and searching the sample content.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitizers=no
@@ -28,5 +28,5 @@ if [ "$sanitizers" = yes ]; then
         -DOLVERNO_BENCH=OFF
     cmake --build build-tsan -j2 --target core_tests
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j2 \
-        -R '^(ModuleLoadingTest|StartupLoaderTest|StartupTest|FolderListings|SharedConversion|SearchIndex)\.')
+        -R '^(ModuleLoadingTest|StartupLoaderTest|StartupTest|FolderListings|SharedConversion|SearchIndex|SampleSearch)\.')
 fi
