@@ -273,6 +273,29 @@ private slots:
         QCOMPARE(SelectedName(), QStringLiteral("Камень"));
     }
 
+    // A card is made from its file when it is shown: an edit shows at once, and a file gone since
+    // start-up leaves its creature listed, its card with the name only.
+    void cardsShowTheirFileAsItIsWhenSelected() {
+        TBoxRecorder boxes;
+        Installation->Write("Creatures/Гоблин.creature"_cp,
+                            "[ФЛАГИ]\nР, П\n[ОПИСАНИЕ]\nКрупный пакостник.\n"_cp);
+        QTest::mouseClick(Page->ListBox1->viewport(), Qt::LeftButton, {},
+                          Page->ListBox1->RowRect(1).center());
+        QCOMPARE(SelectedName(), QStringLiteral("Гоблин"));
+        QVERIFY(Page->HtmlViewer1->toPlainText().contains(QStringLiteral("Крупный пакостник")));
+
+        QVERIFY(QFile::remove(
+            QString::fromStdString(Cp1251ToUtf8(Installation->Path1251() + "Creatures/Зомби.creature"_cp))));
+        QTest::mouseClick(Page->ListBox1->viewport(), Qt::LeftButton, {},
+                          Page->ListBox1->RowRect(3).center());
+        QCOMPARE(SelectedName(), QStringLiteral("Зомби"));
+        const QString card = Page->HtmlViewer1->toPlainText();
+        QVERIFY(card.contains(QStringLiteral("Зомби")));
+        QVERIFY(!card.contains(QStringLiteral("Ходячий мертвец")));
+        QCOMPARE(ListedNames().size(), 6);
+        QVERIFY(boxes.Boxes.empty());
+    }
+
     void searchForwardAndBackward() {
         test::TypeText(Page->Edit1, QStringLiteral("дРаКоН"));
         QTest::keyClick(Page->Edit1, Qt::Key_Return); // from Василиск forward
