@@ -198,9 +198,10 @@ std::unique_ptr<TGameInfo> TCharacterInfo::NewRecord() const {
     return std::make_unique<TCharacterInfo>();
 }
 
-void TCharacterInfo::ClearText() {
+bool TCharacterInfo::ClearText() {
     for (const CharacterSection& section : kConvertedSections)
         FreeString(this->*section.field);
+    return true;
 }
 
 } // namespace ovr

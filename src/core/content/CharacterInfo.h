@@ -72,7 +72,7 @@ public:
 
 protected:
     std::unique_ptr<TGameInfo> NewRecord() const override;
-    void ClearText() override;
+    bool ClearText() override;
 
 private:
     void ParseLimits(const std::string& body);

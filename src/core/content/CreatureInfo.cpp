@@ -133,9 +133,10 @@ std::unique_ptr<TGameInfo> TCreatureInfo::NewRecord() const {
     return std::make_unique<TCreatureInfo>();
 }
 
-void TCreatureInfo::ClearText() {
+bool TCreatureInfo::ClearText() {
     for (const CreatureSection& section : kConvertedSections)
         FreeString(this->*section.field);
+    return true;
 }
 
 } // namespace ovr

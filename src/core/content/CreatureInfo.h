@@ -83,7 +83,7 @@ public:
 
 protected:
     std::unique_ptr<TGameInfo> NewRecord() const override;
-    void ClearText() override;
+    bool ClearText() override;
 };
 
 } // namespace ovr

@@ -78,10 +78,8 @@ std::string TGameInfo::MakeHtml(const std::string& baseFolder) {
 }
 
 void TGameInfo::ReleaseText() {
-    if (textReleased_ || !NewRecord())
-        return;
-    ClearText();
-    textReleased_ = true;
+    if (!textReleased_ && ClearText())
+        textReleased_ = true;
 }
 
 std::string TGameInfo::ConvertPageText(const std::string& text) {

@@ -69,11 +69,12 @@ public:
     const TGameInfo& WithText(std::unique_ptr<TGameInfo>& copy) const;
 
 protected:
-    // A new empty record of this kind, to read the file again into; null when ReleaseText must
-    // keep the text.
+    // A new empty record of this kind, to read the file again into; null for kinds that keep
+    // their text.
     virtual std::unique_ptr<TGameInfo> NewRecord() const { return nullptr; }
-    // Empties the fields that ReleaseText lets go of.
-    virtual void ClearText() {}
+    // Empties the fields that ReleaseText lets go of; false for kinds that keep their text. A kind
+    // that empties them gives a NewRecord too.
+    virtual bool ClearText() { return false; }
     // ConvertText for a field that only the page shows. A record that has let go of its text keeps
     // none: it converts the text only when converting it may log, that is when it may place a
     // table, so that the log says what it says of a record that keeps its text.

@@ -99,9 +99,10 @@ std::unique_ptr<TGameInfo> TSpellInfo::NewRecord() const {
     return std::make_unique<TSpellInfo>();
 }
 
-void TSpellInfo::ClearText() {
+bool TSpellInfo::ClearText() {
     FreeString(Description);
     FreeString(Restrictions);
+    return true;
 }
 
 } // namespace ovr

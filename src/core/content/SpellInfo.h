@@ -39,7 +39,7 @@ public:
 
 protected:
     std::unique_ptr<TGameInfo> NewRecord() const override;
-    void ClearText() override;
+    bool ClearText() override;
 
 private:
     void ParseLevel(const std::string& body);
