@@ -17,6 +17,7 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace ovr {
@@ -115,6 +116,63 @@ void BM_ClickBigModule(benchmark::State& state) {
     state.counters["longest_ms"] = Milliseconds(std::max({click, handover, paint}));
 }
 BENCHMARK(BM_ClickBigModule)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Four big modules loading at once while the game master clicks through the module list: the
+// longest the main thread is busy at a stretch, for a click (a module selected, its pages built)
+// and for a hand-over from the loading threads. The loading threads read item files as they
+// convert room text; the window must never wait for them.
+void BM_ClicksWhileFourModulesLoad(benchmark::State& state) {
+    constexpr int kLoading = 4;
+    const std::string description = bench::BigModule().DescriptionFile();
+    auto queue = std::make_shared<TTimedQueue>();
+    SetMainThreadQueue(queue);
+    Clock::duration click{}, handover{};
+    int clicks = 0;
+    for (auto _ : state) {
+        THost host;
+        TModulesPage* page = nullptr;
+        host.Content.Modules.push_back(ReadModule(description, page));
+        host.Content.Modules.front()->Loaded = true; // a module without rooms to come back to
+        for (int i = 0; i < kLoading; ++i)
+            host.Content.Modules.push_back(ReadModule(description, page));
+        TModulesPage view(host, nullptr);
+        page = &view;
+        view.resize(870, 583);
+        view.show();
+        view.OnContentLoaded();
+        QCoreApplication::processEvents();
+        for (int i = 1; i <= kLoading; ++i) { // each click starts one module loading
+            const auto start = Clock::now();
+            QTest::mouseClick(view.ListBox5->viewport(), Qt::LeftButton, {},
+                              view.ListBox5->visualItemRect(view.ListBox5->item(i)).center());
+            click = std::max(click, Clock::now() - start);
+        }
+        const auto allLoaded = [&host] {
+            return std::all_of(host.Content.Modules.begin(), host.Content.Modules.end(),
+                               [](const auto& module) { return module->Loaded; });
+        };
+        for (int row = 0; !allLoaded(); row = (row + 1) % (kLoading + 1), ++clicks) {
+            const auto start = Clock::now();
+            QTest::mouseClick(view.ListBox5->viewport(), Qt::LeftButton, {},
+                              view.ListBox5->visualItemRect(view.ListBox5->item(row)).center());
+            click = std::max(click, Clock::now() - start);
+            const auto pumpUntil = Clock::now() + 20ms;
+            handover =
+                std::max(handover, queue->RunUntil([&] { return Clock::now() > pumpUntil || allLoaded(); }));
+        }
+
+        state.PauseTiming();
+        host.Content.Modules.clear();
+        ClearItemRegistry();
+        state.ResumeTiming();
+    }
+    SetMainThreadQueue(nullptr);
+    state.counters["clicks"] = clicks;
+    state.counters["click_ms"] = Milliseconds(click);
+    state.counters["handover_ms"] = Milliseconds(handover);
+    state.counters["longest_ms"] = Milliseconds(std::max(click, handover));
+}
+BENCHMARK(BM_ClicksWhileFourModulesLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Refilling the room list of the loaded big module alone (sorting included).
 void BM_FillRoomsList(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // thread is busy at a stretch from the click until everything it caused has been painted. Each
 // action is driven as the user drives it (mouse clicks and keys on the real controls); the time
 // reported per iteration is its longest stretch, the counter max_ms the longest of all iterations.
+#include "BenchMain.h"
 #include "WindowInstallation.h"
 
 #include "app/ContentLibrary.h"
@@ -12,6 +13,7 @@
 #include "pages/BestiaryPage.h"
 #include "pages/CharactersPage.h"
 #include "pages/CreatureForm.h"
+#include "pages/DicePage.h"
 #include "pages/SpellLevelsPage.h"
 #include "pages/SpellSheetForm.h"
 #include "text/Folders.h"
@@ -169,6 +171,11 @@ public:
 TWindowFixture& Fixture(int scale) {
     static std::unique_ptr<TWindowFixture> current;
     static int currentScale = 0;
+    static const bool released = [] {
+        bench::ReleaseBeforeApplicationEnds([] { current.reset(); });
+        return true;
+    }();
+    (void)released;
     if (currentScale != scale) {
         current.reset();
         current = std::make_unique<TWindowFixture>(scale);
@@ -411,6 +418,31 @@ void BM_CharacterParameters(benchmark::State& state) {
     state.counters["reset_cpu_ms"] = Milliseconds(reset.Cpu);
 }
 
+// One click on "Бросить" with 0, 1,000 ... 10,000 earlier throws in the log: a throw must cost the
+// same however long the log has grown (first_ms and last_ms compare the two ends).
+void BM_DiceThrowWithLongLog(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kDicePage);
+    TDicePage& page = *fixture.Window->DicePage();
+    constexpr int kThrowsBetween = 1000;
+    const size_t start = page.DiceLog().Entries().size();
+    std::vector<double> byLength;
+    Measure(state, [&](int iteration) {
+        while (page.DiceLog().Entries().size() < start + static_cast<size_t>(iteration) * kThrowsBetween)
+            page.ThrowDice();
+        Settle(20);
+        const TStretch stretch =
+            LongestStretch([&] { QTest::mouseClick(page.SpeedButton4, Qt::LeftButton); });
+        byLength.push_back(Milliseconds(stretch.Wall));
+        return stretch;
+    });
+    if (!byLength.empty()) {
+        state.counters["first_ms"] = byLength.front();
+        state.counters["last_ms"] = byLength.back();
+        state.counters["log_throws"] = static_cast<double>(page.DiceLog().Entries().size());
+    }
+}
+
 // Every action at scale 1 first, then every action at scale 4: one window per scale.
 const bool kRegistered = [] {
     const std::pair<const char*, void (*)(benchmark::State&)> actions[] = {
@@ -433,6 +465,12 @@ const bool kRegistered = [] {
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(12);
+    // The dice page does not grow with the content: once, at scale 1.
+    benchmark::RegisterBenchmark("BM_DiceThrowWithLongLog", BM_DiceThrowWithLongLog)
+        ->Arg(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(11);
     return true;
 }();
 

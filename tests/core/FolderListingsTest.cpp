@@ -17,17 +17,8 @@
 namespace ovr {
 namespace {
 
+using test::Backdate;
 using test::TempDir;
-
-// Sets a file's or folder's modification time `seconds` into the past, so that what is read of it
-// now may be kept (a change now gives it a new time).
-void Backdate(const std::string& path1251, int seconds = 60) {
-    timespec times[2]{};
-    clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= seconds;
-    times[1] = times[0];
-    ASSERT_EQ(::utimensat(AT_FDCWD, Cp1251ToUtf8(path1251).c_str(), times, 0), 0) << path1251;
-}
 
 class FolderListings : public ::testing::Test {
 protected:

@@ -91,6 +91,25 @@ TEST_F(ItemTest, EveryLookupReadsTheFileAgain) {
     EXPECT_EQ(key->Image, "key.png"); // a section the file no longer has keeps its value
 }
 
+TEST_F(ItemTest, AnUnchangedFileIsNotReadAgain) {
+    const std::string path = dir.Write("key.item", "[НАЗВАНИЕ]\nКлюч\n[ID]\nold_key\n"_cp);
+    RegisterItemFile(path);
+    test::Backdate(path);
+    TItemInfo* key = FindItem("key");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(IndexOfItem("old_key"), 0);
+    key->Title = "в памяти"_cp; // stands until the file is read again
+    EXPECT_EQ(FindItem("old_key")->Title, "в памяти"_cp);
+
+    dir.Write("key.item", "[НАЗВАНИЕ]\nНовый ключ\n[ID]\nnew_key\n"_cp);
+    EXPECT_EQ(FindItem("old_key")->Title, "Новый ключ"_cp);
+    EXPECT_EQ(IndexOfItem("old_key"), -1);
+    EXPECT_EQ(IndexOfItem("new_key"), 0);
+    ResetAllItems(); // a reset game reads every item afresh
+    key->Title.clear();
+    EXPECT_EQ(FindItem("new_key")->Title, "Новый ключ"_cp);
+}
+
 TEST_F(ItemTest, AFileThatCannotBeReadLeavesTheItemAsItWas) {
     const std::string keyPath = dir.Write("key.item", "[НАЗВАНИЕ]\nКлюч\n[ОПИСАНИЕ]\nТекст\n"_cp);
     const std::string coinPath = dir.Write("coin.item", "[НАЗВАНИЕ]\nМонета\n"_cp);

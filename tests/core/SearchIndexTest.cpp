@@ -1,5 +1,6 @@
 // The search index: folding, plain text, ranking, grouping, excerpts and the worker thread.
 #include "search/SearchIndex.h"
+#include "search/ExcerptFiller.h"
 #include "search/SearchText.h"
 #include "text/Cp1251.h"
 
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -179,6 +181,44 @@ TEST(SearchIndex, ExcerptShowsTheFirstWordBeginningInTheText) {
     const TExcerpt& excerpt = results.Items[1].Excerpt;
     EXPECT_EQ(excerpt.Text.substr(excerpt.HitStart, excerpt.HitLength), "ноч"_cp);
     EXPECT_EQ(excerpt.Text.substr(excerpt.HitStart, 5), "ночью"_cp);
+}
+
+// Texts read from a record's file are left to FillExcerpts or the filler's thread, and come out
+// as a Find that cut them at once.
+TEST(SearchIndex, ExcerptsOfTextsReadFromFilesCanBeCutLater) {
+    std::atomic<int> reads = 0;
+    TSearchDocument read = Document(TSearchKind::Creature, "Волк"_cp);
+    read.TextOf = [&reads] {
+        ++reads;
+        return "Серый волк воет ночью."_cp;
+    };
+    TSearchIndex index;
+    index.Add({read, Document(TSearchKind::Spell, "Сон"_cp, "Ночью все спят."_cp)});
+    reads = 0;
+    const TSearchResults now = index.Find("ночью"_cp, 5);
+    EXPECT_EQ(reads, 1);
+    TSearchResults later = index.Find("ночью"_cp, 5, TExcerpts::Later);
+    EXPECT_EQ(reads, 1);
+    ASSERT_EQ(later.Items.size(), 2u);
+    EXPECT_TRUE(later.Items[0].PendingText);
+    EXPECT_EQ(later.Items[0].Excerpt.Text, "");
+    EXPECT_FALSE(later.Items[1].PendingText); // a text the index holds is cut at once
+    EXPECT_EQ(later.Items[1].Excerpt.Text, now.Items[1].Excerpt.Text);
+
+    std::promise<TSearchResults> filled;
+    TExcerptFiller filler(
+        [&filled](uint64_t, TSearchResults results) { filled.set_value(std::move(results)); });
+    filler.Fill(later, "ночью"_cp);
+    std::future<TSearchResults> done = filled.get_future();
+    ASSERT_EQ(done.wait_for(10s), std::future_status::ready);
+    const TSearchResults byFiller = done.get();
+    FillExcerpts(later, "ночью"_cp);
+    for (const TSearchResults* results : {static_cast<const TSearchResults*>(&later), &byFiller}) {
+        const TExcerpt& excerpt = results->Items[0].Excerpt;
+        EXPECT_FALSE(results->Items[0].PendingText);
+        EXPECT_EQ(excerpt.Text, now.Items[0].Excerpt.Text);
+        EXPECT_EQ(excerpt.Text.substr(excerpt.HitStart, excerpt.HitLength), "ночью"_cp);
+    }
 }
 
 TEST(SearchIndex, BatchesJoinFromTheWorkerThread) {

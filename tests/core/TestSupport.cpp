@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ovr::test {
@@ -84,6 +86,14 @@ std::string ReadAll(const std::string& path1251) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+void Backdate(const std::string& path1251, int seconds) {
+    timespec times[2]{};
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, Cp1251ToUtf8(path1251).c_str(), times, 0), 0) << path1251;
 }
 
 } // namespace ovr::test

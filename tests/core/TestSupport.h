@@ -28,4 +28,8 @@ private:
 // The whole file as bytes ("" when it is missing).
 std::string ReadAll(const std::string& path1251);
 
+// Sets a file's or folder's modification time `seconds` into the past, so that what is read of it
+// now may be kept (a change now gives it a new time).
+void Backdate(const std::string& path1251, int seconds = 60);
+
 } // namespace ovr::test

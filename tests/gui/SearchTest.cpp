@@ -151,11 +151,11 @@ private slots:
                                       QStringLiteral("Зал гоблинов"), QStringLiteral("Вещи (1)"),
                                       QStringLiteral("Факел")}));
         QCOMPARE(CurrentTitle(), QStringLiteral("Гоблин"));
-        // A text hit comes with its excerpt, the hit marked.
-        const QStringList excerpt =
-            Box->Results->index(2).data(TSearchResultsModel::ExcerptRole).toStringList();
-        QCOMPARE(excerpt, (QStringList{QStringLiteral("Ест "), QStringLiteral("гоблин"),
-                                       QStringLiteral("ов на завтрак.")}));
+        // A text hit comes with its excerpt, the hit marked; a creature's text is read from its file
+        // off the window's thread, and its excerpt follows.
+        QTRY_COMPARE(Box->Results->index(2).data(TSearchResultsModel::ExcerptRole).toStringList(),
+                     (QStringList{QStringLiteral("Ест "), QStringLiteral("гоблин"),
+                                  QStringLiteral("ов на завтрак.")}));
         QCOMPARE(Box->Results->index(8).data(TSearchResultsModel::ContextRole).toString(),
                  QStringLiteral("Пещера"));
         // The list lies over the window below the field.

@@ -147,13 +147,13 @@ std::string DiceLogLine(const TDiceLogEntry& entry) {
 }
 
 void TDiceLog::Add(TDiceLogEntry entry) {
-    entries_.insert(entries_.begin(), std::move(entry));
+    entries_.push_back(std::move(entry));
 }
 
 std::string TDiceLog::Text() const {
     std::string text;
-    for (const TDiceLogEntry& entry : entries_)
-        text += DiceLogLine(entry) + '\n';
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry)
+        text += DiceLogLine(*entry) + '\n';
     return text;
 }
 

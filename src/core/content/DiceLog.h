@@ -44,10 +44,11 @@ TDiceLogEntry DiceThrowEntry(const TDiceThrow& dice, const std::string& time);
 // "12:03:05  2к6+3: 4, 5; сумма 12"
 std::string DiceLogLine(const TDiceLogEntry& entry);
 
-// The throws of this run, newest first.
+// The throws of this run.
 class TDiceLog {
 public:
     void Add(TDiceLogEntry entry);
+    // Oldest first: a throw is added at the end, whatever the log's length.
     const std::vector<TDiceLogEntry>& Entries() const { return entries_; }
     // One line per throw, newest first, each ending in a line break.
     std::string Text() const;

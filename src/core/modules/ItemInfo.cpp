@@ -6,10 +6,12 @@
 
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/FileStamps.h"
 #include "text/Log.h"
 #include "text/StreamHelper.h"
 
 #include <memory>
+#include <unordered_map>
 
 namespace ovr {
 namespace {
@@ -17,13 +19,32 @@ namespace {
 struct TRegisteredItem {
     std::string Path;
     std::unique_ptr<TItemInfo> Item;
+    TFileStamp ReadStamp; // the file as it was when last read; empty while a change could be missed
+};
+
+// The registry in registration order, with the first index of each item Id and of each file.
+struct TItemRegistry {
+    std::vector<TRegisteredItem> Items;
+    std::unordered_map<std::string, size_t> ById;
+    std::unordered_map<std::string, size_t> ByPath;
 };
 
 std::recursive_mutex gItemLock;
 
-std::vector<TRegisteredItem>& Registry() {
-    static std::vector<TRegisteredItem> registry;
+TItemRegistry& Registry() {
+    static TItemRegistry registry;
     return registry;
+}
+
+int FindIndex(const std::unordered_map<std::string, size_t>& map, const std::string& key) {
+    const auto found = map.find(key);
+    return found == map.end() ? -1 : static_cast<int>(found->second);
+}
+
+TRegisteredItem* EntryAt(int index) {
+    std::vector<TRegisteredItem>& items = Registry().Items;
+    return index >= 0 && index < static_cast<int>(items.size()) ? &items[static_cast<size_t>(index)]
+                                                                : nullptr;
 }
 
 } // namespace
@@ -93,18 +114,23 @@ std::string TItemInfo::MakeBody(const std::string& baseFolder) {
 }
 
 // The file is read into a fresh record that starts with this item's values, and only a complete
-// reading replaces them: a failed reading leaves nothing half-changed.
+// reading replaces them: a failed reading leaves nothing half-changed. The lock is held only to copy
+// the values in and out, never while the file is read.
 void TItemInfo::LoadFromFile(const std::string& path) {
-    const auto lock = LockItems();
-    TItemInfo fresh(Id);
-    fresh.Dir = Dir;
-    fresh.Name = Name;
-    fresh.Title = Title;
-    fresh.Image = Image;
-    fresh.Description = Description;
-    fresh.Purpose = Purpose;
-    fresh.Origin = Origin;
+    TItemInfo fresh(std::string{});
+    {
+        const auto lock = LockItems();
+        fresh.Id = Id;
+        fresh.Dir = Dir;
+        fresh.Name = Name;
+        fresh.Title = Title;
+        fresh.Image = Image;
+        fresh.Description = Description;
+        fresh.Purpose = Purpose;
+        fresh.Origin = Origin;
+    }
     fresh.TGameTextInfo::LoadFromFile(path);
+    const auto lock = LockItems();
     TakeFieldsFrom(fresh);
     Described = true;
 }
@@ -170,92 +196,133 @@ void RegisterItemFile(const std::string& path) {
         return;
     }
     const auto lock = LockItems();
-    Registry().push_back({path, std::make_unique<TItemInfo>(id)});
+    TItemRegistry& registry = Registry();
+    const size_t index = registry.Items.size();
+    registry.Items.push_back({path, std::make_unique<TItemInfo>(id), {}});
+    registry.ById.emplace(id, index); // the first item of an Id is the one found
+    registry.ByPath.emplace(path, index);
 }
 
 int ItemCount() {
     const auto lock = LockItems();
-    return static_cast<int>(Registry().size());
+    return static_cast<int>(Registry().Items.size());
 }
 
 TItemInfo* ItemByIndex(int index) {
     const auto lock = LockItems();
-    if (index < 0 || index >= static_cast<int>(Registry().size()))
-        return nullptr;
-    return Registry()[static_cast<size_t>(index)].Item.get();
+    const TRegisteredItem* entry = EntryAt(index);
+    return entry ? entry->Item.get() : nullptr;
 }
 
 std::string ItemFilePath(int index) {
     const auto lock = LockItems();
-    if (index < 0 || index >= static_cast<int>(Registry().size()))
-        return {};
-    return Registry()[static_cast<size_t>(index)].Path;
+    const TRegisteredItem* entry = EntryAt(index);
+    return entry ? entry->Path : std::string();
 }
 
 int IndexOfItemFile(const std::string& path) {
     const auto lock = LockItems();
-    const std::vector<TRegisteredItem>& registry = Registry();
-    for (size_t i = 0; i < registry.size(); ++i)
-        if (registry[i].Path == path)
-            return static_cast<int>(i);
-    return -1;
+    return FindIndex(Registry().ByPath, path);
 }
 
 std::unique_ptr<TItemInfo> ReadItemApart(int index) {
-    const auto lock = LockItems();
-    if (index < 0 || index >= static_cast<int>(Registry().size()))
-        return nullptr;
-    const TRegisteredItem& entry = Registry()[static_cast<size_t>(index)];
-    auto item = std::make_unique<TItemInfo>(entry.Item->Id);
+    std::string path;
+    std::unique_ptr<TItemInfo> item;
+    {
+        const auto lock = LockItems();
+        const TRegisteredItem* entry = EntryAt(index);
+        if (!entry)
+            return nullptr;
+        path = entry->Path;
+        item = std::make_unique<TItemInfo>(entry->Item->Id);
+        item->Mentions = entry->Item->Mentions;
+    }
     try {
-        item->LoadFromFile(entry.Path);
+        item->LoadFromFile(path);
     } catch (const EFileOpenError&) {
         return nullptr;
     }
-    item->Mentions = entry.Item->Mentions;
     return item;
 }
 
 int IndexOfItem(const std::string& id) {
     const auto lock = LockItems();
-    const std::vector<TRegisteredItem>& registry = Registry();
-    for (size_t i = 0; i < registry.size(); ++i)
-        if (registry[i].Item->Id == id)
-            return static_cast<int>(i);
-    return -1;
+    return FindIndex(Registry().ById, id);
 }
 
-TItemInfo* FindItem(const std::string& id) {
-    const auto lock = LockItems();
-    const int index = IndexOfItem(id);
-    if (index < 0)
-        return nullptr;
-    TRegisteredItem& entry = Registry()[static_cast<size_t>(index)];
-    try {
-        entry.Item->LoadFromFile(entry.Path);
-    } catch (const EFileOpenError&) {
-        // The item keeps what it had; the text that names it is converted on.
+namespace {
+
+// An [ID] section renames an item when its file is read: the Id index follows, still naming the
+// first item of each Id.
+void Reindex(size_t index, const std::string& oldId, const std::string& newId) {
+    TItemRegistry& registry = Registry();
+    if (const auto old = registry.ById.find(oldId); old != registry.ById.end() && old->second == index) {
+        registry.ById.erase(old);
+        for (size_t i = index + 1; i < registry.Items.size(); ++i)
+            if (registry.Items[i].Item->Id == oldId) {
+                registry.ById.emplace(oldId, i);
+                break;
+            }
     }
-    return entry.Item.get();
+    auto [entry, added] = registry.ById.emplace(newId, index);
+    if (!added && entry->second > index)
+        entry->second = index;
+}
+
+} // namespace
+
+// The file is read again only when it may have changed since the last reading; the lock is not
+// held while it is looked at or read, so a loading thread reading item files never holds up
+// the window.
+TItemInfo* FindItem(const std::string& id) {
+    TItemInfo* item = nullptr;
+    std::string path;
+    TFileStamp lastRead;
+    const int index = IndexOfItem(id);
+    {
+        const auto lock = LockItems();
+        const TRegisteredItem* entry = EntryAt(index);
+        if (!entry)
+            return nullptr;
+        item = entry->Item.get();
+        path = entry->Path;
+        if (item->Described)
+            lastRead = entry->ReadStamp;
+    }
+    TFileStamp stamp = StampFile(path);
+    if (lastRead.Valid() && stamp == lastRead)
+        return item;
+    try {
+        item->LoadFromFile(path);
+    } catch (const EFileOpenError&) {
+        return item; // the item keeps what it had; the text that names it is converted on
+    }
+    const auto lock = LockItems();
+    if (TRegisteredItem* entry = EntryAt(index); entry && entry->Item.get() == item) {
+        entry->ReadStamp = stamp.Settled ? std::move(stamp) : TFileStamp{};
+        if (item->Id != id)
+            Reindex(static_cast<size_t>(index), id, item->Id);
+    }
+    return item;
 }
 
 int DescribedItemCount() {
     const auto lock = LockItems();
     int count = 0;
-    for (const TRegisteredItem& entry : Registry())
+    for (const TRegisteredItem& entry : Registry().Items)
         count += entry.Item->Described ? 1 : 0;
     return count;
 }
 
 void ResetAllItems() {
     const auto lock = LockItems();
-    for (TRegisteredItem& entry : Registry())
+    for (TRegisteredItem& entry : Registry().Items)
         entry.Item->ResetItem();
 }
 
 void ClearItemRegistry() {
     const auto lock = LockItems();
-    Registry().clear();
+    Registry() = {};
 }
 
 } // namespace ovr

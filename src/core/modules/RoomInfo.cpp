@@ -226,8 +226,8 @@ bool TRoomInfo::ParseRoomTag(TParseTagData& data) {
 }
 
 void TRoomInfo::AppendItemLink(TParseTagData& data, const std::string& id) {
-    const auto lock = LockItems();
     TItemInfo* item = FindItem(id);
+    const auto lock = LockItems();
     if (!item || !item->Described) {
         data.Paragraph.AppendString("<i>Нет описания</i>"_cp);
         return;

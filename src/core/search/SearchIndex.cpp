@@ -90,7 +90,14 @@ void FindHit(std::string_view plain, const std::vector<std::string>& words, size
     start = 0;
 }
 
-TSearchResult MakeResult(const TCandidate& candidate, const std::vector<std::string>& words) {
+TExcerpt ExcerptOf(std::string_view text, const std::vector<std::string>& words) {
+    size_t hitStart = 0, hitLength = 0;
+    FindHit(text, words, hitStart, hitLength);
+    return MakeExcerpt(text, hitStart, hitLength);
+}
+
+TSearchResult MakeResult(const TCandidate& candidate, const std::vector<std::string>& words,
+                         TExcerpts excerpts) {
     const TSearchDocument& document = candidate.Segment->Documents()[candidate.Document];
     TSearchResult result;
     result.Kind = document.Kind;
@@ -99,11 +106,12 @@ TSearchResult MakeResult(const TCandidate& candidate, const std::vector<std::str
     result.Module = document.Module;
     result.Context = document.Context;
     result.Rank = candidate.Rank;
-    size_t hitStart = 0, hitLength = 0;
+    if (document.TextOf && excerpts == TExcerpts::Later) {
+        result.PendingText = document.TextOf;
+        return result;
+    }
     std::string storage;
-    const std::string_view text = DocumentText(document, storage);
-    FindHit(text, words, hitStart, hitLength);
-    result.Excerpt = MakeExcerpt(text, hitStart, hitLength);
+    result.Excerpt = ExcerptOf(DocumentText(document, storage), words);
     return result;
 }
 
@@ -118,6 +126,22 @@ std::vector<std::string> SearchQueryWords(std::string_view query1251) {
         words.emplace_back(word);
     }
     return words;
+}
+
+void FillExcerpts(TSearchResults& results, std::string_view query1251, std::stop_token stop) {
+    const std::vector<std::string> words = SearchQueryWords(query1251);
+    for (TSearchResult& result : results.Items) {
+        if (stop.stop_requested())
+            return;
+        if (!result.PendingText)
+            continue;
+        try {
+            result.Excerpt = ExcerptOf(result.PendingText(), words);
+        } catch (const std::exception&) {
+            result.Excerpt = {}; // a record that cannot be read again shows its title alone
+        }
+        result.PendingText = nullptr;
+    }
 }
 
 TSearchIndex::TSearchIndex(std::function<void()> onChanged)
@@ -183,7 +207,7 @@ std::shared_ptr<const TSearchIndex::TSegments> TSearchIndex::Segments() const {
     return segments_;
 }
 
-TSearchResults TSearchIndex::Find(std::string_view query1251, int perKind) const {
+TSearchResults TSearchIndex::Find(std::string_view query1251, int perKind, TExcerpts excerpts) const {
     TSearchResults results;
     const std::vector<std::string> words = SearchQueryWords(query1251);
     if (words.empty() || perKind <= 0)
@@ -207,7 +231,7 @@ TSearchResults TSearchIndex::Find(std::string_view query1251, int perKind) const
         std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(listed),
                           candidates.end(), Better);
         for (size_t i = 0; i < listed; ++i)
-            results.Items.push_back(MakeResult(candidates[i], words));
+            results.Items.push_back(MakeResult(candidates[i], words, excerpts));
     }
     return results;
 }

@@ -33,6 +33,9 @@ struct TSearchResult {
     std::string Context; // plain 1251
     TExcerpt Excerpt;    // plain 1251, around the first hit in the text
     int Rank = 0;        // lower is better
+    // Set while the excerpt still waits for the text to be worked out from the record's file
+    // (a Find with TExcerpts::Later); FillExcerpts works it out.
+    std::function<std::string()> PendingText;
 };
 
 struct TSearchResults {
@@ -44,6 +47,14 @@ struct TSearchResults {
 
 // The folded words of a query (at most a few; the rest is ignored).
 std::vector<std::string> SearchQueryWords(std::string_view query1251);
+
+// Whether Find cuts the excerpts of documents whose text is read from a file (TextOf) at once,
+// or leaves them to FillExcerpts (the window's thread reads no file while the user types).
+enum class TExcerpts { Now, Later };
+
+// Cuts the excerpts a Find with TExcerpts::Later left pending, reading the texts. Stops early,
+// leaving the rest pending, once `stop` asks it to.
+void FillExcerpts(TSearchResults& results, std::string_view query1251, std::stop_token stop = {});
 
 class TSearchIndex {
 public:
@@ -65,7 +76,7 @@ public:
     void AddInBackground(TDocumentSource source);
 
     // At most `perKind` results of each kind.
-    TSearchResults Find(std::string_view query1251, int perKind) const;
+    TSearchResults Find(std::string_view query1251, int perKind, TExcerpts excerpts = TExcerpts::Now) const;
 
     size_t DocumentCount() const;
     // No batch is queued or being indexed.

@@ -250,7 +250,8 @@ TovrMainForm::~TovrMainForm() {
     Search_.reset();
     if (auto* application = qobject_cast<TovrApplication*>(QCoreApplication::instance()))
         application->SetExceptionHandler(nullptr);
-    qApp->removeEventFilter(this);
+    if (QCoreApplication* application = QCoreApplication::instance()) // a window may outlive it
+        application->removeEventFilter(this);
     FormDestroy();
     // The windows go before the records they show: first the creature windows, while the menu
     // their destruction reports to still exists, then the spell sheet and the pages.

@@ -75,16 +75,18 @@ void TovrItemsForm::showEvent(QShowEvent* event) {
     Filled_ = true;
     const QSignalBlocker quiet(ListBox1);
     int selected = -1;
+    QStringList titles;
     {
         const auto lock = LockItems();
         for (size_t i = 0; i < ListedItems.size(); ++i) {
-            ListBox1->addItem(ToQString(ListedItems[i]->Title));
+            titles.append(ToQString(ListedItems[i]->Title));
             const bool wanted = UnmetItem_ ? ListedItems[i] == UnmetItem_.get()
                                            : !InitialId.empty() && ListedItems[i]->Id == InitialId;
             if (wanted && selected < 0)
                 selected = static_cast<int>(i);
         }
     }
+    ListBox1->addItems(titles);
     if (!ListedItems.empty())
         ListBox1->setCurrentRow(std::max(selected, 0));
     ShowSelectedItem();
@@ -97,8 +99,13 @@ void TovrItemsForm::ShowSelectedItem() {
         return;
     }
     TItemInfo* item = ListedItems[static_cast<size_t>(row)];
-    const auto lock = LockItems();
-    HtmlViewer1->LoadFromString(item->MakeHtml(item->Dir), item->Dir);
+    std::string html, dir;
+    {
+        const auto lock = LockItems(); // only while the record is read: loading threads wait for it
+        html = item->MakeHtml(item->Dir);
+        dir = item->Dir;
+    }
+    HtmlViewer1->LoadFromString(html, dir);
     HtmlViewer1->Relayout();
 }
 

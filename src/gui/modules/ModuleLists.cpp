@@ -26,16 +26,9 @@ bool ListHasFocus(const QStyleOptionViewItem& option) {
 }
 
 // The 8 x 9 mark of a module that starts an adventure: a small green flag.
-const QPixmap& StartMark() {
-    static const QPixmap mark = [] {
-        QPixmap picture(8, 9);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.fillRect(0, 0, 1, 9, QColor(0x40, 0x40, 0x40));
-        painter.fillRect(1, 0, 7, 5, QColor(0x2E, 0x9B, 0x3E));
-        return picture;
-    }();
-    return mark;
+void DrawStartMark(QPainter& painter, int left, int top) {
+    painter.fillRect(left, top, 1, 9, QColor(0x40, 0x40, 0x40));
+    painter.fillRect(left + 1, top, 7, 5, QColor(0x2E, 0x9B, 0x3E));
 }
 
 } // namespace
@@ -64,7 +57,7 @@ void TModuleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QFontMetrics(font).elidedText(ToQString(module->Hint), Qt::ElideRight, row.width() - 18);
     painter->drawText(row.left() + 16, row.top() + 15 + QFontMetrics(font).ascent(), hint);
     if (module->Start)
-        painter->drawPixmap(row.left() + 4, row.top() + 18, StartMark());
+        DrawStartMark(*painter, row.left() + 4, row.top() + 18);
     painter->restore();
 }
 

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -203,6 +205,7 @@ QWidget* TDicePage::CreateLogGroup(QWidget* parent) {
     LogView = new QPlainTextEdit(parent);
     LogView->setObjectName(QStringLiteral("LogView"));
     LogView->setReadOnly(true);
+    LogView->document()->setUndoRedoEnabled(false);
     LogView->setLineWrapMode(QPlainTextEdit::NoWrap);
 
     auto* body = new QVBoxLayout;
@@ -234,9 +237,14 @@ void TDicePage::CopyLog() {
     QGuiApplication::clipboard()->setText(ToQString(Log_.Text()));
 }
 
+// The newest throw goes on top; the lines below stay as they are, so a throw costs the same
+// however long the log has grown.
 void TDicePage::AddToLog(TDiceLogEntry entry) {
+    const QString line = ToQString(DiceLogLine(entry)) + QLatin1Char('\n');
     Log_.Add(std::move(entry));
-    LogView->setPlainText(ToQString(Log_.Text()));
+    QTextCursor top(LogView->document());
+    top.insertText(line);
+    LogView->moveCursor(QTextCursor::Start);
 }
 
 QString TDicePage::HintText() {

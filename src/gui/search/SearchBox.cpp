@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include <algorithm>
+
 namespace ovr {
 namespace {
 
@@ -45,10 +47,13 @@ TSearchBox::TSearchBox(QWidget* parent) : QWidget(parent), Results(new TSearchRe
 }
 
 TSearchBox::~TSearchBox() {
+    excerptFiller_.reset();
     delete ResultList.data();
 }
 
 void TSearchBox::SetIndex(const TSearchIndex* index) {
+    excerptFiller_.reset(); // its pending texts read the records the index was made from
+    excerptTicket_ = 0;
     index_ = index;
     if (ResultsShown())
         Search();
@@ -91,8 +96,10 @@ void TSearchBox::Search() {
         return;
     }
     TSearchResults results;
+    const std::string query1251 = FromQString(query);
     if (index_ != nullptr)
-        results = index_->Find(FromQString(query), kResultsPerKind);
+        results = index_->Find(query1251, kResultsPerKind, TExcerpts::Later);
+    FillExcerptsLater(results, query1251);
     const bool reading = index_ == nullptr || !index_->Idle();
     Results->SetResults(std::move(results), reading ? QStringLiteral("Содержимое ещё читается...")
                                                     : QStringLiteral("Ничего не найдено"));
@@ -100,6 +107,27 @@ void TSearchBox::Search() {
     const int first = Results->NextResultRow(-1, 1);
     ResultList->setCurrentIndex(first >= 0 ? Results->index(first) : QModelIndex());
     ResultList->scrollToTop();
+}
+
+void TSearchBox::FillExcerptsLater(const TSearchResults& results, const std::string& query1251) {
+    excerptTicket_ = 0;
+    const bool pending = std::any_of(results.Items.begin(), results.Items.end(),
+                                     [](const TSearchResult& result) { return bool(result.PendingText); });
+    if (!pending)
+        return;
+    if (!excerptFiller_) {
+        excerptFiller_ = std::make_unique<TExcerptFiller>([this](uint64_t ticket, TSearchResults filled) {
+            QMetaObject::invokeMethod(
+                this, [this, ticket, filled = std::move(filled)] { ExcerptsFilled(ticket, filled); },
+                Qt::QueuedConnection);
+        });
+    }
+    excerptTicket_ = excerptFiller_->Fill(results, query1251);
+}
+
+void TSearchBox::ExcerptsFilled(uint64_t ticket, const TSearchResults& filled) {
+    if (ticket != 0 && ticket == excerptTicket_)
+        Results->SetExcerpts(filled);
 }
 
 void TSearchBox::ShowList() {

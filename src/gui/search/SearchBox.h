@@ -3,6 +3,7 @@
 // take the keys for itself) puts the cursor in it; as the game master types, the results appear
 // in a list over the window below the field, grouped by kind. Up and Down move through them,
 // Enter or a click opens one, Escape closes the list.
+#include "search/ExcerptFiller.h"
 #include "search/SearchIndex.h"
 
 #include <QPointer>
@@ -58,8 +59,14 @@ private:
     // Whether a mouse press on `watched` lies outside the field and the list.
     bool PressedOutside(QObject* watched) const;
 
+    // The excerpts of the results listed, cut from the records' files off this thread.
+    void FillExcerptsLater(const TSearchResults& results, const std::string& query1251);
+    void ExcerptsFilled(uint64_t ticket, const TSearchResults& filled);
+
     const TSearchIndex* index_ = nullptr;
     bool windowWatched_ = false;
+    std::unique_ptr<TExcerptFiller> excerptFiller_; // stopped whenever the index goes
+    uint64_t excerptTicket_ = 0;                    // of the results listed now
 };
 
 } // namespace ovr

@@ -44,6 +44,16 @@ void TSearchResultsModel::SetResults(TSearchResults results, const QString& note
     endResetModel();
 }
 
+void TSearchResultsModel::SetExcerpts(const TSearchResults& filled) {
+    if (filled.Items.size() != results_.Items.size() || rows_.empty())
+        return;
+    for (size_t i = 0; i < filled.Items.size(); ++i) {
+        results_.Items[i].Excerpt = filled.Items[i].Excerpt;
+        results_.Items[i].PendingText = nullptr;
+    }
+    emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1), {ExcerptRole});
+}
+
 const TSearchResult* TSearchResultsModel::ResultAt(int row) const {
     if (row < 0 || row >= rowCount() || rows_[static_cast<size_t>(row)].Type != ResultRow)
         return nullptr;

@@ -25,6 +25,8 @@ public:
     // Replaces the rows; `note` is shown when there is no result (empty: no row at all).
     void SetResults(TSearchResults results, const QString& note);
     const TSearchResults& Results() const { return results_; }
+    // The excerpts worked out later for the same results (FillExcerpts): rows and selection stay.
+    void SetExcerpts(const TSearchResults& filled);
     // The result a row shows, or null for a heading or a note.
     const TSearchResult* ResultAt(int row) const;
     // The next result row from `row` in the direction (+1 or -1), or -1 when there is none.

@@ -1,0 +1,11 @@
+#pragma once
+// What the window benchmarks keep across benchmarks (a window, a generated installation) is let go
+// through here before the application ends: no widget or pixmap may outlive it.
+#include <functional>
+
+namespace ovr::bench {
+
+// Runs `release` after the last benchmark, while the application still exists.
+void ReleaseBeforeApplicationEnds(std::function<void()> release);
+
+} // namespace ovr::bench
