@@ -9,32 +9,40 @@
 namespace ovr {
 namespace {
 
+// Each expression with its usual form and its sum when every die shows its highest face.
 TEST(DiceExpression, GoodExpressions) {
     struct Case {
         const char* text;
-        int32_t count, sides, modifier;
         const char* shown;
+        size_t dice;
+        int64_t highest;
     };
     const Case cases[] = {
-        {"2к6+3"_cp, 2, 6, 3, "2к6+3"_cp},
-        {"к20"_cp, 1, 20, 0, "к20"_cp},
-        {"4к6-1"_cp, 4, 6, -1, "4к6-1"_cp},
-        {"2d6+3", 2, 6, 3, "2к6+3"_cp},
-        {"1D8", 1, 8, 0, "к8"_cp},
-        {"3К4"_cp, 3, 4, 0, "3к4"_cp},
-        {" 2 к 6 + 3 "_cp, 2, 6, 3, "2к6+3"_cp},
-        {"100к1000+1000"_cp, 100, 1000, 1000, "100к1000+1000"_cp},
-        {"к2-1000"_cp, 1, 2, -1000, "к2-1000"_cp},
-        {"007к06"_cp, 7, 6, 0, "7к6"_cp},
+        {"2к6+3"_cp, "2к6+3"_cp, 2, 15},
+        {"к20"_cp, "к20"_cp, 1, 20},
+        {"4к6-1"_cp, "4к6-1"_cp, 4, 23},
+        {"2d6+3", "2к6+3"_cp, 2, 15},
+        {"2k6", "2к6"_cp, 2, 12},
+        {"1D8", "к8"_cp, 1, 8},
+        {"K12", "к12"_cp, 1, 12},
+        {"3К4"_cp, "3к4"_cp, 3, 12},
+        {" 2 к 6 + 3 "_cp, "2к6+3"_cp, 2, 15},
+        {"100к1000+1000"_cp, "100к1000+1000"_cp, 100, 101000},
+        {"к2-1000"_cp, "к2-1000"_cp, 1, -998},
+        {"007к06"_cp, "7к6"_cp, 7, 42},
+        {"3к6+2к4-1"_cp, "3к6+2к4-1"_cp, 5, 25},
+        {"2к6+3+1"_cp, "2к6+3+1"_cp, 2, 16},
+        {"5-к4+2d8"_cp, "5-к4+2к8"_cp, 3, 17},
+        {"50к6+50k6"_cp, "50к6+50к6"_cp, 100, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Cp1251ToUtf8(c.text));
         TDiceExpression expression;
-        EXPECT_EQ(ParseDiceExpression(c.text, expression), "");
-        EXPECT_EQ(expression.Count, c.count);
-        EXPECT_EQ(expression.Sides, c.sides);
-        EXPECT_EQ(expression.Modifier, c.modifier);
-        EXPECT_EQ(DiceExpressionText(expression), c.shown);
+        EXPECT_EQ(Cp1251ToUtf8(ParseDiceExpression(c.text, expression)), "");
+        EXPECT_EQ(Cp1251ToUtf8(DiceExpressionText(expression)), Cp1251ToUtf8(c.shown));
+        const TDiceLogEntry highest = RollExpression(expression, "", [](int32_t n) { return n - 1; });
+        EXPECT_EQ(highest.Values.size(), c.dice);
+        EXPECT_EQ(Cp1251ToUtf8(highest.Derived), "сумма " + std::to_string(c.highest));
     }
 }
 
@@ -63,15 +71,18 @@ TEST(DiceExpression, BadExpressionsSayWhatIsWrong) {
         {"2к6+1001"_cp, "Прибавка должна быть не больше 1000"_cp},
         {"2к6-99999999999999999999"_cp, "Прибавка должна быть не больше 1000"_cp},
         {"2к6*2"_cp, "Лишние знаки в конце: «*2»"_cp},
-        {"2к6+3+1"_cp, "Лишние знаки в конце: «+1»"_cp},
+        {"2к6++1"_cp, "После знака «+» нужно число"_cp},
+        {"+2к6"_cp, "Не понято «+2к6»: нужно выражение вида 2к6+3, к20 или 4к6-1"_cp},
+        {"3+4"_cp, "Не понято «3+4»: нужно выражение вида 2к6+3, к20 или 4к6-1"_cp},
+        {"2к6+3к"_cp, "После буквы «к» нужно число граней, например к6"_cp},
+        {"60к6+41к4"_cp, "Число кубиков должно быть от 1 до 100"_cp},
+        {"к6+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"_cp, "Слагаемых должно быть не больше 20"_cp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Cp1251ToUtf8(c.text));
-        TDiceExpression expression{5, 7, 9};
+        TDiceExpression expression = DiceExpression(5, 7, 9);
         EXPECT_EQ(Cp1251ToUtf8(ParseDiceExpression(c.text, expression)), Cp1251ToUtf8(c.message));
-        EXPECT_EQ(expression.Count, 5); // left as it was
-        EXPECT_EQ(expression.Sides, 7);
-        EXPECT_EQ(expression.Modifier, 9);
+        EXPECT_EQ(Cp1251ToUtf8(DiceExpressionText(expression)), "5к7+9"); // left as it was
     }
 }
 
@@ -84,17 +95,10 @@ TEST(DiceExpression, RollDrawsEachDieFromTheSameSource) {
         scripted.pop_front();
         return value;
     };
-    const TDiceLogEntry entry = RollExpression({3, 6, -2}, "10:00:00", source);
+    const TDiceLogEntry entry = RollExpression(DiceExpression(3, 6, -2), "10:00:00", source);
     EXPECT_EQ(ranges, (std::vector<int32_t>{6, 6, 6}));
     EXPECT_EQ(entry.Values, (std::vector<int32_t>{4, 1, 6}));
     EXPECT_EQ(Cp1251ToUtf8(DiceLogLine(entry)), "10:00:00  3к6-2: 4, 1, 6; сумма 9");
-}
-
-TEST(DiceExpression, LargestRollStaysInRange) {
-    const TDiceLogEntry entry =
-        RollExpression({kMaxDiceCount, kMaxDieSides, kMaxDiceModifier}, "", [](int32_t n) { return n - 1; });
-    EXPECT_EQ(entry.Values.size(), size_t(kMaxDiceCount));
-    EXPECT_EQ(Cp1251ToUtf8(entry.Derived), "сумма 101000");
 }
 
 TEST(DiceLog, NewestFirstWithThePageThrow) {
@@ -103,7 +107,7 @@ TEST(DiceLog, NewestFirstWithThePageThrow) {
     TDiceThrow dice;
     dice.A = 2, dice.B = 5, dice.C = 1, dice.D = 6, dice.T = 3, dice.Z = 12;
     log.Add(DiceThrowEntry(dice, "09:15:00"));
-    log.Add(RollExpression({1, 20, 0}, "09:16:30", [](int32_t) { return 16; }));
+    log.Add(RollExpression(DiceExpression(1, 20), "09:16:30", [](int32_t) { return 16; }));
     ASSERT_EQ(log.Entries().size(), 2u);
     EXPECT_EQ(Cp1251ToUtf8(log.Text()),
               "09:16:30  к20: 17; сумма 17\n"

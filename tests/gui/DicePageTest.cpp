@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(lines.size(), 2); // the start-up throw below it
         QVERIFY2(time.match(lines[0]).hasMatch(), qPrintable(lines[0]));
         SeedRandom(5);
-        const TDiceLogEntry expected = RollExpression({3, 6, 2}, "");
+        const TDiceLogEntry expected = RollExpression(DiceExpression(3, 6, 2), "");
         QCOMPARE(lines[0].mid(10), ToQString(DiceLogLine(expected)).mid(2));
         QVERIFY(lines[1].contains(QStringLiteral("4к6, к3, 0-6-12: ")));
 

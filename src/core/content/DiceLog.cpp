@@ -13,11 +13,15 @@ constexpr char kRussianKa = '\xEA';        // "к"
 constexpr char kRussianCapitalKa = '\xCA'; // "К"
 
 bool IsDieLetter(char c) {
-    return c == kRussianKa || c == kRussianCapitalKa || c == 'd' || c == 'D';
+    return c == kRussianKa || c == kRussianCapitalKa || c == 'd' || c == 'D' || c == 'k' || c == 'K';
 }
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+bool IsSign(char c) {
+    return c == '+' || c == '-';
 }
 
 // Reads the digits at `pos`; a number past `limit` reads as limit + 1 so that it cannot overflow.
@@ -43,16 +47,12 @@ std::string Quoted(std::string_view text) {
     return "\xAB" + std::string(text) + "\xBB";
 }
 
-std::string ParseCount(const std::string& text, size_t& pos, int32_t& count) {
-    const int64_t value = ReadNumber(text, pos, kMaxDiceCount);
-    if (value == -1) {
-        count = 1;
-        return {};
-    }
-    if (value < 1 || value > kMaxDiceCount)
-        return "Число кубиков должно быть от 1 до "_cp + std::to_string(kMaxDiceCount);
-    count = static_cast<int32_t>(value);
-    return {};
+std::string NotUnderstood(const std::string& text) {
+    return "Не понято "_cp + Quoted(text) + ": нужно выражение вида 2к6+3, к20 или 4к6-1"_cp;
+}
+
+std::string TooManyDice() {
+    return "Число кубиков должно быть от 1 до "_cp + std::to_string(kMaxDiceCount);
 }
 
 std::string ParseSides(const std::string& text, size_t& pos, int32_t& sides) {
@@ -65,23 +65,40 @@ std::string ParseSides(const std::string& text, size_t& pos, int32_t& sides) {
     return {};
 }
 
-std::string ParseModifier(const std::string& text, size_t& pos, int32_t& modifier) {
-    modifier = 0;
-    if (pos >= text.size())
-        return {};
-    const char sign = text[pos];
-    if (sign != '+' && sign != '-')
-        return "Лишние знаки в конце: "_cp + Quoted(text.substr(pos));
-    ++pos;
-    const int64_t value = ReadNumber(text, pos, kMaxDiceModifier);
-    if (value == -1)
-        return "После знака "_cp + Quoted(std::string(1, sign)) + " нужно число"_cp;
-    if (value > kMaxDiceModifier)
+// One term at `pos`: dice ("2к6", "к20") or a number. `sign` is the sign before it (0 for none).
+std::string ParseTerm(const std::string& text, size_t& pos, char sign, TDiceTerm& term) {
+    term.Negative = sign == '-';
+    const int64_t number = ReadNumber(text, pos, std::max(kMaxDiceCount, kMaxDiceModifier));
+    if (pos < text.size() && IsDieLetter(text[pos])) {
+        if (number != -1 && (number < 1 || number > kMaxDiceCount))
+            return TooManyDice();
+        term.Count = number == -1 ? 1 : static_cast<int32_t>(number);
+        ++pos;
+        return ParseSides(text, pos, term.Sides);
+    }
+    if (number == -1)
+        return sign != 0 ? "После знака "_cp + Quoted(std::string(1, sign)) + " нужно число"_cp
+                         : NotUnderstood(text);
+    if (number > kMaxDiceModifier)
         return "Прибавка должна быть не больше "_cp + std::to_string(kMaxDiceModifier);
-    if (pos < text.size())
-        return "Лишние знаки в конце: "_cp + Quoted(text.substr(pos));
-    modifier = static_cast<int32_t>(sign == '-' ? -value : value);
+    term.Count = static_cast<int32_t>(number);
+    term.Sides = 0;
     return {};
+}
+
+// At least one dice term, and not more dice in all than one term may have.
+std::string CheckDice(const std::string& text, const TDiceExpression& expression) {
+    int32_t dice = 0;
+    bool anyDice = false;
+    for (const TDiceTerm& term : expression.Terms) {
+        if (!term.IsNumber()) {
+            anyDice = true;
+            dice += term.Count;
+        }
+    }
+    if (!anyDice)
+        return NotUnderstood(text);
+    return dice > kMaxDiceCount ? TooManyDice() : std::string();
 }
 
 std::string JoinValues(const std::vector<int32_t>& values) {
@@ -93,42 +110,71 @@ std::string JoinValues(const std::vector<int32_t>& values) {
 
 } // namespace
 
+TDiceExpression DiceExpression(int32_t count, int32_t sides, int32_t modifier) {
+    TDiceExpression expression;
+    expression.Terms.push_back({false, count, sides});
+    if (modifier != 0)
+        expression.Terms.push_back({modifier < 0, modifier < 0 ? -modifier : modifier, 0});
+    return expression;
+}
+
 std::string ParseDiceExpression(std::string_view source, TDiceExpression& expression) {
     const std::string text = WithoutSpaces(source);
     if (text.empty())
         return "Введите выражение, например 2к6+3"_cp;
-    size_t pos = 0;
     TDiceExpression parsed;
-    if (std::string error = ParseCount(text, pos, parsed.Count); !error.empty())
+    size_t pos = 0;
+    char sign = 0;
+    while (true) {
+        if (parsed.Terms.size() == static_cast<size_t>(kMaxDiceTerms))
+            return "Слагаемых должно быть не больше "_cp + std::to_string(kMaxDiceTerms);
+        TDiceTerm term;
+        if (std::string error = ParseTerm(text, pos, sign, term); !error.empty())
+            return error;
+        parsed.Terms.push_back(term);
+        if (pos >= text.size())
+            break;
+        if (!IsSign(text[pos])) {
+            const bool onlyANumber = parsed.Terms.size() == 1 && term.IsNumber();
+            return onlyANumber ? NotUnderstood(text) : "Лишние знаки в конце: "_cp + Quoted(text.substr(pos));
+        }
+        sign = text[pos++];
+    }
+    if (std::string error = CheckDice(text, parsed); !error.empty())
         return error;
-    if (pos >= text.size() || !IsDieLetter(text[pos]))
-        return "Не понято "_cp + Quoted(text) + ": нужно выражение вида 2к6+3, к20 или 4к6-1"_cp;
-    ++pos;
-    if (std::string error = ParseSides(text, pos, parsed.Sides); !error.empty())
-        return error;
-    if (std::string error = ParseModifier(text, pos, parsed.Modifier); !error.empty())
-        return error;
-    expression = parsed;
+    expression = std::move(parsed);
     return {};
 }
 
 std::string DiceExpressionText(const TDiceExpression& expression) {
-    std::string text = expression.Count == 1 ? std::string() : std::to_string(expression.Count);
-    text += "к"_cp + std::to_string(expression.Sides);
-    if (expression.Modifier > 0)
-        text += "+" + std::to_string(expression.Modifier);
-    else if (expression.Modifier < 0)
-        text += std::to_string(expression.Modifier);
+    std::string text;
+    for (size_t i = 0; i < expression.Terms.size(); ++i) {
+        const TDiceTerm& term = expression.Terms[i];
+        if (term.Negative)
+            text += '-';
+        else if (i > 0)
+            text += '+';
+        if (!term.IsNumber() && term.Count == 1)
+            text += "к"_cp + std::to_string(term.Sides);
+        else if (!term.IsNumber())
+            text += std::to_string(term.Count) + "к"_cp + std::to_string(term.Sides);
+        else
+            text += std::to_string(term.Count);
+    }
     return text;
 }
 
 TDiceLogEntry RollExpression(const TDiceExpression& expression, const std::string& time,
                              const TRandomSource& random) {
     TDiceLogEntry entry{time, DiceExpressionText(expression), {}, {}};
-    int64_t sum = expression.Modifier;
-    for (int32_t i = 0; i < expression.Count; ++i) {
-        entry.Values.push_back(random(expression.Sides) + 1);
-        sum += entry.Values.back();
+    int64_t sum = 0;
+    for (const TDiceTerm& term : expression.Terms) {
+        int64_t value = term.IsNumber() ? term.Count : 0;
+        for (int32_t i = 0; !term.IsNumber() && i < term.Count; ++i) {
+            entry.Values.push_back(random(term.Sides) + 1);
+            value += entry.Values.back();
+        }
+        sum += term.Negative ? -value : value;
     }
     entry.Derived = "сумма "_cp + std::to_string(sum);
     return entry;

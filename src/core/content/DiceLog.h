@@ -10,21 +10,33 @@
 
 namespace ovr {
 
-constexpr int32_t kMaxDiceCount = 100;
+constexpr int32_t kMaxDiceCount = 100; // in one expression, all its terms together
 constexpr int32_t kMaxDieSides = 1000;
-constexpr int32_t kMaxDiceModifier = 1000;
+constexpr int32_t kMaxDiceModifier = 1000; // each number term
+constexpr int32_t kMaxDiceTerms = 20;
 
-// COUNT к SIDES [+|- MODIFIER]; COUNT defaults to 1.
-struct TDiceExpression {
-    int32_t Count = 1;
-    int32_t Sides = 6;
-    int32_t Modifier = 0;
+// One term of an expression: COUNT dice of SIDES sides ("2к6"), or a number ("3"), added or taken.
+struct TDiceTerm {
+    bool Negative = false;
+    int32_t Count = 1; // dice; for a number, the number itself
+    int32_t Sides = 0; // 0 for a number
+
+    bool IsNumber() const { return Sides == 0; }
 };
 
-// Reads an expression: "к" or "d" in either case, spaces anywhere. Returns an empty string on
-// success, else what is wrong, in Russian; numbers beyond the limits are refused, never wrapped.
+// TERM { + | - TERM }, with at least one dice term: "2к6+3", "к20", "3к6+2к4-1".
+struct TDiceExpression {
+    std::vector<TDiceTerm> Terms;
+};
+
+// COUNT dice of SIDES sides plus MODIFIER: "2к6+3".
+TDiceExpression DiceExpression(int32_t count, int32_t sides, int32_t modifier = 0);
+
+// Reads an expression: the die letter "к", "d" or "k" in either case, spaces anywhere. Returns an
+// empty string on success, else what is wrong, in Russian; numbers beyond the limits are refused,
+// never wrapped, and the expression is left as it was.
 std::string ParseDiceExpression(std::string_view text, TDiceExpression& expression);
-// The expression in its usual form: "2к6+3", "к20".
+// The expression in its usual form: "2к6+3", "к20", "3к6+2к4-1".
 std::string DiceExpressionText(const TDiceExpression& expression);
 
 // One line of the log: when, which dice, the faces that fell and what follows from them.
@@ -35,7 +47,7 @@ struct TDiceLogEntry {
     std::string Derived;
 };
 
-// Throws the expression's dice, each 1 ... Sides, in order.
+// Throws the expression's dice, each 1 ... Sides, in the order written; the sum adds the numbers.
 TDiceLogEntry RollExpression(const TDiceExpression& expression, const std::string& time,
                              const TRandomSource& random = RandomInt);
 // The dice page's throw of its six dice, with the four derived values.
