@@ -121,5 +121,28 @@ TEST(FileStamps, AChangedFileGetsAnotherStamp) {
     EXPECT_FALSE(StampFile(dir.Path() + "styles").Valid()); // a folder is no file
 }
 
+// Folders list by name, letter case ignored, whatever order the file system keeps them in: lists
+// that keep the folder's order read as their author saw them on Windows.
+TEST_F(FolderListings, EntriesComeByNameIgnoringLetterCase) {
+    for (const char* name :
+         {"Следопыт.character"_cp, "маг.character"_cp, "Рыцарь.character"_cp, "Ёрш.character"_cp,
+          "Zeta.character", "alpha.character", "Воин.character"_cp, "арбалетчик.character"_cp, "readme.txt"})
+        dir.Write(name, "");
+    dir.Write("Бойцы/x.txt"_cp, "");
+    std::vector<std::string> names;
+    for (const DirEntry& entry : ListDirectory(dir.Path()))
+        names.push_back(Cp1251ToUtf8(entry.name));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"alpha.character", "readme.txt", "Zeta.character", "Ёрш.character",
+                                        "арбалетчик.character", "Бойцы", "Воин.character", "маг.character",
+                                        "Рыцарь.character", "Следопыт.character"}));
+    names.clear();
+    for (const DirEntry& entry : ListFilesWithExtension(dir.Path(), ".CHARACTER"))
+        names.push_back(Cp1251ToUtf8(entry.name));
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha.character", "Zeta.character", "Ёрш.character",
+                                               "арбалетчик.character", "Воин.character", "маг.character",
+                                               "Рыцарь.character", "Следопыт.character"}));
+}
+
 } // namespace
 } // namespace ovr

@@ -443,6 +443,28 @@ void ReadListedContentFile(const DirEntry& entry, std::string_view path1251, std
     text = ContentBytesTo1251(std::move(text));
 }
 
+namespace {
+
+// Content is written on Windows, whose folders list their entries by name, letter case ignored:
+// lists that keep the folder's order (the character classes) keep the author's order everywhere.
+void SortAsListedOnWindows(std::vector<DirEntry>& entries) {
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back(UpperCase1251(entries[i].name), i);
+    std::sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first
+                                  : entries[a.second].nativePath < entries[b.second].nativePath;
+    });
+    std::vector<DirEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
+}
+
+} // namespace
+
 std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
     std::vector<DirEntry> entries;
     const std::string native = NativePath(dir1251);
@@ -466,6 +488,7 @@ std::vector<DirEntry> ListDirectory(std::string_view dir1251) {
                            entry->d_type == DT_REG});
     }
     ::closedir(handle);
+    SortAsListedOnWindows(entries);
     return entries;
 }
 

@@ -141,10 +141,11 @@ void ReadListedContentFile(const DirEntry& entry, std::string_view path1251, std
 std::string ForeignNamePath(std::string_view nativeName);
 // The path as a reader sees it: every foreign-name form shown as its 1251 text ("??").
 std::string DisplayPath(std::string_view path1251);
-// The entries of one folder in file-system order, without "." and "..". A missing folder: empty.
+// The entries of one folder by name, letter case ignored (as Windows lists a folder), without "."
+// and "..". A missing folder: empty.
 std::vector<DirEntry> ListDirectory(std::string_view dir1251);
 // Regular files of one folder (not its sub-folders) whose names end with `extension`
-// (".creature"), letter case ignored; file-system order.
+// (".creature"), letter case ignored; in the order of ListDirectory.
 std::vector<DirEntry> ListFilesWithExtension(std::string_view dir1251, std::string_view extension);
 
 // Creates the folder and all missing parents; false on failure.
