@@ -271,14 +271,14 @@ TEST_F(SampleAdventureTest, MovesThatCannotBeMade) {
         Strings moves;
         const char* error;
     } cases[] = {
-        {{"bogus"}, "Cannot read the move \"bogus\""},
-        {{"choice:x"}, "Cannot read the move \"choice:x\""},
-        {{"room:greywater"}, "Cannot read the move \"room:greywater\""},
-        {{"room:nowhere.yard"}, "No module \"nowhere\""},
-        {{"room:greywater.nowhere"}, "No room \"nowhere\" in module \"greywater\""},
-        {{"entrance:greywater.2"}, "No entrance 2 in module \"greywater\""},
-        {{"entrance:greywater.1", "choice:7"}, "No choice 7 on the page"},
-        {{"entrance:greywater.1", "go:gate"}, "No link go:gate in the game text"},
+        {{"bogus"}, "Непонятный ход «bogus»"},
+        {{"choice:x"}, "Непонятный ход «choice:x»"},
+        {{"room:greywater"}, "Непонятный ход «room:greywater»"},
+        {{"room:nowhere.yard"}, "Нет модуля «nowhere»"},
+        {{"room:greywater.nowhere"}, "Нет комнаты «nowhere» в модуле «greywater»"},
+        {{"entrance:greywater.2"}, "Нет входа 2 в модуле «greywater»"},
+        {{"entrance:greywater.1", "choice:7"}, "Нет варианта 7 на странице"},
+        {{"entrance:greywater.1", "go:gate"}, "Нет ссылки go:gate в игровом тексте"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.moves.back());
@@ -302,11 +302,17 @@ TEST_F(SampleAdventureTest, SavedWalksGoOn) {
     EXPECT_EQ(Play({"load:" + file, "choice:0"}).out,
               Play({"entrance:greywater.1", "choice:0", "choice:0"}).out);
 
-    // A file that cannot be read shows its box; the walk goes on with the game it had.
+    // A file that cannot be read or written shows its box; the walk goes on with the game it had,
+    // and ends with status 1 so that a script can tell.
     const Run missing = Play({"entrance:greywater.1", "load:" + file + ".missing", "choice:0"});
-    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "Невозможно загрузить игровую сессию\n");
     EXPECT_EQ(missing.out, Play({"entrance:greywater.1", "choice:0"}).out);
+    const Run unwritable =
+        Play({"entrance:greywater.1", "save:" + file + ".missing/walk.ovsession", "choice:0"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err, "");
+    EXPECT_EQ(unwritable.out, missing.out);
     EXPECT_EQ(Play({"save:"}).status, 2);
 }
 

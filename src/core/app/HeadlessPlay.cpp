@@ -120,6 +120,9 @@ public:
             window_.SelectModule(library_.Modules.front().get(), true);
     }
 
+    // A save: or load: move could not save or load its file.
+    bool FileMoveFailed() const { return fileMoveFailed_; }
+
 private:
     bool MakeMove(const TPlayMove& move) {
         switch (move.kind) {
@@ -140,12 +143,13 @@ private:
         case TPlayMove::Reset:
             engine_.AskAndResetGame();
             return true;
-        // A file that cannot be saved or loaded shows its message box; the walk goes on.
+        // A file that cannot be saved or loaded shows its message box; the walk goes on, and its
+        // exit status tells a script.
         case TPlayMove::Save:
-            engine_.SaveSession(move.name);
+            fileMoveFailed_ |= !engine_.SaveSession(move.name);
             return true;
         case TPlayMove::Load:
-            engine_.LoadSession(move.name);
+            fileMoveFailed_ |= !engine_.LoadSession(move.name);
             return true;
         }
         return false;
@@ -155,7 +159,7 @@ private:
     TModuleInfo* SelectModule(const std::string& ident) {
         TModuleInfo* module = engine_.FindModuleByIdent(ident);
         if (!module) {
-            err_ << "No module \"" << Cp1251ToUtf8(ident) << "\"\n";
+            err_ << "Нет модуля «" << Cp1251ToUtf8(ident) << "»\n";
             return nullptr;
         }
         window_.SelectModule(module, true);
@@ -169,8 +173,8 @@ private:
             return false;
         TRoomInfo* room = module->FindRoom(move.name);
         if (!room) {
-            err_ << "No room \"" << Cp1251ToUtf8(move.name) << "\" in module \"" << Cp1251ToUtf8(move.module)
-                 << "\"\n";
+            err_ << "Нет комнаты «" << Cp1251ToUtf8(move.name) << "» в модуле «" << Cp1251ToUtf8(move.module)
+                 << "»\n";
             return false;
         }
         engine_.EnterListedRoom(room);
@@ -184,7 +188,7 @@ private:
             return false;
         if (move.number < 0 || move.number >= module->EntranceCount() ||
             !module->FindRoom(module->EntranceRoom(move.number))) {
-            err_ << "No entrance " << move.number << " in module \"" << Cp1251ToUtf8(move.module) << "\"\n";
+            err_ << "Нет входа " << move.number << " в модуле «" << Cp1251ToUtf8(move.module) << "»\n";
             return false;
         }
         engine_.EnterEntrance(move.number);
@@ -198,13 +202,13 @@ private:
                 return true;
             }
         }
-        err_ << "No choice " << tag << " on the page\n";
+        err_ << "Нет варианта " << tag << " на странице\n";
         return false;
     }
 
     bool ClickGoLink(const std::string& target) {
         if (window_.Page.Html.find("HREF=\"go:" + target + "\"") == std::string::npos) {
-            err_ << "No link go:" << Cp1251ToUtf8(target) << " in the game text\n";
+            err_ << "Нет ссылки go:" << Cp1251ToUtf8(target) << " в игровом тексте\n";
             return false;
         }
         engine_.GameTextLinkClicked("go:" + target);
@@ -216,6 +220,7 @@ private:
     std::ostream& err_;
     THeadlessPlayWindow window_;
     TPlayEngine engine_;
+    bool fileMoveFailed_ = false;
 };
 
 // The queue of the loading threads while the play mode runs.
@@ -234,7 +239,8 @@ private:
     std::shared_ptr<TPumpedQueue> own_;
 };
 
-// Start-up, the moves and the page printed; 0, or 2 for a move the page does not offer.
+// Start-up, the moves and the page printed; 0, 1 when a file of a save: or load: move could not be
+// saved or loaded, or 2 for a move the page does not offer.
 int PlayMoves(TContentLibrary& library, TPumpedQueue& queue, const std::vector<TPlayMove>& moves,
               std::ostream& out, std::ostream& err) {
     TStartupObserver quiet;
@@ -250,6 +256,8 @@ int PlayMoves(TContentLibrary& library, TPumpedQueue& queue, const std::vector<T
     }
     if (status == 0)
         session.Print(out);
+    if (status == 0 && session.FileMoveFailed())
+        status = 1;
     session.FinishLoadings();
     return status;
 }
@@ -305,9 +313,9 @@ bool ParsePlayMove(const std::string& text, TPlayMove& move, std::string& error)
         if (SplitModuleName(text.substr(9), move.module, number) && ParseNumber(number, move.number))
             return true;
     }
-    error = "Cannot read the move \"" + Cp1251ToUtf8(text) +
-            "\" (room:MODULE.ROOM, entrance:MODULE.N, choice:N, go:TARGET, back, forward, reset, "
-            "save:FILE, load:FILE)";
+    error = "Непонятный ход «" + Cp1251ToUtf8(text) +
+            "» (room:МОДУЛЬ.КОМНАТА, entrance:МОДУЛЬ.N, choice:N, go:ЦЕЛЬ, back, forward, reset, "
+            "save:ФАЙЛ, load:ФАЙЛ)";
     return false;
 }
 
