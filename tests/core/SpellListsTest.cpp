@@ -156,8 +156,10 @@ TEST(SpellCountsHeader, SixBoxesForALevelOneForTheExtendedSpells) {
 }
 
 TEST(SpellLink, NameInAnyCaseOrIdExactly) {
-    const TSpellList spells = MakeSpells({{"Огненный шар"_cp, 5, false, kFire, 3, "fireball"}});
+    const TSpellList spells =
+        MakeSpells({{"Огненный шар"_cp, 5, false, kFire, 3, "fireball"}, {"Искра"_cp, 1, false, kFire, 3}});
     const TSpellInfo& spell = *spells[0];
+    EXPECT_FALSE(SpellMatchesTarget(*spells[1], "")); // a spell without an id is not named by an empty link
     struct Case {
         const char* target;
         bool matches;

@@ -1,5 +1,6 @@
 #include "SpellLists.h"
 
+#include "ListRules.h"
 #include "text/Collation.h"
 #include "text/Cp1251.h"
 #include "text/TextTools.h"
@@ -74,7 +75,7 @@ std::vector<TCountsBox> CountsHeaderBoxes(const TSpellLevelCounts& counts, int32
 }
 
 bool SpellMatchesTarget(const TSpellInfo& spell, const std::string& target) {
-    return UpperCase1251(spell.Name) == UpperCase1251(target) || spell.Id == target;
+    return IsNamedBy(spell, target); // the rule of every link: an empty link names no spell
 }
 
 bool TSpellSheetFilter::LowerMaxLevel() {
