@@ -123,8 +123,8 @@ private slots:
         QCOMPARE(SelectedId(), QStringLiteral("index"));
         QCOMPARE(ShownPage(), QStringLiteral("index.html"));
         QCOMPARE(Form->CurrentPage(), static_cast<int>(kBookPage));
-        // The blank page came first, so there is a way back and none forward.
-        QVERIFY(BackEnabled());
+        // The first page has nothing before it: the blank page is no step of the history.
+        QVERIFY(!BackEnabled());
         QVERIFY(!ForwardEnabled());
     }
 
@@ -157,12 +157,21 @@ private slots:
         QTest::mouseClick(Book->SpeedButton16, Qt::LeftButton);
         QCOMPARE(ShownPage(), QStringLiteral("combat.html"));
         QVERIFY(!ForwardEnabled());
-        // Back to the blank page that start-up showed first: no entry is selected then.
+        // Back to the first page start-up showed, and no further.
         for (int i = 0; i < 3; ++i)
             QTest::mouseClick(Book->SpeedButton15, Qt::LeftButton);
-        QCOMPARE(ShownPage(), QStringLiteral("rbBlank.html"));
+        QCOMPARE(ShownPage(), QStringLiteral("index.html"));
         QVERIFY(!BackEnabled());
-        QCOMPARE(SelectedId(), QStringLiteral("<none>"));
+        QCOMPARE(SelectedId(), QStringLiteral("index"));
+
+        // A menu entry without a page of its own shows the blank page outside the history: Back
+        // returns to the page shown before it.
+        ClickNode("combat");
+        ClickNode("rules");
+        QVERIFY(BackEnabled());
+        QTest::mouseClick(Book->SpeedButton15, Qt::LeftButton);
+        QCOMPARE(ShownPage(), QStringLiteral("combat.html"));
+        QVERIFY(!ForwardEnabled());
     }
 
     void linksBetweenPagesMoveTheTreeSelection() {
@@ -205,9 +214,10 @@ private slots:
                            BookDir() + "\">" + "Глубже"_cp + "</a></p>" +
                            "<p style=\"padding-left: 24px;\">Открыть документ: <a href=\"doc:"_cp + docs +
                            "table.txt\">" + "Таблица"_cp + "</a></p></body></html>"));
-        // The blank page went into the history under the generated page.
+        // The blank page under the generated page is no step of the history: it still ends at the
+        // page shown before.
         QCOMPARE(ToQString(Viewer().HistoryFile(Viewer().HistoryIndex())),
-                 ToQString(BookDir() + "rbBlank.html"));
+                 ToQString(BookDir() + "index.html"));
         QCOMPARE(SelectedId(), QStringLiteral("rules"));
 
         // A link of the generated page loads the child's page and selects it.

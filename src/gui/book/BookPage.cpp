@@ -264,7 +264,7 @@ void TBookPage::ShowBookEntry(const std::string& id, bool switchPage) {
 
 void TBookPage::ShowBlankPage() {
     FrameViewer1->SetServerRoot(RulesBookDir());
-    if (!FrameViewer1->LoadFromFile(ResolvePath(RulesBookDir(), kBlankBookPage)))
+    if (!FrameViewer1->ShowOutsideHistory(ResolvePath(RulesBookDir(), kBlankBookPage)))
         FrameViewer1->Clear();
 }
 

@@ -549,8 +549,9 @@ bool TFrameViewer::LoadFromFile(const std::string& path1251) {
     const int leaving = Position();
     if (!ShowFile(path1251))
         return false;
-    if (HistoryIndex_ >= 0)
+    if (HistoryIndex_ >= 0 && !outsideHistory_)
         History_[static_cast<size_t>(HistoryIndex_)].Position = leaving;
+    outsideHistory_ = false;
     History_.resize(static_cast<size_t>(HistoryIndex_ + 1));
     History_.push_back({path1251, Position()});
     if (History_.size() > static_cast<size_t>(kMaxHistory))
@@ -561,11 +562,25 @@ bool TFrameViewer::LoadFromFile(const std::string& path1251) {
     return true;
 }
 
+bool TFrameViewer::ShowOutsideHistory(const std::string& path1251) {
+    const int leaving = Position();
+    if (!ShowFile(path1251))
+        return false;
+    if (HistoryIndex_ >= 0 && !outsideHistory_)
+        History_[static_cast<size_t>(HistoryIndex_)].Position = leaving;
+    outsideHistory_ = true;
+    emit HistoryChange();
+    emit LoadFinished();
+    return true;
+}
+
 void TFrameViewer::GoTo(int index) {
-    if (index < 0 || index >= static_cast<int>(History_.size()) || index == HistoryIndex_)
+    if (index < 0 || index >= static_cast<int>(History_.size()) ||
+        (index == HistoryIndex_ && !outsideHistory_))
         return;
-    if (HistoryIndex_ >= 0)
+    if (HistoryIndex_ >= 0 && !outsideHistory_)
         History_[static_cast<size_t>(HistoryIndex_)].Position = Position();
+    outsideHistory_ = false;
     HistoryIndex_ = index;
     const THistoryEntry& entry = History_[static_cast<size_t>(index)];
     if (ShowFile(entry.File))
@@ -577,7 +592,7 @@ void TFrameViewer::GoTo(int index) {
 }
 
 void TFrameViewer::GoBack() {
-    GoTo(HistoryIndex_ - 1);
+    GoTo(outsideHistory_ ? HistoryIndex_ : HistoryIndex_ - 1);
 }
 
 void TFrameViewer::GoForward() {
@@ -588,6 +603,7 @@ void TFrameViewer::ClearAll() {
     Clear();
     History_.clear();
     HistoryIndex_ = -1;
+    outsideHistory_ = false;
     emit HistoryChange();
 }
 

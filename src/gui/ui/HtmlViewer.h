@@ -151,10 +151,13 @@ public:
     // the entries ahead of the current one are dropped. False when the file cannot be read:
     // nothing changes then.
     bool LoadFromFile(const std::string& path1251);
+    // Shows a file that is no step of the history (a blank page): Back returns to the page shown
+    // before it, Forward goes on from there. False when the file cannot be read.
+    bool ShowOutsideHistory(const std::string& path1251);
     // The viewer HTML text goes into (this viewer: pages have no frames here).
     THtmlViewer& ActiveViewer() { return *this; }
 
-    bool CanGoBack() const { return HistoryIndex_ > 0; }
+    bool CanGoBack() const { return HistoryIndex_ > (outsideHistory_ ? -1 : 0); }
     bool CanGoForward() const { return HistoryIndex_ + 1 < static_cast<int>(History_.size()); }
     void GoBack();
     void GoForward();
@@ -184,6 +187,7 @@ private:
 
     std::vector<THistoryEntry> History_;
     int HistoryIndex_ = -1;
+    bool outsideHistory_ = false; // the page shown is not History_[HistoryIndex_]
 };
 
 } // namespace ovr
