@@ -260,6 +260,10 @@ private slots:
             QCOMPARE(Form->CurrentPage(), int(kBookPage));
             QCOMPARE(SelectedBookId(*Form->BookPage()), c.entry);
         }
+        // The help buttons are plain buttons: the key is the page's, and no menu drops from them.
+        for (QToolButton* help :
+             {Form->CharactersPage()->SpeedButton13, Form->SpellLevelsPage()->SpeedButton19})
+            QVERIFY2(help->actions().isEmpty() && help->menu() == nullptr, qPrintable(help->objectName()));
         // A page without help stays.
         Form->SetPage(kDicePage);
         Press(Focused(), Qt::Key_F1);

@@ -123,7 +123,7 @@ void TCharactersPage::CreateControls() {
     SpeedButton12->setToolTip(QStringLiteral("Сбросить параметры и показать всех персонажей"));
     SpeedButton13 = makeButton(QStringLiteral("Справка"), QStringLiteral("SpeedButton13"), TPageGlyph::Help);
     SpeedButton13->setToolTip(QStringLiteral("Параметры персонажа в книге правил"));
-    AddButtonShortcut(SpeedButton13, QKeySequence(Qt::Key_F1));
+    AddButtonShortcut(SpeedButton13, QKeySequence(Qt::Key_F1), this); // the page's key, not the button's menu
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(3);
     buttons->addWidget(SpeedButton11);

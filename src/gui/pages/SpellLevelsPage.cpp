@@ -131,7 +131,7 @@ void TSpellLevelsPage::CreateControls() {
     SpeedButton19 = MakePageButton(levels, QStringLiteral("Справка"), PageGlyph(TPageGlyph::Help));
     SpeedButton33 = MakePageButton(levels, QStringLiteral("Подбор"), PageGlyph(TPageGlyph::Filter));
     SpeedButton19->setToolTip(QStringLiteral("Магия в книге правил"));
-    AddButtonShortcut(SpeedButton19, QKeySequence(Qt::Key_F1));
+    AddButtonShortcut(SpeedButton19, QKeySequence(Qt::Key_F1), this); // the page's key, not the button's menu
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(2, 2, 2, 2);
     buttons->setSpacing(2);

@@ -65,7 +65,7 @@ void AddWindowShortcut(QWidget* scope, const QKeySequence& keys, std::function<v
 }
 
 void AddButtonShortcut(QAbstractButton* button, const QKeySequence& keys, QWidget* scope) {
-    AddWindowShortcut(scope != nullptr ? scope : button, keys, [button] { button->click(); });
+    AddWindowShortcut(scope, keys, [button] { button->click(); });
     button->setToolTip(HintWithKeys(button->toolTip(), keys));
 }
 

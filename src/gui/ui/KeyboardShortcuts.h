@@ -15,9 +15,9 @@ class THtmlViewer;
 
 // "hint (keys)", the keys as the desktop writes them.
 QString HintWithKeys(const QString& hint, const QKeySequence& keys);
-// The keys click the button while `scope` (the button itself when null) is on screen in the
-// active window; its tooltip names them.
-void AddButtonShortcut(QAbstractButton* button, const QKeySequence& keys, QWidget* scope = nullptr);
+// The keys click the button while `scope` (the page or window, never the button: a tool button
+// offers its actions as a drop-down menu) is on screen in the active window; its tooltip names them.
+void AddButtonShortcut(QAbstractButton* button, const QKeySequence& keys, QWidget* scope);
 // The keys run `action` while `scope` is on screen in the active window.
 void AddWindowShortcut(QWidget* scope, const QKeySequence& keys, std::function<void()> action);
 // Escape closes the window.
