@@ -21,7 +21,8 @@
 namespace ovr {
 
 namespace {
-constexpr int32_t kFarAway = 1 << 24; // pixels: beyond any picture
+constexpr int32_t kFarAway = 1 << 24;                // pixels: beyond any picture
+constexpr int kHintShownForMs = 24 * 60 * 60 * 1000; // as long as the mouse stays
 } // namespace
 
 // Draws the picture, centred when it is smaller than the box, and reports the mouse.
@@ -177,14 +178,16 @@ void TMapView::HitTestHints(int x, int y) {
 }
 
 void TMapView::ShowMapHint(const QString& text, const QRect& rect) {
-    if (HintShown_ && HintRect_ == rect)
+    if (HintShown_ && HintRect_ == rect && QToolTip::isVisible())
         return; // the tooltip stays while the mouse moves inside one area
     HideMapHint();
     HintRect_ = rect;
     HintText_ = text;
     HintShown_ = true;
     const QRect visible = rect.intersected(PaintBox2->rect());
-    QToolTip::showText(PaintBox2->mapToGlobal(visible.center()), PlainTip(text), PaintBox2, rect);
+    // No time limit: the hint stays as long as the mouse is inside its area.
+    QToolTip::showText(PaintBox2->mapToGlobal(visible.center()), PlainTip(text), PaintBox2, rect,
+                       kHintShownForMs);
 }
 
 void TMapView::HideMapHint() {
