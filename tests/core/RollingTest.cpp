@@ -137,21 +137,39 @@ TEST(Dice, ThrowsStayWithinTheirRanges) {
     EXPECT_EQ(zs, (std::set<int32_t>{0, 6, 12}));
 }
 
-TEST(TypedParams, TextIsReadLikeAtol) {
-    struct Case {
+TEST(TypedParams, OnlyAWholeNumberInRangeIsAValue) {
+    const struct {
         const char* text;
-        int64_t number;
-        bool valid;
+        int32_t value; // 0: refused with the message
     } cases[] = {
-        {"12", 12, true},     {"  7x", 7, true},  {"+9", 9, true},
-        {"-5", -5, false},    {"3", 3, true},     {"18", 18, true},
-        {"2", 2, false},      {"19", 19, false},  {"abc", 0, false},
-        {"", 0, false},       {" - 4", 0, false}, {"1 2", 1, false},
-        {"\t\n15", 15, true}, {"0012", 12, true}, {"99999999999999999999999", INT64_MAX, false},
+        {"12", 12},
+        {"3", 3},
+        {"18", 18},
+        {"\t 15 ", 15},
+        {"0012", 12},
+        {"2", 0},
+        {"19", 0},
+        {"25", 0},
+        {"-5", 0},
+        {"+9", 0},
+        {"  7x", 0},
+        {"abc", 0},
+        {"", 0},
+        {"   ", 0},
+        {"1 2", 0},
+        {"1.5", 0},
+        {"99999999999999999999999", 0},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TypedNumber(c.text), c.number) << '"' << c.text << '"';
-        EXPECT_EQ(IsParamValue(TypedNumber(c.text)), c.valid) << '"' << c.text << '"';
+    for (const auto& c : cases) {
+        int32_t value = -1;
+        const std::string message = ReadTypedParam(c.text, value);
+        if (c.value != 0) {
+            EXPECT_EQ(message, "") << '"' << c.text << '"';
+            EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+        } else {
+            EXPECT_EQ(Cp1251ToUtf8(message), "Введите целое число от 3 до 18") << '"' << c.text << '"';
+            EXPECT_EQ(value, -1) << '"' << c.text << '"';
+        }
     }
 }
 

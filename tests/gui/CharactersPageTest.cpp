@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace ovr {
 
@@ -113,9 +114,19 @@ private slots:
             QVERIFY(Page->ParamBtn[static_cast<size_t>(i)]->isHidden());
         }
         QVERIFY(Page->SpeedButton11->isEnabled());
-        // A set value is fixed: its label opens no edit.
+        // A rolled value can be typed again: its edit opens with the value selected, and Escape
+        // leaves it as it was.
+        const QString rolled = QString::number(Page->Params[2]);
         ClickValue(2);
+        QVERIFY(EditOpen());
+        QCOMPARE(Page->ParamEdit->selectedText(), rolled);
+        QTest::keyClicks(Page->ParamEdit, QStringLiteral("17"));
+        QTest::keyClick(Page->ParamEdit, Qt::Key_Escape);
         QVERIFY(!EditOpen());
+        QCOMPARE(Page->ValueLabels[2]->text(), rolled);
+        TypeParam(2, QStringLiteral("17"));
+        QCOMPARE(Page->Params[2], 17);
+        QCOMPARE(Page->ValueLabels[2]->text(), QStringLiteral("17"));
     }
 
     void rollingCancelsAnEditOnTheSameParameter() {
@@ -133,10 +144,8 @@ private slots:
             int32_t value; // 0: stays unset
         } cases[] = {
             {QStringLiteral("12"), Qt::Key_Return, 12}, {QStringLiteral("3"), Qt::Key_Enter, 3},
-            {QStringLiteral("18"), Qt::Key_Return, 18}, {QStringLiteral("2"), Qt::Key_Return, 0},
-            {QStringLiteral("19"), Qt::Key_Return, 0},  {QStringLiteral("abc"), Qt::Key_Return, 0},
-            {QStringLiteral(" 7x"), Qt::Key_Return, 7}, {QStringLiteral("-5"), Qt::Key_Return, 0},
-            {QStringLiteral("15"), Qt::Key_Escape, 0}, // Escape drops what was typed
+            {QStringLiteral("18"), Qt::Key_Return, 18}, {QStringLiteral(" 9 "), Qt::Key_Return, 9},
+            {QStringLiteral(""), Qt::Key_Return, 0},    {QStringLiteral("15"), Qt::Key_Escape, 0},
         };
         for (const Case& c : cases) {
             Page->SpeedButton12->click();
@@ -150,6 +159,32 @@ private slots:
                 QVERIFY(Page->ParamBtn[1]->isHidden());
             }
         }
+    }
+
+    // A text that is no value says so beside the edit, which stays open for another try; Escape
+    // then restores what the parameter had.
+    void aTypedTextThatIsNoValueSaysSo() {
+        TypeParam(1, QStringLiteral("11"));
+        for (const QString& typed : {QStringLiteral("25"), QStringLiteral("2"), QStringLiteral("abc"),
+                                     QStringLiteral(" 7x"), QStringLiteral("-5")}) {
+            QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
+            TypeParam(1, typed);
+            QVERIFY2(EditOpen(), qPrintable(typed));
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), QStringLiteral("Введите целое число от 3 до 18"));
+            QCOMPARE(Page->ParamEdit->selectedText(), typed);
+            QCOMPARE(Page->Params[1], 11);
+            QTest::keyClick(Page->ParamEdit, Qt::Key_Escape);
+            QVERIFY(!EditOpen());
+            QCOMPARE(Page->ValueLabels[1]->text(), QStringLiteral("11"));
+        }
+        // Typed over the selection, a good value is taken at once.
+        TypeParam(1, QStringLiteral("25"));
+        QTest::keyClicks(Page->ParamEdit, QStringLiteral("14"));
+        QTest::keyClick(Page->ParamEdit, Qt::Key_Return);
+        QVERIFY(!EditOpen());
+        QCOMPARE(Page->Params[1], 14);
     }
 
     void editSitsOverTheValueLabel() {
@@ -171,10 +206,13 @@ private slots:
         QVERIFY(EditOpen());
         QCOMPARE(Page->ParamEditTag(), 0);
         QCOMPARE(Page->ParamEdit->geometry().top(), 3);
-        // Down skips the set parameter 2; a value out of range is dropped on the way.
+        // A value out of range keeps the edit where it is; cleared, Down skips the set parameter 2.
         QTest::keyClicks(Page->ParamEdit, QStringLiteral("40"));
         QTest::keyClick(Page->ParamEdit, Qt::Key_Down);
+        QCOMPARE(Page->ParamEditTag(), 0);
         ExpectUnset(0);
+        Page->ParamEdit->clear();
+        QTest::keyClick(Page->ParamEdit, Qt::Key_Down);
         QCOMPARE(Page->ParamEditTag(), 1);
         QTest::keyClick(Page->ParamEdit, Qt::Key_Down);
         QCOMPARE(Page->ParamEditTag(), 3);
@@ -199,13 +237,21 @@ private slots:
         QVERIFY(Page->SpeedButton11->isEnabled());
     }
 
-    void clickingASetValueOnlyFinishesTheOpenEdit() {
+    void clickingAnotherValueTakesTheTypedTextAndMovesTheEdit() {
         TypeParam(0, QStringLiteral("13"));
         ClickValue(2);
         QTest::keyClicks(Page->ParamEdit, QStringLiteral("11"));
-        ClickValue(0);
+        ClickValue(0); // a set value: its edit opens with it
         QCOMPARE(Page->Params[2], 11);
-        QVERIFY(!EditOpen());
+        QVERIFY(EditOpen());
+        QCOMPARE(Page->ParamEditTag(), 0);
+        QCOMPARE(Page->ParamEdit->selectedText(), QStringLiteral("13"));
+        // A text that is no value keeps the edit where it is.
+        QTest::keyClicks(Page->ParamEdit, QStringLiteral("x"));
+        ClickValue(4);
+        QCOMPARE(Page->ParamEditTag(), 0);
+        QCOMPARE(Page->Params[0], 13);
+        QTest::keyClick(Page->ParamEdit, Qt::Key_Escape);
         // Clicking another unset value takes the typed text and moves the edit there.
         ClickValue(4);
         QTest::keyClicks(Page->ParamEdit, QStringLiteral("8"));

@@ -1,5 +1,7 @@
 #include "Rolling.h"
 
+#include "text/Cp1251.h"
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -78,20 +80,24 @@ TDiceThrow ThrowDice(const TRandomSource& random) {
     return dice;
 }
 
-int64_t TypedNumber(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsAtolSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    constexpr int64_t kLimit = std::numeric_limits<int64_t>::max();
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const int digit = text[i] - '0';
-        value = value > (kLimit - digit) / 10 ? kLimit : value * 10 + digit;
-    }
-    return negative ? -value : value;
+std::string ReadTypedParam(std::string_view text, int32_t& value) {
+    size_t first = 0, last = text.size();
+    while (first < last && IsAtolSpace(text[first]))
+        ++first;
+    while (last > first && IsAtolSpace(text[last - 1]))
+        --last;
+    const std::string_view digits = text.substr(first, last - first);
+    const bool isNumber =
+        !digits.empty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    int64_t number = 0;
+    for (const char c : isNumber ? digits : std::string_view())
+        number = number * 10 + (c - '0');
+    if (!isNumber || !IsParamValue(number))
+        return "Введите целое число от "_cp + std::to_string(kMinParamValue) + " до "_cp +
+               std::to_string(kMaxParamValue);
+    value = static_cast<int32_t>(number);
+    return {};
 }
 
 bool AnyParamUnset(const TParamValues& params) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,10 +50,9 @@ inline bool IsParamValue(int64_t value) {
     return value >= kMinParamValue && value <= kMaxParamValue;
 }
 
-// The number a typed text stands for, read the way atol reads it: leading white space, an
-// optional sign, then digits up to the first other character; 0 without digits. Values beyond the
-// 64-bit range saturate.
-int64_t TypedNumber(std::string_view text);
+// A typed parameter value: a whole number from 3 to 18, blanks around it allowed. Returns an empty
+// string and sets `value` when the text is one, else the message that says what to type (1251).
+std::string ReadTypedParam(std::string_view text, int32_t& value);
 
 bool AnyParamUnset(const TParamValues& params);
 // The first unset parameter stepping forward (or backward) from `start`, wrapping around; `start`

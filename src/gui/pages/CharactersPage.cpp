@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QStringList>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -209,9 +210,10 @@ void TCharactersPage::ResetParams() {
     FillCharacterList();
 }
 
+// Any parameter can be typed, a set one again: the edit opens with its value selected.
 void TCharactersPage::OpenParamEdit(int index) {
     HideParamEdit();
-    if (index < 0 || index >= kParamCount || Params[static_cast<size_t>(index)] != kUnsetParam)
+    if (index < 0 || index >= kParamCount)
         return;
     if (ParamEdit == nullptr) {
         ParamEdit = new TSizableEdit(Panel12);
@@ -219,7 +221,9 @@ void TCharactersPage::OpenParamEdit(int index) {
         ParamEdit->setMaxLength(6);
         ParamEdit->installEventFilter(this);
     }
-    ParamEdit->clear();
+    const int32_t value = Params[static_cast<size_t>(index)];
+    ParamEdit->setText(value == kUnsetParam ? QString() : QString::number(value));
+    ParamEdit->selectAll();
     ParamEdit->setGeometry(kValueLeft - 2, index * kRowStep + 3, 32, 20);
     ParamEditTag_ = index;
     ParamEdit->show();
@@ -227,25 +231,39 @@ void TCharactersPage::OpenParamEdit(int index) {
     ParamEdit->setFocus();
 }
 
+// Takes the typed value. Nothing typed closes the edit as it was; a text that is no value says so
+// beside the edit, which stays open with the text selected: false then.
 bool TCharactersPage::CommitParamEdit() {
     if (ParamEdit == nullptr || ParamEdit->isHidden())
         return true;
-    const int64_t number = TypedNumber(FromQString(ParamEdit->text()));
-    ParamEdit->setText(QString::number(number));
-    if (IsParamValue(number))
-        SetParam(ParamEditTag_, static_cast<int32_t>(number));
-    ParamEdit->hide();
+    if (ParamEdit->text().trimmed().isEmpty()) {
+        HideParamEdit();
+        return true;
+    }
+    int32_t value = kUnsetParam;
+    const std::string message = ReadTypedParam(FromQString(ParamEdit->text()), value);
+    if (!message.empty()) {
+        ParamEdit->selectAll();
+        ParamEdit->setFocus();
+        QToolTip::showText(ParamEdit->mapToGlobal(QPoint(0, ParamEdit->height())), ToQString(message),
+                           ParamEdit);
+        return false;
+    }
+    SetParam(ParamEditTag_, value);
+    HideParamEdit();
     return true;
 }
 
 void TCharactersPage::HideParamEdit() {
-    if (ParamEdit != nullptr)
+    if (ParamEdit != nullptr && !ParamEdit->isHidden()) {
         ParamEdit->hide();
+        QToolTip::hideText();
+    }
 }
 
 void TCharactersPage::Label18Click(int index) {
-    CommitParamEdit();
-    OpenParamEdit(index);
+    if (CommitParamEdit())
+        OpenParamEdit(index);
 }
 
 void TCharactersPage::Label18MouseEnter(int index) {
@@ -269,7 +287,7 @@ bool TCharactersPage::ParamEditKeyDown(int key) {
     case Qt::Key_Enter:
         CommitParamEdit();
         return true;
-    case Qt::Key_Escape:
+    case Qt::Key_Escape: // the value stays as it was
         HideParamEdit();
         return true;
     case Qt::Key_Down:
@@ -277,10 +295,8 @@ bool TCharactersPage::ParamEditKeyDown(int key) {
         // Worked out before the commit: when the current parameter is the only unset one, the
         // commit sets it and no edit opens.
         const int next = key == Qt::Key_Down ? NextUnsetParam(current) : PrevUnsetParam(current);
-        if (next != -1) {
-            CommitParamEdit();
+        if (CommitParamEdit() && next != -1 && next != current)
             OpenParamEdit(next);
-        }
         return true;
     }
     default:
