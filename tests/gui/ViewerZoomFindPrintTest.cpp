@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -387,6 +388,28 @@ private slots:
         chosen.clear(); // "Отмена"
         Viewer->SavePageAsPdf();
         QCOMPARE(boxes.Boxes.size(), size_t(1));
+    }
+
+    // Content pages carry no <title>: the file is named after the page's heading, offered in the
+    // documents folder, and the PDF carries that title.
+    void pdfOfAPageWithoutATitleTakesItsHeading() {
+        Viewer->LoadFromString(
+            "<html><head><title></title></head><body><p><img src=\"pic.png\"></p>"
+            "<div class=\"hdr1\">Гоблин: вожак</div><p>Мелкий и злой.</p></body></html>"_cp,
+            Folder->Location1251());
+        QTemporaryDir out;
+        TFileDialog offered(TFileDialog::TKind::Open);
+        const QString chosen = out.filePath(QStringLiteral("вожак.pdf"));
+        SetFileDialogInterceptor([&](const TFileDialog& dialog) {
+            offered = dialog;
+            return chosen;
+        });
+        Viewer->SavePageAsPdf();
+        QCOMPARE(offered.FileName, QStringLiteral("Гоблин вожак.pdf"));
+        QCOMPARE(offered.InitialDir, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const QString info = RunTool(QStringLiteral("pdfinfo"), {chosen});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Гоблин: вожак\n"))),
+                 qPrintable(info));
     }
 
     void aLongPageFillsSeveralPages() {

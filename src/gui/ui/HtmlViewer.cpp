@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -398,8 +399,13 @@ void THtmlViewer::PlaceFindBar() {
     }
 }
 
+// The page's own title: its <title>, else its first line of text (a card's or a room's heading),
+// else the window's caption.
 QString THtmlViewer::PrintTitle() const {
-    const QString title = documentTitle().trimmed();
+    constexpr int kLongestTitle = 80;
+    QString title = documentTitle().trimmed();
+    for (QTextBlock block = document()->begin(); title.isEmpty() && block.isValid(); block = block.next())
+        title = block.text().remove(QChar::ObjectReplacementCharacter).simplified().left(kLongestTitle);
     return title.isEmpty() ? window()->windowTitle() : title;
 }
 
