@@ -52,6 +52,9 @@ void WriteContent(const TInstallation& installation) {
                        "[НАЗВАНИЕ]\nЗал гоблинов\n[ТЕКСТ]\nЗдесь пируют гоблины у костра.\n"_cp);
     installation.Write("Modules/cave/torch.ITEM",
                        "[НАЗВАНИЕ]\nФакел\n[ОПИСАНИЕ]\nСмоляной факел, им светят гоблины.\n"_cp);
+    for (int i = 1; i <= 13; ++i) // more of one kind than a group lists at first
+        installation.Write("Creatures/Кобольд "_cp + std::to_string(i) + ".creature",
+                           "[ОПИСАНИЕ]\nМелкий и трусливый.\n"_cp);
     // Two vaults with a treasury each: at most one of them loads at start.
     for (const char* vault : {"north", "south"}) {
         installation.Write("Modules/" + std::string(vault) + "/" + vault + ".module",
@@ -128,6 +131,30 @@ private slots:
         for (QWidget* window : QApplication::topLevelWidgets())
             if (qobject_cast<TovrViewCreatureForm*>(window) != nullptr)
                 delete window;
+        QTest::keyClick(Box->SearchEdit, Qt::Key_Escape);
+    }
+
+    // A group lists ten at first; its last row lists the others, reached by the keys as well.
+    void aLongGroupListsAllItsResultsOnRequest() {
+        Type(QStringLiteral("кобольд"));
+        QStringList rows = Rows();
+        QCOMPARE(rows.size(), 12);
+        QCOMPARE(rows.first(), QStringLiteral("Существа (13)"));
+        QCOMPARE(rows.last(), QStringLiteral("Показать ещё 3…"));
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(Box->SearchEdit, Qt::Key_Down);
+        QCOMPARE(Box->ResultList->currentIndex().row(), 11);
+        QTest::keyClick(Box->SearchEdit, Qt::Key_Return);
+        QVERIFY(Box->ResultsShown());
+        rows = Rows();
+        QCOMPARE(rows.size(), 14);
+        QVERIFY(!rows.contains(QStringLiteral("Показать ещё 3…")));
+        QCOMPARE(Box->ResultList->currentIndex().row(), 11); // the first of those listed now
+        // Another query lists a few again.
+        test::TypeText(Box->SearchEdit, QStringLiteral(" 1"));
+        QCOMPARE(Rows(), (QStringList{QStringLiteral("Существа (5)"), QStringLiteral("Кобольд 1"),
+                                      QStringLiteral("Кобольд 10"), QStringLiteral("Кобольд 11"),
+                                      QStringLiteral("Кобольд 12"), QStringLiteral("Кобольд 13")}));
         QTest::keyClick(Box->SearchEdit, Qt::Key_Escape);
     }
 

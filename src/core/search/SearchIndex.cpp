@@ -208,9 +208,17 @@ std::shared_ptr<const TSearchIndex::TSegments> TSearchIndex::Segments() const {
 }
 
 TSearchResults TSearchIndex::Find(std::string_view query1251, int perKind, TExcerpts excerpts) const {
+    std::array<int, kSearchKindCount> limits;
+    limits.fill(perKind);
+    return Find(query1251, limits, excerpts);
+}
+
+TSearchResults TSearchIndex::Find(std::string_view query1251,
+                                  const std::array<int, kSearchKindCount>& perKind,
+                                  TExcerpts excerpts) const {
     TSearchResults results;
     const std::vector<std::string> words = SearchQueryWords(query1251);
-    if (words.empty() || perKind <= 0)
+    if (words.empty())
         return results;
     const std::shared_ptr<const TSegments> segments = Segments();
     const std::string wholeQuery = JoinWords(words);
@@ -227,7 +235,7 @@ TSearchResults TSearchIndex::Find(std::string_view query1251, int perKind, TExce
     for (size_t kind = 0; kind < byKind.size(); ++kind) {
         std::vector<TCandidate>& candidates = byKind[kind];
         results.Totals[kind] = static_cast<int>(candidates.size());
-        const auto listed = std::min(candidates.size(), static_cast<size_t>(perKind));
+        const auto listed = std::min(candidates.size(), static_cast<size_t>(std::max(perKind[kind], 0)));
         std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(listed),
                           candidates.end(), Better);
         for (size_t i = 0; i < listed; ++i)

@@ -77,6 +77,9 @@ public:
 
     // At most `perKind` results of each kind.
     TSearchResults Find(std::string_view query1251, int perKind, TExcerpts excerpts = TExcerpts::Now) const;
+    // At most perKind[kind] results of each kind.
+    TSearchResults Find(std::string_view query1251, const std::array<int, kSearchKindCount>& perKind,
+                        TExcerpts excerpts = TExcerpts::Now) const;
 
     size_t DocumentCount() const;
     // No batch is queued or being indexed.

@@ -12,6 +12,7 @@
 #include <QListView>
 
 #include <algorithm>
+#include <limits>
 
 namespace ovr {
 namespace {
@@ -43,7 +44,10 @@ TSearchBox::TSearchBox(QWidget* parent) : QWidget(parent), Results(new TSearchRe
     FindAction->setShortcutContext(Qt::WindowShortcut);
     addAction(FindAction);
     connect(FindAction, &QAction::triggered, this, &TSearchBox::Activate);
-    connect(SearchEdit, &QLineEdit::textChanged, this, &TSearchBox::Search);
+    connect(SearchEdit, &QLineEdit::textChanged, this, [this] {
+        listAll_.fill(false); // a new query lists a few of each kind again
+        Search();
+    });
 }
 
 TSearchBox::~TSearchBox() {
@@ -97,8 +101,11 @@ void TSearchBox::Search() {
     }
     TSearchResults results;
     const std::string query1251 = FromQString(query);
+    std::array<int, kSearchKindCount> limits;
+    for (size_t kind = 0; kind < limits.size(); ++kind)
+        limits[kind] = listAll_[kind] ? std::numeric_limits<int>::max() : kResultsPerKind;
     if (index_ != nullptr)
-        results = index_->Find(query1251, kResultsPerKind, TExcerpts::Later);
+        results = index_->Find(query1251, limits, TExcerpts::Later);
     FillExcerptsLater(results, query1251);
     const bool reading = index_ == nullptr || !index_->Idle();
     Results->SetResults(std::move(results), reading ? QStringLiteral("Содержимое ещё читается...")
@@ -189,6 +196,14 @@ void TSearchBox::MoveCurrent(int step) {
 }
 
 void TSearchBox::OpenRow(int row) {
+    if (const int kind = Results->MoreKindAt(row); kind >= 0) {
+        // Every result of the kind, the one after those listed so far current.
+        listAll_[static_cast<size_t>(kind)] = true;
+        Search();
+        ResultList->setCurrentIndex(Results->index(row));
+        ResultList->scrollTo(Results->index(row));
+        return;
+    }
     const TSearchResult* result = Results->ResultAt(row);
     if (result == nullptr)
         return;

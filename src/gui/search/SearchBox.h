@@ -65,6 +65,7 @@ private:
 
     const TSearchIndex* index_ = nullptr;
     bool windowWatched_ = false;
+    std::array<bool, kSearchKindCount> listAll_{};  // kinds whose every result is listed for this query
     std::unique_ptr<TExcerptFiller> excerptFiller_; // stopped whenever the index goes
     uint64_t excerptTicket_ = 0;                    // of the results listed now
 };

@@ -43,6 +43,15 @@ void TSearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     case TSearchResultsModel::ResultRow:
         PaintResult(painter, option, index);
         break;
+    case TSearchResultsModel::MoreRow: {
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.color(QPalette::Highlight));
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Link));
+        painter->drawText(option.rect.adjusted(kMargin, 0, -kMargin, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          index.data().toString());
+        break;
+    }
     default:
         painter->setPen(option.palette.color(QPalette::Disabled, QPalette::Text));
         painter->drawText(option.rect.adjusted(kMargin, 0, -kMargin, 0), Qt::AlignVCenter | Qt::AlignLeft,

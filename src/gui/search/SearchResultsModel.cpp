@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace ovr {
 
 TSearchResultsModel::TSearchResultsModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -34,11 +36,14 @@ void TSearchResultsModel::SetResults(TSearchResults results, const QString& note
     int lastKind = -1;
     for (size_t i = 0; i < results_.Items.size(); ++i) {
         const int kind = static_cast<int>(results_.Items[i].Kind);
-        if (kind != lastKind)
+        if (kind != lastKind) {
+            AddMoreRow(lastKind);
             rows_.push_back({HeadingRow, kind});
+        }
         lastKind = kind;
         rows_.push_back({ResultRow, static_cast<int>(i)});
     }
+    AddMoreRow(lastKind);
     if (rows_.empty() && !note_.isEmpty())
         rows_.push_back({NoteRow, 0});
     endResetModel();
@@ -54,6 +59,23 @@ void TSearchResultsModel::SetExcerpts(const TSearchResults& filled) {
     emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1), {ExcerptRole});
 }
 
+int TSearchResultsModel::ListedOfKind(int kind) const {
+    return static_cast<int>(
+        std::count_if(results_.Items.begin(), results_.Items.end(),
+                      [kind](const auto& result) { return static_cast<int>(result.Kind) == kind; }));
+}
+
+void TSearchResultsModel::AddMoreRow(int kind) {
+    if (kind >= 0 && results_.Totals[static_cast<size_t>(kind)] > ListedOfKind(kind))
+        rows_.push_back({MoreRow, kind});
+}
+
+int TSearchResultsModel::MoreKindAt(int row) const {
+    if (row < 0 || row >= rowCount() || rows_[static_cast<size_t>(row)].Type != MoreRow)
+        return -1;
+    return rows_[static_cast<size_t>(row)].Index;
+}
+
 const TSearchResult* TSearchResultsModel::ResultAt(int row) const {
     if (row < 0 || row >= rowCount() || rows_[static_cast<size_t>(row)].Type != ResultRow)
         return nullptr;
@@ -61,9 +83,11 @@ const TSearchResult* TSearchResultsModel::ResultAt(int row) const {
 }
 
 int TSearchResultsModel::NextResultRow(int row, int step) const {
-    for (int next = row + step; next >= 0 && next < rowCount(); next += step)
-        if (rows_[static_cast<size_t>(next)].Type == ResultRow)
+    for (int next = row + step; next >= 0 && next < rowCount(); next += step) {
+        const TRowType type = rows_[static_cast<size_t>(next)].Type;
+        if (type == ResultRow || type == MoreRow)
             return next;
+    }
     return -1;
 }
 
@@ -84,6 +108,12 @@ QVariant TSearchResultsModel::data(const QModelIndex& index, int role) const {
             return {};
         const int total = results_.Totals[static_cast<size_t>(row.Index)];
         return QStringLiteral("%1 (%2)").arg(KindCaption(static_cast<TSearchKind>(row.Index))).arg(total);
+    }
+    if (row.Type == MoreRow) {
+        if (role != Qt::DisplayRole)
+            return {};
+        const int more = results_.Totals[static_cast<size_t>(row.Index)] - ListedOfKind(row.Index);
+        return QStringLiteral("Показать ещё %1…").arg(more);
     }
     const TSearchResult& result = results_.Items[static_cast<size_t>(row.Index)];
     switch (role) {
@@ -106,8 +136,10 @@ QVariant TSearchResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags TSearchResultsModel::flags(const QModelIndex& index) const {
-    if (!index.isValid() || index.row() >= rowCount() ||
-        rows_[static_cast<size_t>(index.row())].Type != ResultRow)
+    if (!index.isValid() || index.row() >= rowCount())
+        return Qt::NoItemFlags;
+    const TRowType type = rows_[static_cast<size_t>(index.row())].Type;
+    if (type != ResultRow && type != MoreRow)
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
