@@ -91,6 +91,20 @@ TEST_F(ModuleHeadlessTest, PlayEndsWithStatusOneOnAnyError) {
     }
 }
 
+TEST_F(ModuleHeadlessTest, PlayShowsARoomWhoseTableIsGone) {
+    dir.Write("Modules/tower/vault.room",
+              "[НАЗВАНИЕ]\nХранилище\n[ТЕКСТ]\nСундук. <table=gone.table> Пусто.\n"_cp);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunPlay({"room:tower.vault"}, out, err), 0);
+    EXPECT_EQ(err.str(), "");
+    for (const char* text : {"Сундук.", "Пусто."})
+        EXPECT_NE(out.str().find(text), std::string::npos) << out.str();
+    const std::string log = test::ReadAll(dir.Path() + "ovrLog.txt");
+    EXPECT_NE(log.find("Can't insert table '" + dir.Path() + "Modules/tower/gone.table': Cannot open file"),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(ModuleHeadlessTest, CheckLoadsEveryModuleAndLogsItsReports) {
     dir.Write("Modules/cave/cave.module", "[НАЗВАНИЕ]\nПещера\n"_cp);
     std::ostringstream out;

@@ -158,22 +158,20 @@ TEST_F(ModuleLoadingTest, FolderWithoutLocationsLoadsEmpty) {
     EXPECT_EQ(module->Messages, (Strings{"Module 'M' initialized", "Module 'M' files loaded"}));
 }
 
-TEST_F(ModuleLoadingTest, MentionsFromTheLoadingThreadAppearWithTheRooms) {
+// Loading reads the items a variant names for their titles only: none is described or mentioned
+// until play shows it.
+TEST_F(ModuleLoadingTest, LoadingLeavesTheItemsOfVariantsAsTheyAre) {
     dir.Write("Modules/m/key.item", "[НАЗВАНИЕ]\nКлюч\n"_cp);
     WriteRoom("m", "hall.room", "[НАЗВАНИЕ]\nЗал\n[ТЕКСТ]\nx\n[ВАРИАНТ]\nВзять <ITEM=key> и <ITEM=key>\n"_cp);
     auto module = MakeModule("m", "M");
     ASSERT_EQ(ItemCount(), 1);
 
-    module->StartLoading();
-    ASSERT_TRUE(queue->WaitForPending(1, 30s));
-    {
-        const auto lock = LockItems();
-        EXPECT_TRUE(ItemByIndex(0)->Described);
-        EXPECT_TRUE(ItemByIndex(0)->Mentions.empty());
-    }
-    queue->Pump();
-    ASSERT_TRUE(module->Loaded);
-    EXPECT_EQ(ItemByIndex(0)->MentionsHtml(), "<b>1) Локация:</b> M, <b>комната (сектор):</b> Зал<br>"_cp);
+    ASSERT_TRUE(LoadRooms(*module));
+    EXPECT_EQ(DescribedItemCount(), 0);
+    EXPECT_TRUE(ItemByIndex(0)->Mentions.empty());
+    const TRoomVariantBlock& variant = *module->FindRoom("hall")->GetTextBlock(0)->Variants[0];
+    EXPECT_EQ(variant.ItemIds, Strings{"key"});
+    EXPECT_NE(variant.Text.find("Ключ"_cp), std::string::npos);
 }
 
 TEST_F(ModuleLoadingTest, AnItemFileInTwoModulesIsFoundFirstAndMentionedByBoth) {
@@ -274,6 +272,12 @@ TEST_F(ModuleLoadingTest, SeveralModulesLoadWhileTheMainThreadUsesItems) {
         60s);
     ASSERT_TRUE(allLoaded);
 
+    // Loading leaves the items of the variants as they are; each comes up as play shows its choice.
+    EXPECT_EQ(FindItem("own")->Mentions.size(), 0u);
+    for (const auto& module : modules)
+        for (int r = 0; r < module->RoomCount(); ++r)
+            for (const auto& variant : module->GetRoom(r)->GetTextBlock(0)->Variants)
+                MentionVariantItems(*variant, module.get(), module->GetRoom(r));
     for (int i = 0; i < kSharedItems; ++i) {
         TItemInfo* shared = FindItem("shared" + std::to_string(i));
         const size_t fromMain = i < 2 ? 1 : 0;

@@ -381,6 +381,95 @@ TEST_F(PlayEngineTest, HostileIncludesStayBounded) {
     EXPECT_EQ(logged, 1u);
 }
 
+// A table file that is gone, placed straight or in a cell of another table: the room is entered
+// and shown all the same, without the table, and each table is logged as one that could not be
+// inserted.
+TEST_F(PlayEngineTest, FaultsInTheTextAreShownAroundAndLogged) {
+    TModuleInfo& vault = AddModule("vault", "[НАЗВАНИЕ]\nХранилище\n"_cp,
+                                   {{"chest.room", "[НАЗВАНИЕ]\nСундук\n[ТЕКСТ]\nКрышка. <table=gone.table> "
+                                                   "Дно. <table=outer.table>\n"
+                                                   "[ВАРИАНТ = deep]\nГлубже\n"
+                                                   "[ТЕКСТ = deep]\nЕщё <note=secret>\n"
+                                                   "[ТЕКСТ = secret]\nЗаписка <table=gone.table>.\n"_cp},
+                                    {"outer.table", "[ЯЧЕЙКА]\n<table=gone.table>\n[ЯЧЕЙКА]\nЯчейка\n"_cp}});
+    ASSERT_TRUE(LoadRooms(vault));
+    window.selectedModule = &vault;
+    EXPECT_NO_THROW(Engine().EnterRoom("vault", "chest"));
+    EXPECT_EQ(Shown(), "vault.chest.");
+    for (const char* text : {"Крышка.", "Дно.", "Ячейка"})
+        EXPECT_NE(window.page.Html.find(Utf8ToCp1251(text)), std::string::npos) << text;
+    EXPECT_EQ(window.ChoiceTags(), std::vector<int>{0});
+    const std::string tableLine = "Can't insert table '" + vault.Dir + "gone.table': Cannot open file \"";
+    const auto linesStarting = [](const std::string& start) {
+        const std::vector<std::string> lines = CapturedLog::Lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.starts_with(start); });
+    };
+    EXPECT_EQ(linesStarting(tableLine), 2); // the table and the one in the cell
+
+    // A note whose text names the table is revealed with the rest of its text.
+    EXPECT_NO_THROW(Engine().RunSpecialTarget(0));
+    EXPECT_EQ(Shown(), "vault.chest.deep");
+    ASSERT_EQ(Engine().GameNotes.size(), 1u);
+    EXPECT_NE(Engine().GameNotes[0]->Text.find("Записка"_cp), std::string::npos);
+    EXPECT_EQ(linesStarting(tableLine), 3); // the note's; the first part is not converted again
+}
+
+// Reports of a text part shown in play go to the log as they are met, worded as loading words them;
+// those of loading wait in the module's messages.
+TEST_F(PlayEngineTest, ReportsOfTheShownTextReachTheLog) {
+    TModuleInfo& vault =
+        AddModule("vault", "[НАЗВАНИЕ]\nХранилище\n"_cp,
+                  {{"yard.room", "[НАЗВАНИЕ]\nДвор\n[ТЕКСТ]\n<go=Двор>Кругом</go> <note=зал>\n"
+                                 "[ВАРИАНТ = Сад]\nВ сад\n"_cp}});
+    ASSERT_TRUE(LoadRooms(vault));
+    EXPECT_EQ(vault.Messages.back(), "Module 'Хранилище' files loaded"_cp);
+    const std::vector<std::string> messages = vault.Messages;
+    window.selectedModule = &vault;
+    Engine().EnterRoom("vault", "yard");
+    EXPECT_EQ(Shown(), "vault.yard.");
+    for (const char* line : {"Wrong link in room: 'Двор'", "Wrong note link in room: 'Двор'"}) {
+        const std::vector<std::string> lines = CapturedLog::Lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), Utf8ToCp1251(line)), 1) << line;
+    }
+    EXPECT_EQ(vault.Messages, messages);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Error [ВАРИАНТ] syntax in room: 'yard'"_cp),
+              messages.end());
+}
+
+// An item named by a choice comes up when the choice is shown in play, not when its module loads.
+TEST_F(PlayEngineTest, ItemsOfChoicesComeUpWhenShown) {
+    TModuleInfo& vault =
+        AddModule("vault", "[НАЗВАНИЕ]\nХранилище\n"_cp,
+                  {{"lamp.ITEM", "[НАЗВАНИЕ]\nЛампа\n"_cp},
+                   {"coin.ITEM", "[НАЗВАНИЕ]\nМонета\n"_cp},
+                   {"hall.room", "[НАЗВАНИЕ]\nЗал\n[ТЕКСТ]\nТемно.\n"
+                                 "[ВАРИАНТ = lit]\nЗажечь <ITEM=lamp> и <ITEM=lamp>\n"
+                                 "[ТЕКСТ = lit]\nСветло.\n[ВАРИАНТ]\nВзять <ITEM=coin>\n"_cp}});
+    ASSERT_TRUE(LoadRooms(vault));
+    ASSERT_EQ(ItemCount(), 2);
+    EXPECT_EQ(DescribedItemCount(), 0);
+    TItemInfo* lamp = ItemByIndex(IndexOfItem("lamp"));
+    TItemInfo* coin = ItemByIndex(IndexOfItem("coin"));
+    EXPECT_TRUE(lamp->Mentions.empty());
+    TRoomInfo* hall = vault.FindRoom("hall");
+    EXPECT_EQ(hall->GetTextBlock(0)->Variants[0]->Text,
+              "<DIV>Зажечь <a class=\"itemlink\" href=\"item:lamp\">Лампа</a> и "
+              "<a class=\"itemlink\" href=\"item:lamp\">Лампа</a></DIV>"_cp);
+
+    window.selectedModule = &vault;
+    Engine().EnterRoom("vault", "hall");
+    EXPECT_TRUE(lamp->Described);
+    ASSERT_EQ(lamp->Mentions.size(), 1u);
+    EXPECT_EQ(lamp->Mentions[0].Module, &vault);
+    EXPECT_EQ(lamp->Mentions[0].Room, hall);
+    EXPECT_FALSE(coin->Described); // its choice is not shown yet
+    Engine().RunSpecialTarget(0);
+    EXPECT_TRUE(coin->Described);
+    EXPECT_EQ(lamp->Mentions.size(), 1u);
+    EXPECT_EQ(DescribedItemCount(), 2);
+}
+
 TEST(PlayPageText, RemoveGoLinks) {
     EXPECT_EQ(RemoveGoLinks("<A class=\"golink\" HREF=\"go:x\">вниз</A> <a href=\"item:k\">k</a>"),
               "вниз <a href=\"item:k\">k</a>");

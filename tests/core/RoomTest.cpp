@@ -205,10 +205,15 @@ TEST_F(RoomTest, RenderingNotesTheReferencesOfItsPart) {
     EXPECT_EQ(part->References, (Strings{"a", "b", "c"}));
     EXPECT_EQ(room->CurrentBlock, nullptr);
 
-    // A table that cannot be read fails the conversion; the current part is cleared all the same.
-    EXPECT_THROW(room->RenderBlockText(part, "<note=z><table=missing.tbl>"), EFileOpenError);
+    // A table that cannot be read is left out of a shown part and logged; converted anywhere else
+    // it fails the conversion.
+    EXPECT_EQ(room->RenderBlockText(part, "<note=z><table=missing.tbl>x"), "<DIV>x</DIV>");
     EXPECT_EQ(room->CurrentBlock, nullptr);
     EXPECT_EQ(part->References, (Strings{"a", "b", "c", "z"}));
+    EXPECT_TRUE(
+        test::CapturedLog::Lines().back().starts_with("Can't insert table '" + room->Dir + "missing.tbl': "))
+        << test::CapturedLog::Lines().back();
+    EXPECT_THROW(room->ConvertText("<table=missing.tbl>"), EFileOpenError);
 }
 
 TEST_F(RoomTest, ItemTagsLinkDescribeAndMentionOnce) {
@@ -228,26 +233,27 @@ TEST_F(RoomTest, ItemTagsLinkDescribeAndMentionOnce) {
     EXPECT_TRUE(module.Messages.empty());
 }
 
+// Item tags met while the room is read (its variants, its title) show the item's title and leave
+// the item as it is: it comes up when play shows the choice that names it.
 TEST_F(RoomTest, VariantItemTagsAreConvertedWhileReading) {
     RegisterItemFile(dir.Write("key.item", "[НАЗВАНИЕ]\nКлюч\n"_cp));
-    auto room = ReadRoom("gate.room", "[ТЕКСТ]\nВорота\n[ВАРИАНТ = hall]\nВзять <ITEM=key>\n"_cp);
-    EXPECT_EQ(room->GetTextBlock(0)->Variants[0]->Text,
-              "<DIV>Взять <a class=\"itemlink\" href=\"item:key\">Ключ</a></DIV>"_cp);
-    EXPECT_TRUE(ItemByIndex(0)->Described);
-    EXPECT_EQ(ItemByIndex(0)->Mentions.size(), 1u);
-}
-
-TEST_F(RoomTest, MentionsWaitWhileTheModuleIsNotLoaded) {
-    RegisterItemFile(dir.Write("key.item", "[НАЗВАНИЕ]\nКлюч\n"_cp));
     RegisterItemFile(dir.Write("coin.item", "[НАЗВАНИЕ]\nМонета\n"_cp));
-    module.Loaded = false;
-    auto room = BareRoom();
-    room->ConvertText("<ITEM=key> <ITEM=coin> <ITEM=key>");
-    TItemInfo* key = ItemByIndex(0);
-    EXPECT_TRUE(key->Described);
-    EXPECT_TRUE(key->Mentions.empty());
-    EXPECT_EQ(room->TakeHeldMentions(), (std::vector<TItemInfo*>{key, ItemByIndex(1)}));
-    EXPECT_TRUE(room->TakeHeldMentions().empty());
+    auto room = ReadRoom("gate.room", "[НАЗВАНИЕ]\nВорота <ITEM=coin>\n[ТЕКСТ]\nВорота\n"
+                                      "[ВАРИАНТ = hall]\nВзять <ITEM=key>, <ITEM=nothing> и <ITEM=key>\n"_cp);
+    const TRoomVariantBlock& variant = *room->GetTextBlock(0)->Variants[0];
+    EXPECT_EQ(variant.Text,
+              "<DIV>Взять <a class=\"itemlink\" href=\"item:key\">Ключ</a>, <i>Нет описания</i> и "
+              "<a class=\"itemlink\" href=\"item:key\">Ключ</a></DIV>"_cp);
+    EXPECT_EQ(variant.ItemIds, Strings{"key"});
+    EXPECT_EQ(DescribedItemCount(), 0);
+    EXPECT_TRUE(ItemByIndex(0)->Mentions.empty());
+    EXPECT_TRUE(ItemByIndex(1)->Mentions.empty());
+
+    MentionVariantItems(variant, &module, room.get());
+    EXPECT_TRUE(ItemByIndex(0)->Described);
+    ASSERT_EQ(ItemByIndex(0)->Mentions.size(), 1u);
+    EXPECT_EQ(ItemByIndex(0)->Mentions[0].Room, room.get());
+    EXPECT_FALSE(ItemByIndex(1)->Described);
 }
 
 TEST_F(RoomTest, DeepIncludeChainStillLoads) {

@@ -4,6 +4,7 @@
 #include "play/GameTextPage.h"
 #include "PlayTestSupport.h"
 #include "ViewerTestSupport.h"
+#include "app/Application.h"
 #include "modules/ItemInfo.h"
 #include "modules/ItemsForm.h"
 #include "modules/ModuleInfo.h"
@@ -50,6 +51,9 @@ void WriteModule(const TInstallation& installation) {
         crossroads += "[ВАРИАНТ = gate]\nДорога номер "_cp + std::to_string(i) + "\n";
     installation.Write("Modules/tower/crossroads.sector", crossroads);
     installation.Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nКлюч\n[ОПИСАНИЕ]\nСтарый ключ.\n"_cp);
+    // A room whose table file is gone.
+    installation.Write("Modules/tower/vault.room",
+                       "[НАЗВАНИЕ]\nХранилище\n[ТЕКСТ]\nСундук. <table=gone.table> Пусто.\n"_cp);
     // A walk whose parts hold what the page shows: go and item links, indents, a line break, bold
     // text, a table, an include, a picture; a side room named like it.
     installation.Write("Modules/tower/walk.room", R"([НАЗВАНИЕ]
@@ -133,7 +137,7 @@ private:
 
 private slots:
     void init() {
-        Play.Start(WriteModule, 6);
+        Play.Start(WriteModule, 7);
         Page = Play.Page;
         Text = Play.Text;
     }
@@ -316,6 +320,32 @@ private slots:
         fresh.LoadFromString(game->DocumentSource(), game->CurrentFile().substr(7)); // after "source:"
         CompareDocuments(*game->document(), *fresh.document());
         QCOMPARE(game->DocumentHeight(), fresh.DocumentHeight());
+    }
+
+    // A room whose text names a table file that is gone is entered and shown without the table.
+    void aRoomWhoseTableIsGoneIsShown() {
+        Play.EnterRoom("vault");
+        QVERIFY(Play.GameText().contains(QStringLiteral("Сундук.")));
+        QVERIFY(Play.GameText().contains(QStringLiteral("Пусто.")));
+        QCOMPARE(Play.ChoiceTags(), (std::vector<int>{kTargetEnd}));
+        QCOMPARE(Play.Form->Engine().GameParts.size(), size_t(1));
+        QVERIFY(Play.Boxes->Boxes.empty());
+        bool logged = false;
+        for (const std::string& line : Play.Installation->LogLines())
+            logged = logged || line.starts_with("Can't insert table '");
+        QVERIFY(logged);
+    }
+
+    // Whatever fails in a handler Qt calls is shown in the window's error box, and play goes on.
+    void aFailureInAHandlerShowsTheBoxAndPlayGoesOn() {
+        QToolButton button;
+        QObject::connect(&button, &QToolButton::clicked, &button,
+                         GuardedSlot([] { throw std::runtime_error("the move failed"); }));
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(Play.Boxes->Boxes.size(), size_t(1));
+        QCOMPARE(Play.Boxes->Boxes[0].Text, QStringLiteral("the move failed"));
+        Play.EnterRoom("gate");
+        QVERIFY(Play.GameText().contains(QStringLiteral("Старые ворота.")));
     }
 
     void toolButtonsWithNothingToShowSaySo() {

@@ -466,6 +466,46 @@ private slots:
         Form->EnsureModuleLoaded(*waited); // loaded: no window
         QVERIFY(Form->LoadingForm() == nullptr);
     }
+
+    // Escape and a close request leave the loading window open: the wait, and the move behind it,
+    // end only once its module has loaded. A wait begun inside it closes its own window, and the
+    // outer window closes as its module loads meanwhile.
+    void loadingWindowStaysUntilItsModuleHasLoaded() {
+        TModuleInfo* outer = Page->ModuleByIndex(1);
+        TModuleInfo* inner = Page->ModuleByIndex(2);
+        QVERIFY(!outer->Loaded && !inner->Loaded);
+        const std::shared_ptr<TMainThreadQueue> windowQueue = MainThreadQueue();
+        auto held = std::make_shared<TPumpedQueue>();
+        SetMainThreadQueue(held);
+        bool stayedOpen = false;
+        bool innerLoaded = false;
+        bool outerClosedMeanwhile = false;
+        QTimer::singleShot(0, this, [&] {
+            TovrLoadingForm* form = Form->LoadingForm();
+            if (form == nullptr || form->Module != outer)
+                return;
+            QTest::keyClick(form, Qt::Key_Escape);
+            form->close();
+            QCoreApplication::processEvents();
+            stayedOpen = Form->LoadingForm() == form && form->isVisible();
+            QTimer::singleShot(0, this, [&] {
+                held->PumpUntil([&] { return outer->Loaded && inner->Loaded; }, std::chrono::seconds(10));
+            });
+            Form->EnsureModuleLoaded(*inner);
+            innerLoaded = inner->Loaded;
+            outerClosedMeanwhile = Form->LoadingForm() == nullptr;
+            // A window left open would wait for ever: the test fails instead.
+            if (TovrLoadingForm* left = Form->LoadingForm())
+                left->ModuleLoaded(left->Module);
+        });
+        Form->EnsureModuleLoaded(*outer);
+        SetMainThreadQueue(windowQueue);
+        QVERIFY(stayedOpen);
+        QVERIFY(outer->Loaded);
+        QVERIFY(innerLoaded);
+        QVERIFY(outerClosedMeanwhile);
+        QVERIFY(Form->LoadingForm() == nullptr);
+    }
 };
 
 } // namespace ovr

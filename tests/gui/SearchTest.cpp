@@ -18,6 +18,7 @@
 #include "play/GameTextPage.h"
 #include "search/SearchBox.h"
 #include "search/SearchResultsModel.h"
+#include "ui/DropCheckListBox.h"
 #include "ui/HtmlViewer.h"
 #include "ui/QtText.h"
 
@@ -285,6 +286,25 @@ private slots:
         QTest::mouseClick(Box->ResultList->viewport(), Qt::LeftButton, {},
                           Box->ResultList->visualRect(Box->Results->index(0)).center());
         QVERIFY(Box->ResultsShown());
+    }
+
+    // A creature the bestiary's category filter hides is still opened in its window.
+    void aCreatureHiddenByTheFilterOpens() {
+        TBestiaryPage* bestiary = Form->BestiaryPage();
+        for (int row = 0; row < bestiary->CategoryList->count(); ++row)
+            bestiary->CategoryList->SetChecked(row, false);
+        bestiary->ReadCategoryFilter();
+        bestiary->FillCreatureList();
+        QCOMPARE(bestiary->ListBox1->count(), 0);
+        test::TBoxRecorder boxes;
+        Form->SetPage(kDicePage);
+        Type(QStringLiteral("тролль"));
+        QCOMPARE(Rows(), (QStringList{QStringLiteral("Существа (1)"), QStringLiteral("Пещерный тролль")}));
+        QTest::mouseClick(Box->ResultList->viewport(), Qt::LeftButton, {},
+                          Box->ResultList->visualRect(Box->Results->index(1)).center());
+        QCOMPARE(CreatureWindows(), QStringList{QStringLiteral("Существо: Пещерный тролль")});
+        QVERIFY(boxes.Boxes.empty());
+        bestiary->SelectAllCategories();
     }
 
     void escapeAndLeavingTheFieldCloseTheList() {

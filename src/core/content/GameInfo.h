@@ -81,6 +81,10 @@ protected:
     std::string ConvertPageText(const std::string& text);
     // Empties the string and gives its memory back.
     static void FreeString(std::string& text) { std::string().swap(text); }
+    // Whether a table tag whose file cannot be read is left out of this record's text (logged as a
+    // table that could not be inserted) instead of failing the conversion. A record that converts
+    // while it is read fails with its file, so that it is reported and skipped as a whole.
+    virtual bool SkipsUnreadableTables() const { return false; }
 
     // The record's own file is read through the thread's TSharedFileCache (tables placed in
     // many records).

@@ -342,9 +342,16 @@ std::string TGameInfo::MakeTableHtml(const std::string& path) {
     std::optional<TSharedFileCache> sharedFiles;
     if (!TSharedFileCache::Active())
         sharedFiles.emplace();
-    if (depth == 0)
-        return PlaceSharedTable(path, std::move(identity));
-    return ConvertTable(path, std::move(identity), *record);
+    try {
+        if (depth == 0)
+            return PlaceSharedTable(path, std::move(identity));
+        return ConvertTable(path, std::move(identity), *record);
+    } catch (const EFileOpenError& error) {
+        if (!record->SkipsUnreadableTables())
+            throw;
+        LogSourceError("Can't insert table '" + path + "': " + error.what());
+        return {};
+    }
 }
 
 std::string TGameInfo::PlaceSharedTable(const std::string& path, std::string identity) {

@@ -156,13 +156,6 @@ void TItemInfo::AddMention(TModuleInfo* module, TRoomInfo* room) {
     Mentions.push_back({module, room});
 }
 
-void TItemInfo::AddMentionOfNewLocation(TModuleInfo* module, TRoomInfo* room) {
-    if (!module || !room)
-        return;
-    const auto lock = LockItems();
-    Mentions.push_back({module, room});
-}
-
 void TItemInfo::ResetItem() {
     const auto lock = LockItems();
     Described = false;

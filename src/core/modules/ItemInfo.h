@@ -44,9 +44,6 @@ public:
     std::string MakeHtml(const std::string& baseFolder) override;
 
     void AddMention(TModuleInfo* module, TRoomInfo* room);
-    // For the hand-over of a freshly loaded module: its locations are new, so none can have been
-    // mentioned yet and no search for a duplicate is needed.
-    void AddMentionOfNewLocation(TModuleInfo* module, TRoomInfo* room);
     void ResetItem();
     std::string MentionsHtml();
     // The item's record of a session file: Id, the number of mentions, then the module and room

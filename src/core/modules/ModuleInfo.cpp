@@ -143,12 +143,6 @@ void TModuleInfo::LoadingDone() {
     if (std::shared_ptr<TModuleLoadingWnd> receiver = std::move(LoadingWnd))
         receiver->Release();
     Loaded = true;
-    if (finishedThread_) {
-        const auto lock = LockItems(); // once for all the mentions
-        for (const THeldMention& held : finishedThread_->HeldMentions)
-            held.Item->AddMentionOfNewLocation(this, held.Room);
-        finishedThread_->HeldMentions.clear();
-    }
     AddError("Module '" + Name + "' files loaded");
     if (OnLoaded)
         OnLoaded(this);

@@ -49,8 +49,6 @@ void TModuleLoadingThread::LoadFiles(bool isRoom, std::string_view extension) {
         }
         if (room->Title.empty())
             continue;
-        for (TItemInfo* item : room->TakeHeldMentions())
-            HeldMentions.push_back({item, room.get()});
         Module->Rooms.push_back(std::move(room));
     }
 }

@@ -20,19 +20,11 @@
 #include <memory>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 namespace ovr {
 
-class TItemInfo;
 class TMainThreadQueue;
 class TModuleInfo;
-class TRoomInfo;
-
-struct THeldMention {
-    TItemInfo* Item;
-    TRoomInfo* Room;
-};
 
 // Receives the completion of one loading on the main thread. Shared by the module and the task
 // the thread posts; Module is read and cleared on the main thread only.
@@ -59,9 +51,6 @@ public:
     TModuleLoadingThread& operator=(const TModuleLoadingThread&) = delete;
 
     TModuleInfo* const Module;
-    // The item mentions of the locations read, in reading order. Written by the thread; read by
-    // the hand-over, after the thread has posted.
-    std::vector<THeldMention> HeldMentions;
 
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }

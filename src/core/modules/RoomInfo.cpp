@@ -6,6 +6,7 @@
 
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -133,7 +134,11 @@ void TRoomInfo::NoteReference(const std::string& name) {
 }
 
 void TRoomInfo::AddError(const std::string& message) {
-    if (Module)
+    if (!Module)
+        return;
+    if (CurrentBlock && !reading_ && Module->Loaded)
+        Log(message);
+    else
         Module->AddError(message);
 }
 
@@ -154,7 +159,13 @@ bool TRoomInfo::ParseSection(const std::string& name, const std::string& value, 
             AddError("Error [ВАРИАНТ] syntax in room: '"_cp + Name + "'");
             return true;
         }
-        AddVariant(ConvertText(body), link);
+        readItemIds_.clear();
+        std::string html = ConvertText(body);
+        const size_t count = LastTextBlock() ? LastTextBlock()->Variants.size() : 0;
+        AddVariant(html, link);
+        if (LastTextBlock() && LastTextBlock()->Variants.size() > count)
+            LastTextBlock()->Variants.back()->ItemIds = std::move(readItemIds_);
+        readItemIds_.clear();
         return true;
     }
     if (name == "СКРЫТЬ"_cp) {
@@ -174,6 +185,14 @@ void TRoomInfo::LoadFromFile(const std::string& path) {
     // names the location.
     const std::string fileName = ExtractFileName(path);
     Ident = fileName.substr(0, fileName.size() - ExtractFileExt(fileName).size());
+    struct ReadingScope {
+        TRoomInfo& room;
+        ~ReadingScope() {
+            room.reading_ = false;
+            room.readItemIds_.clear();
+        }
+    } scope{*this};
+    reading_ = true;
     TGameTextInfo::LoadFromFile(path);
     ApplyNamingRules(path);
 }
@@ -226,23 +245,43 @@ bool TRoomInfo::ParseRoomTag(TParseTagData& data) {
 }
 
 void TRoomInfo::AppendItemLink(TParseTagData& data, const std::string& id) {
-    TItemInfo* item = FindItem(id);
-    const auto lock = LockItems();
-    if (!item || !item->Described) {
+    std::string title;
+    bool found = false;
+    if (reading_) {
+        // Nothing has been shown yet: the item is read apart, for its title only.
+        if (const std::unique_ptr<TItemInfo> apart = ReadItemApart(IndexOfItem(id))) {
+            found = true;
+            title = apart->Title;
+            if (std::find(readItemIds_.begin(), readItemIds_.end(), id) == readItemIds_.end())
+                readItemIds_.push_back(id);
+        }
+    } else {
+        TItemInfo* item = FindItem(id); // reads the file, if it changed, before the lock is taken
+        const auto lock = LockItems();
+        if (item && item->Described) {
+            found = true;
+            title = item->Title;
+            item->AddMention(Module, this);
+        }
+    }
+    if (!found) {
         data.Paragraph.AppendString("<i>Нет описания</i>"_cp);
         return;
     }
     data.Paragraph.AppendString("<a class=\"itemlink\" href=\"item:");
     data.Paragraph.AppendString(id);
     data.Paragraph.AppendString("\">");
-    data.Paragraph.AppendString(item->Title);
+    data.Paragraph.AppendString(title);
     data.Paragraph.AppendString("</a>");
-    // Loaded is written on the main thread only after the loading thread has posted its last
-    // word, so reading it here, on either thread, never races.
-    if (!Module || Module->Loaded)
-        item->AddMention(Module, this);
-    else if (std::find(heldMentions_.begin(), heldMentions_.end(), item) == heldMentions_.end())
-        heldMentions_.push_back(item);
+}
+
+void MentionVariantItems(const TRoomVariantBlock& variant, TModuleInfo* module, TRoomInfo* room) {
+    for (const std::string& id : variant.ItemIds) {
+        const auto lock = LockItems();
+        TItemInfo* item = FindItem(id);
+        if (item && item->Described)
+            item->AddMention(module, room);
+    }
 }
 
 int CompareLocations(const TRoomInfo* a, const TRoomInfo* b) {

@@ -10,7 +10,6 @@
 
 namespace ovr {
 
-class TItemInfo;
 class TModuleInfo;
 class TRoomInfo;
 
@@ -20,6 +19,8 @@ public:
 
     std::string Text; // the variant's body as HTML
     std::string Link; // the normalised go target, or empty
+    // The items its body names, each once: they come up in play when the choice is shown.
+    std::vector<std::string> ItemIds;
 };
 
 class TRoomTextBlock {
@@ -54,6 +55,8 @@ public:
 
     bool ParseSection(const std::string& name, const std::string& value, const std::string& body) override;
     bool ParseTag(TParseTagData& data) override;
+    // While the room is read, and for text converted outside play, the report waits in the
+    // module's messages for the log; a text part shown in play writes it to the log at once.
     void AddError(const std::string& message) override;
     void LoadFromFile(const std::string& path) override;
     void NoteReference(const std::string& name) override;
@@ -64,21 +67,27 @@ public:
     TRoomTextBlock* FindTextBlock(const std::string& name) const;
     void AddTextBlock(const std::string& text, const std::string& name);
     void AddVariant(const std::string& html, const std::string& link);
-    // Converts a text of the part with the part as CurrentBlock, so that its references are noted.
+    // Converts a text of the part with the part as CurrentBlock, so that its references are noted
+    // and the items it names come up. A table that cannot be read is left out and logged.
     std::string RenderBlockText(TRoomTextBlock* part, const std::string& text);
 
-    // While the module is not loaded (its loading thread reads the location), item mentions wait
-    // here instead of going to the items: no item may point at a location the main thread cannot
-    // see yet. The loading thread collects them; the hand-over records them.
-    std::vector<TItemInfo*> TakeHeldMentions() { return std::move(heldMentions_); }
+protected:
+    bool SkipsUnreadableTables() const override { return CurrentBlock != nullptr; }
 
 private:
     bool ParseRoomTag(TParseTagData& data);
     void AppendItemLink(TParseTagData& data, const std::string& id);
     void ApplyNamingRules(const std::string& path);
 
-    std::vector<TItemInfo*> heldMentions_;
+    // Set while the file is read (on the loading thread): item tags then only show the item's
+    // title, leaving the item as it is, and name it in readItemIds_ for the variant being read.
+    bool reading_ = false;
+    std::vector<std::string> readItemIds_;
 };
+
+// Brings up the items a shown choice names, as an item tag of a shown text part does: each is
+// read, becomes described and records the mention of the room.
+void MentionVariantItems(const TRoomVariantBlock& variant, TModuleInfo* module, TRoomInfo* room);
 
 // The order of the room list: sectors before rooms; names that differ only in a trailing number
 // by that number; otherwise by name, ignoring the case of ASCII letters.

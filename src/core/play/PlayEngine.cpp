@@ -176,24 +176,27 @@ TPlayEngine::~TPlayEngine() = default;
 
 void TPlayEngine::PushGamePart(TModuleInfo* module, TRoomInfo* room, bool newVisit, TRoomTextBlock* block) {
     window_.ShowTextPage();
-    auto part = std::make_unique<TGamePart>();
-    TGamePart& step = *part;
-    TruncateGameParts();
-    GameParts.push_back(std::move(part));
-    CurrentPart = static_cast<int32_t>(GameParts.size()) - 1; // one more, also after a stale index
-    const int index = CurrentPart;
+    const uint64_t changes = historyChanges_;
     EnsureModuleLoaded(module);
-    if (GetGamePart(index) != &step)
+    if (historyChanges_ != changes)
         return; // the play moved on while the module loaded
+    auto step = std::make_unique<TGamePart>();
     if (!block && room)
         block = room->GetTextBlock(0);
     if (module && room && block) {
-        step.Module = module;
-        step.Room = room;
-        step.Block = block;
-        step.NewVisit = newVisit;
+        step->Module = module;
+        step->Room = room;
+        step->Block = block;
+        step->NewVisit = newVisit;
     }
-    RefreshGameText();
+    // The page is made before the step joins the history: a page that cannot be made leaves the
+    // game as it was.
+    const int last = std::min(CurrentPart, static_cast<int32_t>(GameParts.size()) - 1);
+    TShownPage shown = BuildShownPage(last, step.get());
+    TruncateGameParts();
+    GameParts.push_back(std::move(step));
+    CurrentPart = static_cast<int32_t>(GameParts.size()) - 1; // one more, also after a stale index
+    ShowBuiltPage(shown);
 }
 
 void TPlayEngine::TruncateGameParts() {
@@ -216,26 +219,63 @@ TGamePart* TPlayEngine::LastShownPart() const {
 }
 
 void TPlayEngine::RefreshGameText() {
-    TGamePart* part = GetGamePart(CurrentPart);
-    if (!part) {
-        window_.ShowGamePage({});
-        return;
-    }
+    TShownPage shown = BuildShownPage(CurrentPart, nullptr);
+    ShowBuiltPage(shown);
+}
+
+void TPlayEngine::ShowStep(int index) {
+    TShownPage shown = BuildShownPage(index, nullptr);
+    CurrentPart = index;
+    ShowBuiltPage(shown);
+}
+
+TPlayEngine::TShownPage TPlayEngine::BuildShownPage(int last, TGamePart* newest) {
+    TShownPage shown;
+    TGamePart* part = newest ? newest : GetGamePart(last);
+    if (!part)
+        return shown;
     if (part->IsIdle()) {
-        TGamePage idle;
-        idle.Html = BuildIdlePage();
-        window_.ShowGamePage(idle);
-        return;
+        shown.Page.Html = BuildIdlePage();
+        return shown;
     }
-    TGamePage page;
+    TGamePage& page = shown.Page;
     page.BaseDir = part->Module ? part->Module->Dir : std::string();
-    page.Html = BuildGameTextHtml(&page.PartStarts);
+    page.Html = BuildVisitHtml(VisitSteps(last, newest), &page.PartStarts, shown.Notes);
     page.PartsEnd = page.PartStarts.empty() ? 0 : page.Html.size() - kPageEnd.size();
     for (size_t i = 0; i < part->Block->Variants.size(); ++i)
         page.Choices.push_back({static_cast<int>(i), part->Block->Variants[i]->Text});
     if (part->Block->Variants.empty() && !part->Block->Flags.NoVariants)
         page.Choices.push_back({kTargetEnd, "Завершить..."_cp});
-    window_.ShowGamePage(page);
+    shown.Shown = part;
+    return shown;
+}
+
+void TPlayEngine::ShowBuiltPage(TShownPage& shown) {
+    ++historyChanges_;
+    for (auto& note : shown.Notes)
+        GameNotes.push_back(std::move(note));
+    // The items the choices name come up as the choices are shown.
+    if (const TGamePart* part = shown.Shown)
+        for (const auto& variant : part->Block->Variants)
+            MentionVariantItems(*variant, part->Module, part->Room);
+    window_.ShowGamePage(shown.Page);
+}
+
+std::vector<TGamePart*> TPlayEngine::VisitSteps(int last, TGamePart* newest) const {
+    std::vector<TGamePart*> visit;
+    TGamePart* current = newest ? newest : GetGamePart(last);
+    if (!current || !current->Room)
+        return visit;
+    visit.push_back(current);
+    // Back through the steps of the same room, up to the one that began the visit.
+    for (int i = newest ? last : last - 1; i >= 0 && !visit.back()->NewVisit; --i) {
+        TGamePart* before = GameParts[static_cast<size_t>(i)].get();
+        if (before->Room != current->Room)
+            break;
+        visit.push_back(before);
+    }
+    std::reverse(visit.begin(), visit.end());
+    return visit;
 }
 
 std::string TPlayEngine::BuildIdlePage() const {
@@ -243,26 +283,25 @@ std::string TPlayEngine::BuildIdlePage() const {
 }
 
 std::string TPlayEngine::BuildGameTextHtml() {
-    return BuildGameTextHtml(nullptr);
+    TNoteList revealed;
+    std::string html = BuildVisitHtml(VisitSteps(CurrentPart, nullptr), nullptr, revealed);
+    for (auto& note : revealed)
+        GameNotes.push_back(std::move(note));
+    return html;
 }
 
-std::string TPlayEngine::BuildGameTextHtml(std::vector<size_t>* partStarts) {
-    TGamePart* current = GetGamePart(CurrentPart);
-    if (!current || !current->Room)
+std::string TPlayEngine::BuildVisitHtml(const std::vector<TGamePart*>& visit, std::vector<size_t>* partStarts,
+                                        TNoteList& revealed) {
+    if (visit.empty())
         return {};
-    TRoomInfo* room = current->Room;
+    TRoomInfo* room = visit.back()->Room;
     std::string html = GamePageHead() + "<h1>" + room->Name + "</h1>";
-    int start = CurrentPart;
-    while (start > 0 && !GameParts[static_cast<size_t>(start)]->NewVisit &&
-           GameParts[static_cast<size_t>(start - 1)]->Room == room)
-        --start;
-    for (int i = start; i <= CurrentPart; ++i) {
-        TGamePart& step = *GameParts[static_cast<size_t>(i)];
-        if (!step.Block)
+    for (TGamePart* step : visit) {
+        if (!step->Block)
             continue;
-        const bool newest = i == CurrentPart;
-        const std::string& partHtml = RenderedPart(step, newest);
-        RevealNotes(step.Module, *room, *step.Block);
+        const bool newest = step == visit.back();
+        const std::string& partHtml = RenderedPart(*step, newest);
+        RevealNotes(step->Module, *room, *step->Block, revealed);
         if (partStarts)
             partStarts->push_back(html.size());
         html += partHtml;
@@ -282,14 +321,26 @@ const std::string& TPlayEngine::RenderedPart(TGamePart& part, bool withLinks) {
     return withLinks ? part.RenderedHtml : part.RenderedHtmlWithoutLinks;
 }
 
-void TPlayEngine::RevealNotes(TModuleInfo* module, TRoomInfo& room, TRoomTextBlock& block) {
+void TPlayEngine::RevealNotes(TModuleInfo* module, TRoomInfo& room, TRoomTextBlock& block,
+                              TNoteList& revealed) {
     // A copy: rendering a note's part may add to this part's references (a part noting itself).
     const std::vector<std::string> names = block.References;
     for (const std::string& name : names) {
         if (FindGameNote(module, &room, name) != -1)
             continue;
-        if (TRoomTextBlock* noteBlock = room.FindTextBlock(name))
-            AddGameNote(module, &room, ExpandBlockText(room, noteBlock, noteBlock->Text), name);
+        const bool pending = std::any_of(revealed.begin(), revealed.end(), [&](const auto& note) {
+            return note->Module == module && note->Room == &room && note->Name == name;
+        });
+        if (pending)
+            continue;
+        if (TRoomTextBlock* noteBlock = room.FindTextBlock(name)) {
+            auto note = std::make_unique<TNoteInfo>();
+            note->Module = module;
+            note->Room = &room;
+            note->Name = name;
+            note->Text = ExpandBlockText(room, noteBlock, noteBlock->Text);
+            revealed.push_back(std::move(note));
+        }
     }
 }
 
@@ -535,8 +586,7 @@ void TPlayEngine::Back() {
         --n;
     if (n < 0)
         return;
-    CurrentPart = n;
-    RefreshGameText();
+    ShowStep(n);
     SyncListsToPart();
 }
 
@@ -550,8 +600,7 @@ void TPlayEngine::Forward() {
         ++i;
     if (i > last)
         return;
-    CurrentPart = i;
-    RefreshGameText();
+    ShowStep(i);
     SyncListsToPart();
 }
 
@@ -571,6 +620,7 @@ void TPlayEngine::AskAndResetGame() {
 }
 
 void TPlayEngine::ResetGame() {
+    ++historyChanges_;
     window_.ShowGamePage({});
     // The windows go before the notes they show, so that none of them stores text into a freed note.
     StoreMasterNotes();

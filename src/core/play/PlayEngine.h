@@ -102,9 +102,24 @@ public:
     int MasterNoteCount() const { return static_cast<int>(MasterNotes.size()); }
 
 private:
-    // The page, and where each text part starts in it when `partStarts` is given.
-    std::string BuildGameTextHtml(std::vector<size_t>* partStarts);
-    void RevealNotes(TModuleInfo* module, TRoomInfo& room, TRoomTextBlock& block);
+    // A page made and not yet shown: the notes its parts reveal join the game when it is shown.
+    struct TShownPage {
+        TGamePage Page;
+        TNoteList Notes;
+        const TGamePart* Shown = nullptr; // the step whose text part and choices it shows
+    };
+    // The page of the step at `last`, or of `newest` as if it followed the step at `last`.
+    TShownPage BuildShownPage(int last, TGamePart* newest);
+    void ShowBuiltPage(TShownPage& shown);
+    // Shows the step at the index (made current once its page is made).
+    void ShowStep(int index);
+    // The steps of the room visit that the step at `last` (or `newest` after it) ends, oldest first.
+    std::vector<TGamePart*> VisitSteps(int last, TGamePart* newest) const;
+    // The page of the visit, where each text part starts in it when `partStarts` is given, and the
+    // notes its parts reveal that are neither revealed nor in `revealed` yet.
+    std::string BuildVisitHtml(const std::vector<TGamePart*>& visit, std::vector<size_t>* partStarts,
+                               TNoteList& revealed);
+    void RevealNotes(TModuleInfo* module, TRoomInfo& room, TRoomTextBlock& block, TNoteList& revealed);
     const std::string& RenderedPart(TGamePart& part, bool withLinks);
     bool FollowEndTarget(const std::vector<std::string>& parts);
     bool ResolveTargetParts(const std::vector<std::string>& parts, TModuleInfo*& module, TRoomInfo*& room,
@@ -112,6 +127,7 @@ private:
 
     const TModuleList& modules_;
     TPlayWindow& window_;
+    uint64_t historyChanges_ = 0; // counts the pages shown and the resets
 };
 
 // The head of the game text, idle and notes pages, up to and including "<body>".

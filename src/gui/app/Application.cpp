@@ -43,7 +43,16 @@ void ShowDefaultBox(std::exception_ptr error) {
     }
 }
 
+TovrApplication::TExceptionHandler& Handler() {
+    static TovrApplication::TExceptionHandler handler;
+    return handler;
+}
+
 } // namespace
+
+void TovrApplication::SetExceptionHandler(TExceptionHandler handler) {
+    Handler() = std::move(handler);
+}
 
 TovrApplication::TovrApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -56,20 +65,20 @@ bool TovrApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-void TovrApplication::HandleException(std::exception_ptr error) {
+void TovrApplication::HandleException(std::exception_ptr error) noexcept {
     // One error at a time: an event that fails again while the box of the first error is open (a
     // page painted anew under it) is only logged, instead of stacking boxes until the stack ends.
     // Nothing leaves this function: an exception out of notify() would end the program.
     static bool handling = false;
-    if (handling || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    if (handling || QCoreApplication::instance() == nullptr ||
+        QThread::currentThread() != QCoreApplication::instance()->thread()) {
         LogQuietly(error);
         return;
     }
     handling = true;
     try {
-        auto* application = qobject_cast<TovrApplication*>(QCoreApplication::instance());
-        if (application != nullptr && application->Handler_)
-            application->Handler_(error);
+        if (Handler())
+            Handler()(error);
         else
             ShowDefaultBox(error);
     } catch (...) {

@@ -233,23 +233,21 @@ TovrMainForm::TovrMainForm(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Library_->FlushModuleLogs(); });
+    connect(Timer1, &QTimer::timeout, this, GuardedSlot([this] { Library_->FlushModuleLogs(); }));
     Timer1->start();
     // Modules loaded in the background hand their rooms over through the event loop.
     LoadingQueue_ = std::make_shared<TQtMainThreadQueue>();
     SetMainThreadQueue(LoadingQueue_);
     qApp->installEventFilter(this);
-    if (auto* application = qobject_cast<TovrApplication*>(QCoreApplication::instance()))
-        application->SetExceptionHandler(
-            [this](std::exception_ptr error) { ApplicationEvents1Exception(error); });
+    TovrApplication::SetExceptionHandler(
+        [this](std::exception_ptr error) { ApplicationEvents1Exception(error); });
 }
 
 TovrMainForm::~TovrMainForm() {
     // The index's worker reads the records: it stops first.
     SearchBox_->SetIndex(nullptr);
     Search_.reset();
-    if (auto* application = qobject_cast<TovrApplication*>(QCoreApplication::instance()))
-        application->SetExceptionHandler(nullptr);
+    TovrApplication::SetExceptionHandler(nullptr);
     if (QCoreApplication* application = QCoreApplication::instance()) // a window may outlive it
         application->removeEventFilter(this);
     FormDestroy();
@@ -290,7 +288,8 @@ void TovrMainForm::CreateTopPanel() {
         this->*info.Member = button;
         PageButtons_->addButton(button, info.Tag);
         row->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, tag = info.Tag] { PageButtonClick(tag); });
+        connect(button, &QToolButton::clicked, this,
+                GuardedSlot([this, tag = info.Tag] { PageButtonClick(tag); }));
     }
     auto* separator = new QFrame(Panel1);
     separator->setFrameShape(QFrame::VLine);
@@ -302,7 +301,8 @@ void TovrMainForm::CreateTopPanel() {
     row->addStretch(1);
     SearchBox_ = new TSearchBox(Panel1);
     row->addWidget(SearchBox_);
-    connect(SpeedButton23, &QToolButton::pressed, this, &TovrMainForm::SpeedButton23MouseDown);
+    connect(SpeedButton23, &QToolButton::pressed, this,
+            GuardedSlot(this, &TovrMainForm::SpeedButton23MouseDown));
 
     auto* line = new QFrame(central);
     line->setFrameShape(QFrame::HLine);
@@ -324,7 +324,8 @@ void TovrMainForm::CreatePages() {
     ModulesPage_ = new TModulesPage(*this, Notebook1);
     Library_->OnModuleLoaded = [this](TModuleInfo* module) { ModuleLoaded(module); };
     // No map hint stays open over another page.
-    connect(Notebook1, &QStackedWidget::currentChanged, this, [this] { ModulesPage_->HideMapHint(); });
+    connect(Notebook1, &QStackedWidget::currentChanged, this,
+            GuardedSlot([this] { ModulesPage_->HideMapHint(); }));
 
     QWidget* const pages[6] = {BestiaryPage_, CharactersPage_,  DicePage_,
                                BookPage_,     SpellLevelsPage_, ModulesPage_};
@@ -355,10 +356,11 @@ void TovrMainForm::CreateBookmarksMenu() {
     BookmarksMenu_->setObjectName(QStringLiteral("BookmarksMenu"));
     BookmarksMenu_->addAction(QStringLiteral("Заметки ведущего"))->setData(kMasterNotesCommand);
     BookmarksMenu_->addAction(QStringLiteral("Подбор заклинаний"))->setData(kSpellSheetCommand);
-    connect(BookmarksMenu_, &QMenu::triggered, this,
-            [this](QAction* action) { SendWindowMessage(this, WM_COMMAND, action->data().toInt()); });
+    connect(BookmarksMenu_, &QMenu::triggered, this, GuardedSlot([this](QAction* action) {
+                SendWindowMessage(this, WM_COMMAND, action->data().toInt());
+            }));
     connect(BookmarksMenu_, &QMenu::aboutToHide, this,
-            [this] { SendWindowMessage(this, WM_MENUSELECT, kMenuClosed); });
+            GuardedSlot([this] { SendWindowMessage(this, WM_MENUSELECT, kMenuClosed); }));
 }
 
 // --- pages ------------------------------------------------------------------------------------
@@ -421,7 +423,7 @@ void TovrMainForm::ReleaseBookmarksButton() {
     // A click on the button closes the menu first and then reaches the button: it must not
     // open the menu again.
     MenuJustClosed_ = true;
-    QTimer::singleShot(0, this, [this] { MenuJustClosed_ = false; });
+    QTimer::singleShot(0, this, GuardedSlot([this] { MenuJustClosed_ = false; }));
     SpeedButton23->setDown(false);
     // The press that opened the menu never saw its release (the menu took the mouse): end it
     // outside the button, so that the button forgets the press without taking it for a click.
@@ -441,7 +443,7 @@ void TovrMainForm::AddBookmarkWindow(QWidget* window) {
     entry->setChecked(true);
     entry->setProperty(kWindowProperty, QVariant::fromValue(reinterpret_cast<quintptr>(window)));
     // Showing and hiding reach the entry through the application-wide filter (eventFilter).
-    connect(window, &QObject::destroyed, this, [this, window] { RemoveBookmarkWindow(window); });
+    connect(window, &QObject::destroyed, this, GuardedSlot([this, window] { RemoveBookmarkWindow(window); }));
     RenumberBookmarks();
 }
 
@@ -525,8 +527,18 @@ void TovrMainForm::ShowMasterNotes() {
 void TovrMainForm::ModuleLoaded(TModuleInfo* module) {
     Search_->IndexModuleRooms(*module);
     ModulesPage_->ModuleLoaded(module);
-    if (LoadingForm_ != nullptr && LoadingForm_->ModuleLoaded(module))
-        LoadingForm_ = nullptr;
+    // A wait may have begun inside another one: each window waiting for the module closes.
+    const std::vector<QPointer<TovrLoadingForm>> waiting = LoadingForms_;
+    for (const QPointer<TovrLoadingForm>& form : waiting)
+        if (form != nullptr)
+            form->ModuleLoaded(module);
+}
+
+TovrLoadingForm* TovrMainForm::LoadingForm() const {
+    for (auto form = LoadingForms_.rbegin(); form != LoadingForms_.rend(); ++form)
+        if (*form != nullptr && (*form)->isVisible())
+            return *form;
+    return nullptr;
 }
 
 void TovrMainForm::SpeedButton30Click() {
@@ -540,19 +552,22 @@ void TovrMainForm::SpeedButton31Click() {
 void TovrMainForm::ConnectPlay() {
     TGameTextPage* text = ModulesPage_->TextPage;
     TPlayEngine* engine = Engine_.get();
-    connect(text->SpeedButton30, &QToolButton::clicked, this, [this] { SpeedButton30Click(); });
-    connect(text->SpeedButton31, &QToolButton::clicked, this, [this] { SpeedButton31Click(); });
-    connect(text->SpeedButton23, &QToolButton::clicked, this, [engine] { engine->Back(); });
-    connect(text->SpeedButton24, &QToolButton::clicked, this, [engine] { engine->Forward(); });
-    connect(text->SpeedButton25, &QToolButton::clicked, this, [engine] { engine->AskAndResetGame(); });
-    connect(text->SpeedButton26, &QToolButton::clicked, this, [engine] { engine->ShowGameNotes(); });
-    connect(text->SpeedButton29, &QToolButton::clicked, this, [engine] { engine->ShowItemDescriptions({}); });
-    connect(text->SpeedButton34, &QToolButton::clicked, this, [this] { ShowMasterNotes(); });
-    connect(text, &TGameTextPage::HotSpotClick, this, [this](const QString& link, bool& handled) {
-        handled = Engine_->GameTextLinkClicked(FromQString(link)) || RouteLink(link, true);
-    });
+    connect(text->SpeedButton30, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton30Click(); }));
+    connect(text->SpeedButton31, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton31Click(); }));
+    connect(text->SpeedButton23, &QToolButton::clicked, this, GuardedSlot([engine] { engine->Back(); }));
+    connect(text->SpeedButton24, &QToolButton::clicked, this, GuardedSlot([engine] { engine->Forward(); }));
+    connect(text->SpeedButton25, &QToolButton::clicked, this,
+            GuardedSlot([engine] { engine->AskAndResetGame(); }));
+    connect(text->SpeedButton26, &QToolButton::clicked, this,
+            GuardedSlot([engine] { engine->ShowGameNotes(); }));
+    connect(text->SpeedButton29, &QToolButton::clicked, this,
+            GuardedSlot([engine] { engine->ShowItemDescriptions({}); }));
+    connect(text->SpeedButton34, &QToolButton::clicked, this, GuardedSlot([this] { ShowMasterNotes(); }));
+    connect(text, &TGameTextPage::HotSpotClick, this, GuardedSlot([this](const QString& link, bool& handled) {
+                handled = Engine_->GameTextLinkClicked(FromQString(link)) || RouteLink(link, true);
+            }));
     connect(ModulesPage_, &TModulesPage::RoomDoubleClicked, this,
-            [engine](TRoomInfo* room) { engine->EnterListedRoom(room); });
+            GuardedSlot([engine](TRoomInfo* room) { engine->EnterListedRoom(room); }));
 }
 
 // --- the play engine's window ------------------------------------------------------------------
@@ -613,9 +628,11 @@ void TovrMainForm::EnsureModuleLoaded(TModuleInfo& module) {
         return;
     module.StartLoading();
     // The completion arrives through the event loop, so it cannot pass before the window waits.
-    auto* form = new TovrLoadingForm(&module, this);
-    LoadingForm_ = form;
+    // The window cannot be closed: the move waiting for the rooms is made once they are there.
+    QPointer<TovrLoadingForm> form = new TovrLoadingForm(&module, this);
+    LoadingForms_.push_back(form);
     form->exec();
+    std::erase(LoadingForms_, form);
 }
 
 void TovrMainForm::ShowItemsWindow(const std::string& itemId) {
@@ -651,11 +668,11 @@ void TovrMainForm::MenuCommand(int id) {
 void TovrMainForm::ConnectSearch() {
     // The index tells from its worker thread that it grew; the field hears it on this thread.
     Search_ = std::make_unique<TLibrarySearch>(*Library_, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { SearchBox_->IndexChanged(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, GuardedSlot([this] { SearchBox_->IndexChanged(); }),
+                                  Qt::QueuedConnection);
     });
     SearchBox_->SetIndex(&Search_->Index());
-    connect(SearchBox_, &TSearchBox::ResultChosen, this, &TovrMainForm::OpenSearchResult);
+    connect(SearchBox_, &TSearchBox::ResultChosen, this, GuardedSlot(this, &TovrMainForm::OpenSearchResult));
 }
 
 const TSearchIndex& TovrMainForm::SearchIndex() const {
@@ -664,7 +681,10 @@ const TSearchIndex& TovrMainForm::SearchIndex() const {
 
 void TovrMainForm::OpenSearchResult(const TSearchResult& result) {
     const std::string link = SearchResultLink(result.Kind, result.Key);
-    if (!link.empty())
+    // The category filter of the bestiary may hide what search found.
+    if (result.Kind == TSearchKind::Creature && FamilyArrived(TContentFamily::Creatures))
+        BestiaryPage_->ShowFoundCreature(result.Key);
+    else if (!link.empty())
         RouteLink(ToQString(link), true);
     else if (result.Kind == TSearchKind::Room)
         OpenSearchRoom(result);
@@ -783,44 +803,48 @@ void TovrMainForm::OpenDocument(const std::string& name1251) {
 // --- window procedure, application events ------------------------------------------------------
 
 bool TovrMainForm::event(QEvent* event) {
-    if (event->type() == TWindowMessage::EventType()) {
-        const auto* message = static_cast<TWindowMessage*>(event);
-        const auto high = static_cast<int>((message->WParam >> 16) & 0xFFFF);
-        const auto low = static_cast<int>(message->WParam & 0xFFFF);
-        switch (message->Msg) {
-        case WM_COMMAND:
-            if (high == 0)
-                MenuCommand(low);
-            break;
-        case WM_MENUSELECT:
-            if (BookmarksButtonTag_ != 0 && high == 0xFFFF && low == 0)
-                ReleaseBookmarksButton();
-            break;
-        case WM_SHOW_BOOKMARKS_MENU:
-            ShowBookmarksMenu();
-            break;
-        case WM_ENTRANCE_CHOSEN:
-            Engine_->EnterEntrance(static_cast<int>(message->LParam));
-            break;
-        case WM_CHOICE_CHOSEN:
-            Engine_->RunSpecialTarget(static_cast<int>(message->LParam));
-            break;
-        default:
-            break;
+    return GuardedAnswer([&]() -> bool {
+        if (event->type() == TWindowMessage::EventType()) {
+            const auto* message = static_cast<TWindowMessage*>(event);
+            const auto high = static_cast<int>((message->WParam >> 16) & 0xFFFF);
+            const auto low = static_cast<int>(message->WParam & 0xFFFF);
+            switch (message->Msg) {
+            case WM_COMMAND:
+                if (high == 0)
+                    MenuCommand(low);
+                break;
+            case WM_MENUSELECT:
+                if (BookmarksButtonTag_ != 0 && high == 0xFFFF && low == 0)
+                    ReleaseBookmarksButton();
+                break;
+            case WM_SHOW_BOOKMARKS_MENU:
+                ShowBookmarksMenu();
+                break;
+            case WM_ENTRANCE_CHOSEN:
+                Engine_->EnterEntrance(static_cast<int>(message->LParam));
+                break;
+            case WM_CHOICE_CHOSEN:
+                Engine_->RunSpecialTarget(static_cast<int>(message->LParam));
+                break;
+            default:
+                break;
+            }
         }
-    }
-    return QMainWindow::event(event);
+        return QMainWindow::event(event);
+    });
 }
 
 bool TovrMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel)
-        return ApplicationEvents1Message(watched, event);
-    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
-        auto* window = static_cast<QWidget*>(watched);
-        if (window->isWindow() && window != this)
-            SetBookmarkChecked(window, event->type() == QEvent::Show);
-    }
-    return false;
+    return GuardedAnswer([&]() -> bool {
+        if (event->type() == QEvent::Wheel)
+            return ApplicationEvents1Message(watched, event);
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow() && window != this)
+                SetBookmarkChecked(window, event->type() == QEvent::Show);
+        }
+        return false;
+    });
 }
 
 bool TovrMainForm::ApplicationEvents1Message(QObject* receiver, QEvent* event) {
@@ -868,15 +892,19 @@ void ShowNoContentLine(QMainWindow& window) {
 } // namespace
 
 void TovrMainForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!StartupRun_)
-        RunStartup();
+    Guarded([&] {
+        QMainWindow::showEvent(event);
+        if (!StartupRun_)
+            RunStartup();
+    });
 }
 
 void TovrMainForm::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    ModulesPage_->ClampFirstPage();
-    ModulesPage_->ScrollToDownPage();
+    Guarded([&] {
+        QMainWindow::resizeEvent(event);
+        ModulesPage_->ClampFirstPage();
+        ModulesPage_->ScrollToDownPage();
+    });
 }
 
 void TovrMainForm::RunStartup() {
@@ -938,14 +966,16 @@ void TovrMainForm::RestoreLayout() {
 }
 
 void TovrMainForm::closeEvent(QCloseEvent* event) {
-    QMainWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    SaveWindowLayout(*this, *Notebook1);
-    // The game in progress goes with the program: it is kept in the autosave file.
-    AutoSaveSession(*Engine_);
-    // The secondary windows go with the main window.
-    QApplication::closeAllWindows();
+    Guarded([&] {
+        QMainWindow::closeEvent(event);
+        if (!event->isAccepted())
+            return;
+        SaveWindowLayout(*this, *Notebook1);
+        // The game in progress goes with the program: it is kept in the autosave file.
+        AutoSaveSession(*Engine_);
+        // The secondary windows go with the main window.
+        QApplication::closeAllWindows();
+    });
 }
 
 void TovrMainForm::FormDestroy() {

@@ -15,6 +15,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QFrame;
@@ -75,10 +76,11 @@ public:
     void SpeedButton31Click();
     TSessionDialogs& SessionDialogs() { return SessionDialogs_; }
 
-    // A module's rooms have loaded (main thread): the modules page shows them and a loading
+    // A module's rooms have loaded (main thread): the modules page shows them and every loading
     // window waiting for the module closes.
     void ModuleLoaded(TModuleInfo* module);
-    TovrLoadingForm* LoadingForm() const { return LoadingForm_; }
+    // The innermost loading window still waiting, or null.
+    TovrLoadingForm* LoadingForm() const;
 
     // Module play: the engine and its view of the window.
     TPlayEngine& Engine() { return *Engine_; }
@@ -188,7 +190,7 @@ private:
     TBookPage* BookPage_ = nullptr;
     TSpellLevelsPage* SpellLevelsPage_ = nullptr;
     TModulesPage* ModulesPage_ = nullptr;
-    QPointer<TovrLoadingForm> LoadingForm_;
+    std::vector<QPointer<TovrLoadingForm>> LoadingForms_; // the waits in progress, outermost first
     std::unique_ptr<TPlayEngine> Engine_;
     TSessionDialogs SessionDialogs_;
     TMasterNotesWindow MasterNotesWindow_;

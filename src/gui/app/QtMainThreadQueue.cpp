@@ -1,5 +1,7 @@
 #include "app/QtMainThreadQueue.h"
 
+#include "app/Application.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -7,7 +9,8 @@ namespace ovr {
 
 void TQtMainThreadQueue::Post(std::function<void()> task) {
     // The application object lives on the main thread; a queued call to it runs there.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [task = std::move(task)] { Guarded(task); }, Qt::QueuedConnection);
 }
 
 } // namespace ovr

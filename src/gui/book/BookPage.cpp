@@ -1,5 +1,6 @@
 #include "book/BookPage.h"
 
+#include "app/Application.h"
 #include "app/ContentLibrary.h"
 #include "book/BookPages.h"
 #include "content/GameInfo.h"
@@ -163,15 +164,18 @@ void TBookPage::CreateControls() {
     Splitter2->setSizes({kTreeWidth, 600});
     column->addWidget(Splitter2, 1);
 
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1DblClick(); });
-    connect(SpeedButton15, &QToolButton::clicked, this, [this] { SpeedButton15Click(); });
-    connect(SpeedButton16, &QToolButton::clicked, this, [this] { SpeedButton16Click(); });
-    connect(SpeedButton17, &QToolButton::clicked, this, [this] { SpeedButton17Click(); });
-    connect(FrameViewer1, &TFrameViewer::HistoryChange, this, [this] { FrameViewer1HistoryChange(); });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, GuardedSlot([this] { TreeView1Change(); }));
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, GuardedSlot([this] { TreeView1DblClick(); }));
+    connect(SpeedButton15, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton15Click(); }));
+    connect(SpeedButton16, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton16Click(); }));
+    connect(SpeedButton17, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton17Click(); }));
+    connect(FrameViewer1, &TFrameViewer::HistoryChange, this,
+            GuardedSlot([this] { FrameViewer1HistoryChange(); }));
     connect(FrameViewer1, &TFrameViewer::HotSpotClick, this,
-            [this](const QString& link, bool& handled) { FrameViewer1HotSpotTargetClick(link, handled); });
-    connect(FrameViewer1, &TFrameViewer::LoadFinished, this, [this] { FrameViewer1Progress(); });
+            GuardedSlot([this](const QString& link, bool& handled) {
+                FrameViewer1HotSpotTargetClick(link, handled);
+            }));
+    connect(FrameViewer1, &TFrameViewer::LoadFinished, this, GuardedSlot([this] { FrameViewer1Progress(); }));
 }
 
 void TBookPage::OnContentLoaded() {

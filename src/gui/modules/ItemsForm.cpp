@@ -1,5 +1,6 @@
 #include "modules/ItemsForm.h"
 
+#include "app/Application.h"
 #include "modules/ItemInfo.h"
 #include "text/Folders.h"
 #include "ui/HtmlViewer.h"
@@ -63,33 +64,35 @@ TovrItemsForm::TovrItemsForm(const std::string& initialId, QWidget* parent,
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject); // also Escape
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ShowSelectedItem(); });
+    connect(ListBox1, &QListWidget::currentRowChanged, this, GuardedSlot([this] { ShowSelectedItem(); }));
 }
 
 TovrItemsForm::~TovrItemsForm() = default;
 
 void TovrItemsForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (Filled_)
-        return;
-    Filled_ = true;
-    const QSignalBlocker quiet(ListBox1);
-    int selected = -1;
-    QStringList titles;
-    {
-        const auto lock = LockItems();
-        for (size_t i = 0; i < ListedItems.size(); ++i) {
-            titles.append(ToQString(ListedItems[i]->Title));
-            const bool wanted = UnmetItem_ ? ListedItems[i] == UnmetItem_.get()
-                                           : !InitialId.empty() && ListedItems[i]->Id == InitialId;
-            if (wanted && selected < 0)
-                selected = static_cast<int>(i);
+    Guarded([&] {
+        QDialog::showEvent(event);
+        if (Filled_)
+            return;
+        Filled_ = true;
+        const QSignalBlocker quiet(ListBox1);
+        int selected = -1;
+        QStringList titles;
+        {
+            const auto lock = LockItems();
+            for (size_t i = 0; i < ListedItems.size(); ++i) {
+                titles.append(ToQString(ListedItems[i]->Title));
+                const bool wanted = UnmetItem_ ? ListedItems[i] == UnmetItem_.get()
+                                               : !InitialId.empty() && ListedItems[i]->Id == InitialId;
+                if (wanted && selected < 0)
+                    selected = static_cast<int>(i);
+            }
         }
-    }
-    ListBox1->addItems(titles);
-    if (!ListedItems.empty())
-        ListBox1->setCurrentRow(std::max(selected, 0));
-    ShowSelectedItem();
+        ListBox1->addItems(titles);
+        if (!ListedItems.empty())
+            ListBox1->setCurrentRow(std::max(selected, 0));
+        ShowSelectedItem();
+    });
 }
 
 void TovrItemsForm::ShowSelectedItem() {

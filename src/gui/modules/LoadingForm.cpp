@@ -25,6 +25,8 @@ TovrLoadingForm::TovrLoadingForm(TModuleInfo* module, QWidget* parent)
     setFixedSize(std::max(276, QFontMetrics(small).horizontalAdvance(Panel1->text()) + 24), 58);
 }
 
+void TovrLoadingForm::reject() {}
+
 bool TovrLoadingForm::ModuleLoaded(const TModuleInfo* module) {
     if (module != Module)
         return false;

@@ -1,5 +1,6 @@
 #include "modules/MapView.h"
 
+#include "app/Application.h"
 #include "modules/MapInfo.h"
 #include "modules/ModulePages.h"
 #include "pages/PagePanels.h"
@@ -32,17 +33,23 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (View.MapBitmap_.isNull())
-            return;
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.drawImage(View.PictureOffset(), View.MapBitmap_);
+        Guarded([&] {
+            if (View.MapBitmap_.isNull())
+                return;
+            QPainter painter(this);
+            painter.fillRect(rect(), Qt::white);
+            painter.drawImage(View.PictureOffset(), View.MapBitmap_);
+        });
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        const QPoint point = event->position().toPoint();
-        View.HitTestHints(point.x(), point.y());
+        Guarded([&] {
+            const QPoint point = event->position().toPoint();
+            View.HitTestHints(point.x(), point.y());
+        });
     }
-    void leaveEvent(QEvent*) override { View.HideMapHint(); }
+    void leaveEvent(QEvent*) override {
+        Guarded([&] { View.HideMapHint(); });
+    }
 
 private:
     TMapView& View;
@@ -204,15 +211,17 @@ void TMapView::ClearMapView() {
 }
 
 bool TMapView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ScrollBox1->viewport()) {
-        if (event->type() == QEvent::Resize) {
-            HideMapHint();
-            SizePaintBox();
+    return GuardedAnswer([&]() -> bool {
+        if (watched == ScrollBox1->viewport()) {
+            if (event->type() == QEvent::Resize) {
+                HideMapHint();
+                SizePaintBox();
+            }
+        } else if (event->type() == QEvent::MouseMove) {
+            HideMapHint(); // over a scroll bar, outside the picture
         }
-    } else if (event->type() == QEvent::MouseMove) {
-        HideMapHint(); // over a scroll bar, outside the picture
-    }
-    return false;
+        return false;
+    });
 }
 
 } // namespace ovr

@@ -1,5 +1,6 @@
 #include "modules/ModuleLists.h"
 
+#include "app/Application.h"
 #include "modules/ModuleInfo.h"
 #include "modules/RoomInfo.h"
 #include "ui/ListColours.h"
@@ -124,13 +125,15 @@ QString TRoomListHandler::Placeholder(const TModuleInfo* module) {
 }
 
 bool TRoomListHandler::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != Control.data() || event->type() != QEvent::Paint || Delivering_)
-        return false;
-    Delivering_ = true;
-    QCoreApplication::sendEvent(watched, event);
-    Delivering_ = false;
-    DrawPlaceholder();
-    return true;
+    return GuardedAnswer([&]() -> bool {
+        if (watched != Control.data() || event->type() != QEvent::Paint || Delivering_)
+            return false;
+        Delivering_ = true;
+        QCoreApplication::sendEvent(watched, event);
+        Delivering_ = false;
+        DrawPlaceholder();
+        return true;
+    });
 }
 
 void TRoomListHandler::DrawPlaceholder() {

@@ -1,5 +1,6 @@
 #include "modules/ModulesPage.h"
 
+#include "app/Application.h"
 #include "app/ContentLibrary.h"
 #include "modules/MapView.h"
 #include "modules/ModuleInfo.h"
@@ -172,8 +173,10 @@ QWidget* TModulesPage::CreateLeftColumn() {
     Splitter6->setSizes({180 + 21, 400});
     Splitter6->setStretchFactor(1, 1);
 
-    connect(ListBox5, &QListWidget::currentRowChanged, this, [this] { ShowSelectedModule(true); });
-    connect(ListBox6, &QListView::doubleClicked, this, &TModulesPage::RoomListDoubleClicked);
+    connect(ListBox5, &QListWidget::currentRowChanged, this,
+            GuardedSlot([this] { ShowSelectedModule(true); }));
+    connect(ListBox6, &QListView::doubleClicked, this,
+            GuardedSlot(this, &TModulesPage::RoomListDoubleClicked));
     return left;
 }
 
@@ -218,16 +221,17 @@ QWidget* TModulesPage::CreateModuleView() {
         HintWithKeys(SpeedButton21->toolTip(), QKeySequence(Qt::CTRL | Qt::Key_PageUp)));
     SpeedButton22->setToolTip(
         HintWithKeys(SpeedButton22->toolTip(), QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
-    connect(SpeedButton21, &QToolButton::clicked, this, [this] {
-        if (Strip_.ScrollLeft())
-            LayoutPageStrip();
-    });
-    connect(SpeedButton22, &QToolButton::clicked, this, [this] {
-        if (Strip_.ScrollRight(PageButtonCount(), Panel30->width()))
-            LayoutPageStrip();
-    });
-    connect(MapView, &TMapView::HotSpotClick, this,
-            [this](const QString& link, bool& handled) { handled = Main.RouteLink(link, true); });
+    connect(SpeedButton21, &QToolButton::clicked, this, GuardedSlot([this] {
+                if (Strip_.ScrollLeft())
+                    LayoutPageStrip();
+            }));
+    connect(SpeedButton22, &QToolButton::clicked, this, GuardedSlot([this] {
+                if (Strip_.ScrollRight(PageButtonCount(), Panel30->width()))
+                    LayoutPageStrip();
+            }));
+    connect(MapView, &TMapView::HotSpotClick, this, GuardedSlot([this](const QString& link, bool& handled) {
+                handled = Main.RouteLink(link, true);
+            }));
     return view;
 }
 
@@ -268,8 +272,9 @@ QWidget* TModulesPage::CreateInfoPage() {
     splitter->setSizes({270, 150});
     splitter->setStretchFactor(0, 1);
     column->addWidget(splitter, 1);
-    connect(HtmlViewer4, &THtmlViewer::HotSpotClick, this,
-            [this](const QString& link, bool& handled) { handled = Main.RouteLink(link, true); });
+    connect(
+        HtmlViewer4, &THtmlViewer::HotSpotClick, this,
+        GuardedSlot([this](const QString& link, bool& handled) { handled = Main.RouteLink(link, true); }));
     return page;
 }
 
@@ -538,15 +543,17 @@ std::vector<THtmlViewer*> TModulesPage::EntranceViewers() const {
 }
 
 bool TModulesPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) {
-        if (watched == Panel30) {
-            ClampFirstPage();
-            ScrollToDownPage();
-        } else if (watched == ScrollBox2->viewport()) {
-            StackViewers(ScrollBox2);
+    return GuardedAnswer([&]() -> bool {
+        if (event->type() == QEvent::Resize) {
+            if (watched == Panel30) {
+                ClampFirstPage();
+                ScrollToDownPage();
+            } else if (watched == ScrollBox2->viewport()) {
+                StackViewers(ScrollBox2);
+            }
         }
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 } // namespace ovr

@@ -1,5 +1,6 @@
 #include "modules/PageButton.h"
 
+#include "app/Application.h"
 #include "ui/WndProcHooks.h"
 
 #include <QBitmap>
@@ -93,26 +94,30 @@ void TPageButton::SetParent(QWidget* parent) {
 }
 
 bool TPageButton::event(QEvent* event) {
-    if (event->type() == TWindowMessage::EventType()) {
-        auto* message = static_cast<TWindowMessage*>(event);
-        if (message->Msg == WM_PAGEBUTTON_SETDOWN) {
-            Down_ = message->LParam != 0;
-            update();
-            message->Result = -1;
-            return true;
+    return GuardedAnswer([&]() -> bool {
+        if (event->type() == TWindowMessage::EventType()) {
+            auto* message = static_cast<TWindowMessage*>(event);
+            if (message->Msg == WM_PAGEBUTTON_SETDOWN) {
+                Down_ = message->LParam != 0;
+                update();
+                message->Result = -1;
+                return true;
+            }
         }
-    }
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
-        update();
-    return QWidget::event(event);
+        if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
+            update();
+        return QWidget::event(event);
+    });
 }
 
 void TPageButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        Press();
-        Click();
-    }
-    QWidget::mousePressEvent(event);
+    Guarded([&] {
+        if (event->button() == Qt::LeftButton) {
+            Press();
+            Click();
+        }
+        QWidget::mousePressEvent(event);
+    });
 }
 
 QRect TPageButton::TextArea() const {
@@ -123,35 +128,38 @@ QRect TPageButton::TextArea() const {
 }
 
 void TPageButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const int w = width();
-    const int h = height();
-    const QColor background = Down_ ? kDownColour : palette().color(QPalette::Base);
-    painter.fillRect(0, 0, w, h, background);
-    painter.setPen(Qt::black);
-    painter.drawRect(0, 0, w - 1, h - 1);
-    painter.setPen(Down_ ? QColor(Qt::white) : kDownColour);
-    painter.drawRect(1, 1, w - 3, h - 3);
-    if (!Glyph_.isNull())
-        painter.drawPixmap(6, (h - Glyph_.height()) / 2, Glyph_);
-
-    const QRect area = TextArea();
-    painter.setFont(font());
-    const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
-    const QRect measured = painter.boundingRect(QRect(area.left(), 0, area.width(), 10000), flags, Caption_);
-    const QRect box(area.left(), (area.height() - measured.height()) / 2, measured.width(),
-                    measured.height());
-    painter.setClipRect(area);
-    if (Down_) {
+    Guarded([&] {
+        QPainter painter(this);
+        const int w = width();
+        const int h = height();
+        const QColor background = Down_ ? kDownColour : palette().color(QPalette::Base);
+        painter.fillRect(0, 0, w, h, background);
         painter.setPen(Qt::black);
-        painter.drawText(box, flags, Caption_);
-        painter.setPen(Qt::white);
-        painter.drawText(box.translated(-1, -1), flags, Caption_);
-    } else {
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(box, flags, Caption_);
-    }
-    painter.setClipping(false);
+        painter.drawRect(0, 0, w - 1, h - 1);
+        painter.setPen(Down_ ? QColor(Qt::white) : kDownColour);
+        painter.drawRect(1, 1, w - 3, h - 3);
+        if (!Glyph_.isNull())
+            painter.drawPixmap(6, (h - Glyph_.height()) / 2, Glyph_);
+
+        const QRect area = TextArea();
+        painter.setFont(font());
+        const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+        const QRect measured =
+            painter.boundingRect(QRect(area.left(), 0, area.width(), 10000), flags, Caption_);
+        const QRect box(area.left(), (area.height() - measured.height()) / 2, measured.width(),
+                        measured.height());
+        painter.setClipRect(area);
+        if (Down_) {
+            painter.setPen(Qt::black);
+            painter.drawText(box, flags, Caption_);
+            painter.setPen(Qt::white);
+            painter.drawText(box.translated(-1, -1), flags, Caption_);
+        } else {
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawText(box, flags, Caption_);
+        }
+        painter.setClipping(false);
+    });
 }
 
 } // namespace ovr

@@ -1,5 +1,6 @@
 #include "pages/BestiaryPage.h"
 
+#include "app/Application.h"
 #include "app/ContentLibrary.h"
 #include "app/MessageBoxes.h"
 #include "pages/CreatureForm.h"
@@ -101,18 +102,19 @@ void TBestiaryPage::CreateControls() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
 
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { SelectAllCategories(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { ShowCreature({}); });
-    connect(ListBox1, &TNameListView::rowDoubleClicked, this, [this] { ShowCreature({}); });
+    connect(BitBtn2, &QPushButton::clicked, this, GuardedSlot([this] { SelectAllCategories(); }));
+    connect(BitBtn3, &QPushButton::clicked, this, GuardedSlot([this] { ShowCreature({}); }));
+    connect(ListBox1, &TNameListView::rowDoubleClicked, this, GuardedSlot([this] { ShowCreature({}); }));
     OnEnterKey(ListBox1, [this] { ShowCreature({}); });
-    connect(ListBox1, &TNameListView::currentRowChanged, this, [this] {
-        if (!Filling_)
-            ShowSelectedCreature();
-    });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { FindCreatureInList(+1); });
-    connect(SpeedButton27, &QToolButton::clicked, this, [this] { FindCreatureInList(-1); });
-    connect(SpeedButton28, &QToolButton::clicked, this, [this] { FindCreatureInList(+1); });
-    connect(HtmlViewer1, &THtmlViewer::HotSpotClick, this, &TBestiaryPage::HtmlViewer1HotSpotClick);
+    connect(ListBox1, &TNameListView::currentRowChanged, this, GuardedSlot([this] {
+                if (!Filling_)
+                    ShowSelectedCreature();
+            }));
+    connect(Edit1, &QLineEdit::returnPressed, this, GuardedSlot([this] { FindCreatureInList(+1); }));
+    connect(SpeedButton27, &QToolButton::clicked, this, GuardedSlot([this] { FindCreatureInList(-1); }));
+    connect(SpeedButton28, &QToolButton::clicked, this, GuardedSlot([this] { FindCreatureInList(+1); }));
+    connect(HtmlViewer1, &THtmlViewer::HotSpotClick, this,
+            GuardedSlot(this, &TBestiaryPage::HtmlViewer1HotSpotClick));
 }
 
 void TBestiaryPage::CreateCategoryList() {
@@ -122,10 +124,10 @@ void TBestiaryPage::CreateCategoryList() {
         CategoryList->AddCheckItem(ToQString(category.PluralName), true);
     CategoryFilter = kAllCategories;
     AttachDropList(BitBtn1, CategoryList, kCategoryListRows);
-    connect(CategoryList, &TDropCheckListBox::CheckClicked, this, [this] {
-        ReadCategoryFilter();
-        FillCreatureList();
-    });
+    connect(CategoryList, &TDropCheckListBox::CheckClicked, this, GuardedSlot([this] {
+                ReadCategoryFilter();
+                FillCreatureList();
+            }));
 }
 
 TBestiaryNames TBestiaryNames::Build(const std::vector<TCreatureInfo*>& creatures) {
@@ -146,7 +148,7 @@ void TBestiaryPage::OnContentLoaded(TBestiaryNames prepared) {
     if (isVisible())
         ShowPendingCard();
     else
-        QTimer::singleShot(0, this, [this] { ShowPendingCard(); });
+        QTimer::singleShot(0, this, GuardedSlot([this] { ShowPendingCard(); }));
 }
 
 void TBestiaryPage::ShowPendingCard() {
@@ -271,13 +273,29 @@ void TBestiaryPage::ShowCreature(const std::string& nameOrId) {
         }
         return;
     }
+    OpenCreatureWindow(creature);
+}
+
+void TBestiaryPage::ShowFoundCreature(const std::string& nameOrId) {
+    TCreatureInfo* creature = FindListedCreature(nameOrId);
+    for (size_t i = 0; creature == nullptr && i < Names_.Index.Size(); ++i)
+        if (IsNamedBy(*Names_.Index.Entries()[i].Creature, nameOrId))
+            creature = Names_.Index.Entries()[i].Creature;
+    if (creature == nullptr || nameOrId.empty()) {
+        ShowCreature(nameOrId);
+        return;
+    }
+    OpenCreatureWindow(creature);
+}
+
+void TBestiaryPage::OpenCreatureWindow(TCreatureInfo* creature) {
     TovrViewCreatureForm* window = FindCreatureWindow(creature);
     if (window == nullptr) {
         window = new TovrViewCreatureForm(Main.HostWindow());
         window->SetCreature(creature, AppDir());
         Main.AddBookmarkWindow(window);
         connect(window->HtmlViewer1, &THtmlViewer::HotSpotClick, this,
-                &TBestiaryPage::HtmlViewer1HotSpotClick);
+                GuardedSlot(this, &TBestiaryPage::HtmlViewer1HotSpotClick));
     }
     if (window->isMinimized())
         window->showNormal();

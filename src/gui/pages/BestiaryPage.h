@@ -51,6 +51,9 @@ public:
     // Opens or brings forward the window of the creature named (Name in any case, or exact Id)
     // among the listed ones; an empty argument means the selected creature.
     void ShowCreature(const std::string& nameOrId);
+    // A creature search found: its window, whether or not the category filter lists it. A name
+    // that is no creature is reported as a link to it is.
+    void ShowFoundCreature(const std::string& nameOrId);
 
     TCreatureInfo* SelectedCreature() const;
     TCreatureInfo* CreatureAt(int index) const;
@@ -81,6 +84,7 @@ private:
     void UpdateIndex(TBestiaryNames prepared = {});
     // Fills the list as the filter lets creatures through, the selection kept where it can be.
     void FillList();
+    void OpenCreatureWindow(TCreatureInfo* creature);
 
     TPageHost& Main;
     TBestiaryNames Names_;

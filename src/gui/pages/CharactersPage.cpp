@@ -1,5 +1,6 @@
 #include "pages/CharactersPage.h"
 
+#include "app/Application.h"
 #include "app/ContentLibrary.h"
 #include "app/MessageBoxes.h"
 #include "content/ListRules.h"
@@ -91,7 +92,7 @@ QWidget* TCharactersPage::CreateParamBlock(QWidget* parent) {
         roll->setAutoRaise(true);
         roll->setGeometry(kValueLeft + 34, top, 18, kRowStep);
         roll->setToolTip(QStringLiteral("Бросить кубики"));
-        connect(roll, &QToolButton::clicked, this, [this, i] { ParamBtn0Click(i); });
+        connect(roll, &QToolButton::clicked, this, GuardedSlot([this, i] { ParamBtn0Click(i); }));
         ParamBtn[i] = roll;
     }
     return block;
@@ -160,14 +161,15 @@ void TCharactersPage::CreateControls() {
     layout->addWidget(Panel7);
     layout->addWidget(splitter, 1);
 
-    connect(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
-    connect(SpeedButton12, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
-    connect(SpeedButton13, &QToolButton::clicked, this, [this] { SpeedButton13Click(); });
-    connect(ListBox2, &TNameListView::currentRowChanged, this, [this] {
-        if (!Filling_)
-            ShowSelectedCharacter();
-    });
-    connect(HtmlViewer2, &THtmlViewer::HotSpotClick, this, &TCharactersPage::HtmlViewer2HotSpotClick);
+    connect(SpeedButton11, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton11Click(); }));
+    connect(SpeedButton12, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton12Click(); }));
+    connect(SpeedButton13, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton13Click(); }));
+    connect(ListBox2, &TNameListView::currentRowChanged, this, GuardedSlot([this] {
+                if (!Filling_)
+                    ShowSelectedCharacter();
+            }));
+    connect(HtmlViewer2, &THtmlViewer::HotSpotClick, this,
+            GuardedSlot(this, &TCharactersPage::HtmlViewer2HotSpotClick));
 }
 
 void TCharactersPage::OnContentLoaded() {
@@ -310,33 +312,35 @@ int TCharactersPage::ValueLabelIndex(QObject* object) const {
 }
 
 bool TCharactersPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ParamEdit && ParamEdit != nullptr) {
-        if (event->type() == QEvent::ShortcutOverride &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            event->accept(); // Escape belongs to the edit while it is open
-        if (event->type() == QEvent::KeyPress)
-            return ParamEditKeyDown(static_cast<QKeyEvent*>(event)->key());
-        return false;
-    }
-    const int index = ValueLabelIndex(watched);
-    if (index >= 0) {
-        switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QWidget*>(watched)->rect().contains(
-                    static_cast<QMouseEvent*>(event)->position().toPoint()))
-                Label18Click(index);
-            break;
-        case QEvent::Enter:
-            Label18MouseEnter(index);
-            break;
-        case QEvent::Leave:
-            Label18MouseLeave(index);
-            break;
-        default:
-            break;
+    return GuardedAnswer([&]() -> bool {
+        if (watched == ParamEdit && ParamEdit != nullptr) {
+            if (event->type() == QEvent::ShortcutOverride &&
+                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                event->accept(); // Escape belongs to the edit while it is open
+            if (event->type() == QEvent::KeyPress)
+                return ParamEditKeyDown(static_cast<QKeyEvent*>(event)->key());
+            return false;
         }
-    }
-    return QWidget::eventFilter(watched, event);
+        const int index = ValueLabelIndex(watched);
+        if (index >= 0) {
+            switch (event->type()) {
+            case QEvent::MouseButtonRelease:
+                if (static_cast<QWidget*>(watched)->rect().contains(
+                        static_cast<QMouseEvent*>(event)->position().toPoint()))
+                    Label18Click(index);
+                break;
+            case QEvent::Enter:
+                Label18MouseEnter(index);
+                break;
+            case QEvent::Leave:
+                Label18MouseLeave(index);
+                break;
+            default:
+                break;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 void TCharactersPage::SpeedButton11Click() {

@@ -1,5 +1,6 @@
 #include "pages/CreatureForm.h"
 
+#include "app/Application.h"
 #include "content/CreatureInfo.h"
 #include "ui/HtmlViewer.h"
 #include "ui/KeyboardShortcuts.h"
@@ -54,27 +55,30 @@ void TovrViewCreatureForm::SetCreature(TCreatureInfo* creature, const std::strin
 }
 
 void TovrViewCreatureForm::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-        // A creature window is put away, not minimised: the bookmarks menu brings it back. Done
-        // once the minimising has finished (it may still make the window visible).
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                // It keeps its minimised state while hidden; showing it again restores it.
-                if (isMinimized())
-                    hide();
-            },
-            Qt::QueuedConnection);
-    }
+    Guarded([&] {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+            // A creature window is put away, not minimised: the bookmarks menu brings it back. Done
+            // once the minimising has finished (it may still make the window visible).
+            QMetaObject::invokeMethod(this, GuardedSlot([this] {
+                                          // It keeps its minimised state while hidden; showing it again
+                                          // restores it.
+                                          if (isMinimized())
+                                              hide();
+                                      }),
+                                      Qt::QueuedConnection);
+        }
+    });
 }
 
 void TovrViewCreatureForm::closeEvent(QCloseEvent* event) {
-    QWidget::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    Closing_ = true;
-    TUserSettings().setValue(kSizeKey, size());
+    Guarded([&] {
+        QWidget::closeEvent(event);
+        if (!event->isAccepted())
+            return;
+        Closing_ = true;
+        TUserSettings().setValue(kSizeKey, size());
+    });
 }
 
 } // namespace ovr

@@ -1,5 +1,6 @@
 #include "pages/DicePage.h"
 
+#include "app/Application.h"
 #include "pages/DiceFaces.h"
 #include "pages/PagePanels.h"
 #include "ui/PageHost.h"
@@ -171,7 +172,7 @@ void TDicePage::CreateControls() {
     layout->addWidget(Panel3);
     layout->addWidget(content, 1);
 
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton4Click(); }));
 }
 
 QWidget* TDicePage::CreateLogGroup(QWidget* parent) {
@@ -219,9 +220,9 @@ QWidget* TDicePage::CreateLogGroup(QWidget* parent) {
     column->addWidget(LogHeader);
     column->addLayout(body, 1);
 
-    connect(ExpressionEdit, &QLineEdit::returnPressed, this, [this] { ThrowExpression(); });
-    connect(ExpressionButton, &QToolButton::clicked, this, [this] { ThrowExpression(); });
-    connect(CopyLogButton, &QToolButton::clicked, this, [this] { CopyLog(); });
+    connect(ExpressionEdit, &QLineEdit::returnPressed, this, GuardedSlot([this] { ThrowExpression(); }));
+    connect(ExpressionButton, &QToolButton::clicked, this, GuardedSlot([this] { ThrowExpression(); }));
+    connect(CopyLogButton, &QToolButton::clicked, this, GuardedSlot([this] { CopyLog(); }));
     return group;
 }
 

@@ -1,5 +1,6 @@
 #include "pages/SpellLevelsPage.h"
 
+#include "app/Application.h"
 #include "app/ContentLibrary.h"
 #include "app/MessageBoxes.h"
 #include "content/SpellLists.h"
@@ -56,8 +57,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        Page.PaintBox1Paint(painter);
+        Guarded([&] {
+            QPainter painter(this);
+            Page.PaintBox1Paint(painter);
+        });
     }
 
 private:
@@ -165,12 +168,13 @@ void TSpellLevelsPage::CreateControls() {
     splitter->setStretchFactor(2, 1);
     splitter->setSizes({150, 450, 270});
 
-    connect(ListBox4, &QListWidget::currentRowChanged, this, [this] { ListBox4Click(); });
-    connect(ListBox3, &QListWidget::currentRowChanged, this, [this] { ListBox3Click(); });
-    connect(SpeedButton19, &QToolButton::clicked, this, [this] { SpeedButton19Click(); });
-    connect(SpeedButton33, &QToolButton::clicked, this, [this] { SpeedButton33Click(); });
-    connect(HtmlViewer3, &THtmlViewer::HotSpotClick, this,
-            [this](const QString& link, bool& handled) { HtmlViewer3HotSpotClick(link, handled); });
+    connect(ListBox4, &QListWidget::currentRowChanged, this, GuardedSlot([this] { ListBox4Click(); }));
+    connect(ListBox3, &QListWidget::currentRowChanged, this, GuardedSlot([this] { ListBox3Click(); }));
+    connect(SpeedButton19, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton19Click(); }));
+    connect(SpeedButton33, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton33Click(); }));
+    connect(
+        HtmlViewer3, &THtmlViewer::HotSpotClick, this,
+        GuardedSlot([this](const QString& link, bool& handled) { HtmlViewer3HotSpotClick(link, handled); }));
 }
 
 // --- lists -------------------------------------------------------------------------------------

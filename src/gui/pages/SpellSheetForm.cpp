@@ -1,5 +1,6 @@
 #include "pages/SpellSheetForm.h"
 
+#include "app/Application.h"
 #include "app/ContentLibrary.h"
 #include "pages/PagePanels.h"
 #include "text/Folders.h"
@@ -50,11 +51,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        Form.PaintToggles(painter, this, Flags);
+        Guarded([&] {
+            QPainter painter(this);
+            Form.PaintToggles(painter, this, Flags);
+        });
     }
     void mousePressEvent(QMouseEvent* event) override {
-        Form.ToggleBoxMouseDown(this, event->button(), event->position().toPoint().y());
+        Guarded([&] { Form.ToggleBoxMouseDown(this, event->button(), event->position().toPoint().y()); });
     }
 
 private:
@@ -137,7 +140,7 @@ TSpellSheetForm::TSpellSheetForm(TPageHost& main, QWidget* parent) : QWidget(par
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kFilterDelayMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this, GuardedSlot([this] { Timer1Timer(); }));
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
@@ -171,9 +174,10 @@ TSpellSheetForm::TSpellSheetForm(TPageHost& main, QWidget* parent) : QWidget(par
     layout->addLayout(body, 1);
     layout->addLayout(closeRow);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(HtmlViewer1, &THtmlViewer::HotSpotClick, this,
-            [this](const QString& link, bool& handled) { HtmlViewer1HotSpotClick(link, handled); });
+    connect(Button1, &QPushButton::clicked, this, GuardedSlot([this] { Button1Click(); }));
+    connect(
+        HtmlViewer1, &THtmlViewer::HotSpotClick, this,
+        GuardedSlot([this](const QString& link, bool& handled) { HtmlViewer1HotSpotClick(link, handled); }));
 
     CloseOnEscape(this);
     AddPageKeys(this, [this] { return HtmlViewer1; });
@@ -204,7 +208,7 @@ QWidget* TSpellSheetForm::CreateSettings() {
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         modes->addButton(button);
         modeRow->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this] { SpeedButton13Click(); });
+        connect(button, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton13Click(); }));
     }
     SpeedButton13->setObjectName(QStringLiteral("SpeedButton13"));
     SpeedButton14->setObjectName(QStringLiteral("SpeedButton14"));
@@ -225,11 +229,11 @@ QWidget* TSpellSheetForm::CreateSettings() {
     limits->addWidget(SpeedButton1, 0, 1);
     limits->addWidget(Edit1, 0, 2);
     limits->addWidget(SpeedButton2, 0, 3);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(Edit1, &QLineEdit::textEdited, this, [this] { Edit1Typed(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton1Click(); }));
+    connect(Edit1, &QLineEdit::textEdited, this, GuardedSlot([this] { Edit1Typed(); }));
     connect(Edit1, &QLineEdit::editingFinished, this,
-            [this] { Edit1->setText(QString::number(Filter.MaxLevel)); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+            GuardedSlot([this] { Edit1->setText(QString::number(Filter.MaxLevel)); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton2Click(); }));
 
     auto* difficulty = new QLabel(QStringLiteral("Сложность не выше"), panel);
     difficulty->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -249,12 +253,13 @@ QWidget* TSpellSheetForm::CreateSettings() {
         limits->addWidget(LimitEdits[element], row, 2);
         limits->addWidget(PlusButtons[element], row, 3);
         connect(MinusButtons[element], &QToolButton::clicked, this,
-                [this, element] { DecreaseLimit(element); });
+                GuardedSlot([this, element] { DecreaseLimit(element); }));
         connect(PlusButtons[element], &QToolButton::clicked, this,
-                [this, element] { IncreaseLimit(element); });
-        connect(LimitEdits[element], &QLineEdit::textEdited, this, [this, element] { LimitTyped(element); });
+                GuardedSlot([this, element] { IncreaseLimit(element); }));
+        connect(LimitEdits[element], &QLineEdit::textEdited, this,
+                GuardedSlot([this, element] { LimitTyped(element); }));
         connect(LimitEdits[element], &QLineEdit::editingFinished, this,
-                [this, element] { ShowLimit(element); });
+                GuardedSlot([this, element] { ShowLimit(element); }));
     }
     column->addLayout(limits);
 
@@ -319,9 +324,9 @@ QWidget* TSpellSheetForm::CreateTable() {
     layout->addWidget(ListBox1, 1);
 
     connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { ListBox1Click(); });
+            GuardedSlot([this] { ListBox1Click(); }));
     // While a section is dragged and when it is let go, the rows follow the header.
-    connect(Header1, &QHeaderView::sectionResized, this, [this] { Header1Sized(); });
+    connect(Header1, &QHeaderView::sectionResized, this, GuardedSlot([this] { Header1Sized(); }));
     return frame;
 }
 
@@ -545,17 +550,17 @@ void TSpellSheetForm::HtmlViewer1HotSpotClick(const QString& link, bool& handled
 }
 
 void TSpellSheetForm::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // Minimising hides the sheet instead; "Подбор" shows it again as it was.
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                setWindowState(windowState() & ~Qt::WindowMinimized);
-                hide();
-            },
-            Qt::QueuedConnection);
-    }
+    Guarded([&] {
+        QWidget::changeEvent(event);
+        // Minimising hides the sheet instead; "Подбор" shows it again as it was.
+        if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+            QMetaObject::invokeMethod(this, GuardedSlot([this] {
+                                          setWindowState(windowState() & ~Qt::WindowMinimized);
+                                          hide();
+                                      }),
+                                      Qt::QueuedConnection);
+        }
+    });
 }
 
 } // namespace ovr

@@ -1,5 +1,6 @@
 #include "play/GameTextPage.h"
 
+#include "app/Application.h"
 #include "pages/PagePanels.h"
 #include "play/PlayEngine.h"
 #include "ui/HtmlViewer.h"
@@ -159,9 +160,11 @@ std::vector<THtmlViewer*> TGameTextPage::ChoiceViewers() const {
 }
 
 bool TGameTextPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ScrollBox3->viewport() && event->type() == QEvent::Resize)
-        StackViewers(ScrollBox3);
-    return QWidget::eventFilter(watched, event);
+    return GuardedAnswer([&]() -> bool {
+        if (watched == ScrollBox3->viewport() && event->type() == QEvent::Resize)
+            StackViewers(ScrollBox3);
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 } // namespace ovr

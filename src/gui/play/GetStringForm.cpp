@@ -1,5 +1,6 @@
 #include "GetStringForm.h"
 
+#include "app/Application.h"
 #include "app/MessageBoxes.h"
 #include "modules/ModuleTools.h"
 #include "ui/QtText.h"
@@ -19,7 +20,7 @@ TovrGetStringForm::TovrGetStringForm(QWidget* parent) : QDialog(parent) {
     Button1 = new QPushButton(QStringLiteral("ОК"), this);
     Button2 = new QPushButton(QStringLiteral("Отмена"), this);
     Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TovrGetStringForm::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, GuardedSlot(this, &TovrGetStringForm::Button1Click));
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;

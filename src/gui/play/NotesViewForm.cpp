@@ -2,6 +2,7 @@
 
 #include "GetStringForm.h"
 
+#include "app/Application.h"
 #include "app/MessageBoxes.h"
 #include "ui/KeyboardShortcuts.h"
 #include "ui/PagePrinter.h"
@@ -84,10 +85,14 @@ void TovrNotesViewForm::CreateControls() {
     layout->addWidget(splitter, 1);
     layout->addLayout(bottom);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TovrNotesViewForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TovrNotesViewForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TovrNotesViewForm::SpeedButton3Click);
-    connect(ListBox1, &QListWidget::currentRowChanged, this, &TovrNotesViewForm::ListBox1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            GuardedSlot(this, &TovrNotesViewForm::SpeedButton1Click));
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            GuardedSlot(this, &TovrNotesViewForm::SpeedButton2Click));
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            GuardedSlot(this, &TovrNotesViewForm::SpeedButton3Click));
+    connect(ListBox1, &QListWidget::currentRowChanged, this,
+            GuardedSlot(this, &TovrNotesViewForm::ListBox1Click));
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
     CloseOnEscape(this);
     AddWindowShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintNotes(); });
@@ -220,30 +225,34 @@ void TovrNotesViewForm::SpeedButton3Click() {
 }
 
 bool TovrNotesViewForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Memo1 && event->type() == QEvent::FocusOut)
-        StoreText(); // Memo1Exit
-    return QWidget::eventFilter(watched, event);
+    return GuardedAnswer([&]() -> bool {
+        if (watched == Memo1 && event->type() == QEvent::FocusOut)
+            StoreText(); // Memo1Exit
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 void TovrNotesViewForm::hideEvent(QHideEvent* event) {
-    StoreText(); // FormHide
-    QWidget::hideEvent(event);
+    Guarded([&] {
+        StoreText(); // FormHide
+        QWidget::hideEvent(event);
+    });
 }
 
 void TovrNotesViewForm::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // Minimising hides the window instead; "Записи" shows it again as it was.
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (windowState() & Qt::WindowMinimized) {
-                    setWindowState(windowState() & ~Qt::WindowMinimized);
-                    hide();
-                }
-            },
-            Qt::QueuedConnection);
-    }
+    Guarded([&] {
+        QWidget::changeEvent(event);
+        // Minimising hides the window instead; "Записи" shows it again as it was.
+        if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+            QMetaObject::invokeMethod(this, GuardedSlot([this] {
+                                          if (windowState() & Qt::WindowMinimized) {
+                                              setWindowState(windowState() & ~Qt::WindowMinimized);
+                                              hide();
+                                          }
+                                      }),
+                                      Qt::QueuedConnection);
+        }
+    });
 }
 
 } // namespace ovr

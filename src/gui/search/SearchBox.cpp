@@ -1,5 +1,6 @@
 #include "search/SearchBox.h"
 
+#include "app/Application.h"
 #include "search/SearchResultDelegate.h"
 #include "search/SearchResultsModel.h"
 #include "ui/QtText.h"
@@ -43,11 +44,11 @@ TSearchBox::TSearchBox(QWidget* parent) : QWidget(parent), Results(new TSearchRe
     FindAction->setShortcut(QKeySequence::Find);
     FindAction->setShortcutContext(Qt::WindowShortcut);
     addAction(FindAction);
-    connect(FindAction, &QAction::triggered, this, &TSearchBox::Activate);
-    connect(SearchEdit, &QLineEdit::textChanged, this, [this] {
-        listAll_.fill(false); // a new query lists a few of each kind again
-        Search();
-    });
+    connect(FindAction, &QAction::triggered, this, GuardedSlot(this, &TSearchBox::Activate));
+    connect(SearchEdit, &QLineEdit::textChanged, this, GuardedSlot([this] {
+                listAll_.fill(false); // a new query lists a few of each kind again
+                Search();
+            }));
 }
 
 TSearchBox::~TSearchBox() {
@@ -125,7 +126,10 @@ void TSearchBox::FillExcerptsLater(const TSearchResults& results, const std::str
     if (!excerptFiller_) {
         excerptFiller_ = std::make_unique<TExcerptFiller>([this](uint64_t ticket, TSearchResults filled) {
             QMetaObject::invokeMethod(
-                this, [this, ticket, filled = std::move(filled)] { ExcerptsFilled(ticket, filled); },
+                this,
+                [this, ticket, filled = std::move(filled)] {
+                    Guarded([&] { ExcerptsFilled(ticket, filled); });
+                },
                 Qt::QueuedConnection);
         });
     }
@@ -150,7 +154,7 @@ void TSearchBox::ShowList() {
         ResultList->setFrameShape(QFrame::StyledPanel);
         ResultList->setAutoFillBackground(true);
         connect(ResultList, &QListView::clicked, this,
-                [this](const QModelIndex& index) { OpenRow(index.row()); });
+                GuardedSlot([this](const QModelIndex& index) { OpenRow(index.row()); }));
     }
     if (!windowWatched_) {
         window()->installEventFilter(this);
@@ -239,17 +243,19 @@ bool TSearchBox::EditKeyPressed(int key) {
 }
 
 bool TSearchBox::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && ResultsShown() && PressedOutside(watched))
-        HideList();
-    if (watched == SearchEdit) {
-        if (event->type() == QEvent::KeyPress)
-            return EditKeyPressed(static_cast<QKeyEvent*>(event)->key());
-        if (event->type() == QEvent::FocusOut)
+    return GuardedAnswer([&]() -> bool {
+        if (event->type() == QEvent::MouseButtonPress && ResultsShown() && PressedOutside(watched))
             HideList();
-    } else if (watched == window() && event->type() == QEvent::Resize && ResultsShown()) {
-        PlaceList();
-    }
-    return QWidget::eventFilter(watched, event);
+        if (watched == SearchEdit) {
+            if (event->type() == QEvent::KeyPress)
+                return EditKeyPressed(static_cast<QKeyEvent*>(event)->key());
+            if (event->type() == QEvent::FocusOut)
+                HideList();
+        } else if (watched == window() && event->type() == QEvent::Resize && ResultsShown()) {
+            PlaceList();
+        }
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 } // namespace ovr

@@ -1,5 +1,6 @@
 #include "ui/ButtonDropHandler.h"
 
+#include "app/Application.h"
 #include "ui/DropCheckListBox.h"
 
 #include <QAbstractButton>
@@ -18,7 +19,7 @@ TButtonDropHandler::TButtonDropHandler(TDropCheckListBox* dropList, int rows)
 void TButtonDropHandler::HookControl(QWidget* control) {
     TWndProcHandler::HookControl(control);
     if (auto* button = qobject_cast<QAbstractButton*>(control))
-        QObject::connect(button, &QAbstractButton::clicked, this, [this] { DropDown(); });
+        QObject::connect(button, &QAbstractButton::clicked, this, GuardedSlot([this] { DropDown(); }));
 }
 
 bool TButtonDropHandler::IsOpen() const {
@@ -203,14 +204,16 @@ void TButtonDropHandler::WatchApplication(bool on) {
 }
 
 bool TButtonDropHandler::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Control.data())
-        return TWndProcHandler::eventFilter(watched, event);
-    // Watching the whole application while open: another control taking the mouse, or the
-    // window losing activation, cancels the list.
-    if (IsOutsideClick(watched, event) ||
-        (event->type() == QEvent::WindowDeactivate && Control && watched == Control->window()))
-        CloseUp();
-    return false;
+    return GuardedAnswer([&]() -> bool {
+        if (watched == Control.data())
+            return TWndProcHandler::eventFilter(watched, event);
+        // Watching the whole application while open: another control taking the mouse, or the
+        // window losing activation, cancels the list.
+        if (IsOutsideClick(watched, event) ||
+            (event->type() == QEvent::WindowDeactivate && Control && watched == Control->window()))
+            CloseUp();
+        return false;
+    });
 }
 
 void AttachDropList(QAbstractButton* button, TDropCheckListBox* dropList, int rows) {

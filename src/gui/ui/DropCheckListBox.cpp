@@ -1,5 +1,6 @@
 #include "ui/DropCheckListBox.h"
 
+#include "app/Application.h"
 #include "ui/WndProcHooks.h"
 
 #include <QMouseEvent>
@@ -106,33 +107,39 @@ template <class Handler> void TDropCheckListBox::WatchToggle(QMouseEvent* event,
 }
 
 void TDropCheckListBox::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        event->accept(); // right and middle buttons do nothing at all
-        return;
-    }
-    WatchToggle(event, [&] { QListWidget::mousePressEvent(event); });
+    Guarded([&] {
+        if (event->button() != Qt::LeftButton) {
+            event->accept(); // right and middle buttons do nothing at all
+            return;
+        }
+        WatchToggle(event, [&] { QListWidget::mousePressEvent(event); });
+    });
 }
 
 void TDropCheckListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
-    }
-    WatchToggle(event, [&] { QListWidget::mouseDoubleClickEvent(event); });
+    Guarded([&] {
+        if (event->button() != Qt::LeftButton) {
+            event->accept();
+            return;
+        }
+        WatchToggle(event, [&] { QListWidget::mouseDoubleClickEvent(event); });
+    });
 }
 
 void TDropCheckListBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
-    }
-    WatchToggle(event, [&] { QListWidget::mouseReleaseEvent(event); });
-    const QPoint point = event->position().toPoint();
-    const QListWidgetItem* hit = itemAt(point);
-    if (hit == nullptr)
-        NotifyOwner(0);
-    else if (point.x() - visualItemRect(hit).left() >= CheckBoxWidth())
-        NotifyOwner(1); // a click on the text, not on the box
+    Guarded([&] {
+        if (event->button() != Qt::LeftButton) {
+            event->accept();
+            return;
+        }
+        WatchToggle(event, [&] { QListWidget::mouseReleaseEvent(event); });
+        const QPoint point = event->position().toPoint();
+        const QListWidgetItem* hit = itemAt(point);
+        if (hit == nullptr)
+            NotifyOwner(0);
+        else if (point.x() - visualItemRect(hit).left() >= CheckBoxWidth())
+            NotifyOwner(1); // a click on the text, not on the box
+    });
 }
 
 void TDropCheckListBox::NotifyOwner(int code) {

@@ -1,5 +1,7 @@
 #include "ui/FindBar.h"
 
+#include "app/Application.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -71,11 +73,11 @@ TFindBar::TFindBar(QTextEdit& viewer) : QWidget(&viewer), Viewer(viewer) {
 
     // Typing finds the first match from where the current one starts, so it grows with the text.
     connect(Edit, &QLineEdit::textEdited, this,
-            [this] { Find(Viewer.textCursor().selectionStart(), false); });
-    connect(Edit, &QLineEdit::returnPressed, this, [this] { FindNext(); });
-    connect(PreviousButton, &QToolButton::clicked, this, [this] { FindPrevious(); });
-    connect(NextButton, &QToolButton::clicked, this, [this] { FindNext(); });
-    connect(CloseButton, &QToolButton::clicked, this, [this] { Close(); });
+            GuardedSlot([this] { Find(Viewer.textCursor().selectionStart(), false); }));
+    connect(Edit, &QLineEdit::returnPressed, this, GuardedSlot([this] { FindNext(); }));
+    connect(PreviousButton, &QToolButton::clicked, this, GuardedSlot([this] { FindPrevious(); }));
+    connect(NextButton, &QToolButton::clicked, this, GuardedSlot([this] { FindNext(); }));
+    connect(CloseButton, &QToolButton::clicked, this, GuardedSlot([this] { Close(); }));
 }
 
 void TFindBar::Open() {
@@ -126,28 +128,31 @@ void TFindBar::ShowFound(bool found) {
 }
 
 bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != Edit || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
-        return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool shift = key->modifiers() & Qt::ShiftModifier;
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const bool ours = key->key() == Qt::Key_Escape || key->key() == Qt::Key_F3 || (enter && shift) ||
-                      IsKey(*key, QKeySequence::Find);
-    if (!ours)
-        return QWidget::eventFilter(watched, event);
-    // The bar's keys are not the window's shortcuts (Escape closing a window, Ctrl+F of the window).
-    event->accept();
-    if (event->type() == QEvent::ShortcutOverride)
+    return GuardedAnswer([&]() -> bool {
+        if (watched != Edit ||
+            (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+            return QWidget::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool shift = key->modifiers() & Qt::ShiftModifier;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool ours = key->key() == Qt::Key_Escape || key->key() == Qt::Key_F3 || (enter && shift) ||
+                          IsKey(*key, QKeySequence::Find);
+        if (!ours)
+            return QWidget::eventFilter(watched, event);
+        // The bar's keys are not the window's shortcuts (Escape closing a window, Ctrl+F of the window).
+        event->accept();
+        if (event->type() == QEvent::ShortcutOverride)
+            return true;
+        if (key->key() == Qt::Key_Escape)
+            Close();
+        else if (IsKey(*key, QKeySequence::Find))
+            Edit->selectAll();
+        else if (shift)
+            FindPrevious();
+        else
+            FindNext();
         return true;
-    if (key->key() == Qt::Key_Escape)
-        Close();
-    else if (IsKey(*key, QKeySequence::Find))
-        Edit->selectAll();
-    else if (shift)
-        FindPrevious();
-    else
-        FindNext();
-    return true;
+    });
 }
 
 } // namespace ovr

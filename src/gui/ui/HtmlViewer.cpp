@@ -1,5 +1,6 @@
 #include "ui/HtmlViewer.h"
 
+#include "app/Application.h"
 #include "content/GameInfo.h"
 #include "content/UrlStream.h"
 #include "text/Cp1251.h"
@@ -157,10 +158,11 @@ THtmlViewer::THtmlViewer(QWidget* parent) : QTextBrowser(parent) {
     setFrameShape(QFrame::NoFrame);
     document()->setUndoRedoEnabled(false); // pages are shown, not edited: changes keep no history
     TContainedPictures::Install(*document());
-    connect(this, &QTextBrowser::anchorClicked, this, &THtmlViewer::AnchorActivated);
-    connect(&TViewerZoom::Instance(), &TViewerZoom::LevelChanged, this, &THtmlViewer::ApplyZoom);
+    connect(this, &QTextBrowser::anchorClicked, this, GuardedSlot(this, &THtmlViewer::AnchorActivated));
+    connect(&TViewerZoom::Instance(), &TViewerZoom::LevelChanged, this,
+            GuardedSlot(this, &THtmlViewer::ApplyZoom));
     connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { ZoomInsertedText(position, added); });
+            GuardedSlot([this](int position, int, int added) { ZoomInsertedText(position, added); }));
 }
 
 void THtmlViewer::LoadFromString(const std::string& html1251, const std::string& location1251) {
@@ -195,7 +197,7 @@ void THtmlViewer::LoadPiecesFromString(const std::string& html1251, const std::v
     Source_ = html1251;
     Pieces_.Shown(html1251, pieceStarts, piecesEnd, first);
     if (Pieces_.Pending() > 0)
-        QTimer::singleShot(0, this, &THtmlViewer::FillEarlierPieces);
+        QTimer::singleShot(0, this, GuardedSlot(this, &THtmlViewer::FillEarlierPieces));
 }
 
 void THtmlViewer::FillEarlierPieces() {
@@ -208,7 +210,7 @@ void THtmlViewer::FillEarlierPieces() {
     DocumentHeight(); // laid out, so that the scroll bar knows the new height
     bar->setValue(bar->maximum() - fromBottom);
     if (Pieces_.Pending() > 0)
-        QTimer::singleShot(0, this, &THtmlViewer::FillEarlierPieces);
+        QTimer::singleShot(0, this, GuardedSlot(this, &THtmlViewer::FillEarlierPieces));
 }
 
 void THtmlViewer::Clear() {
@@ -325,17 +327,21 @@ void THtmlViewer::FollowLink(const QString& link) {
 }
 
 void THtmlViewer::mousePressEvent(QMouseEvent* event) {
-    PressedAnchor_ = anchorAt(event->position().toPoint());
-    QTextBrowser::mousePressEvent(event);
+    Guarded([&] {
+        PressedAnchor_ = anchorAt(event->position().toPoint());
+        QTextBrowser::mousePressEvent(event);
+    });
 }
 
 void THtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
-    // The link as the page wrote it: the URL form would change its letter case and escapes.
-    const QString anchor = anchorAt(event->position().toPoint());
-    ReleasedAnchor_ = anchor == PressedAnchor_ ? anchor : QString();
-    QTextBrowser::mouseReleaseEvent(event);
-    ReleasedAnchor_.clear();
-    PressedAnchor_.clear();
+    Guarded([&] {
+        // The link as the page wrote it: the URL form would change its letter case and escapes.
+        const QString anchor = anchorAt(event->position().toPoint());
+        ReleasedAnchor_ = anchor == PressedAnchor_ ? anchor : QString();
+        QTextBrowser::mouseReleaseEvent(event);
+        ReleasedAnchor_.clear();
+        PressedAnchor_.clear();
+    });
 }
 
 void THtmlViewer::AnchorActivated(const QUrl& url) {
@@ -383,7 +389,7 @@ void THtmlViewer::ZoomInsertedText(int position, int added) {
 void THtmlViewer::OpenFindBar() {
     if (FindBar_ == nullptr) {
         FindBar_ = new TFindBar(*this);
-        connect(FindBar_, &TFindBar::Closed, this, &THtmlViewer::PlaceFindBar);
+        connect(FindBar_, &TFindBar::Closed, this, GuardedSlot(this, &THtmlViewer::PlaceFindBar));
     }
     FindBar_->Open();
     PlaceFindBar();
@@ -473,62 +479,72 @@ bool THtmlViewer::HandleViewerKey(const QKeyEvent& key) {
 }
 
 bool THtmlViewer::event(QEvent* event) {
-    // The viewer's keys go ahead of the window's shortcuts (Ctrl+F of the window is its search).
-    if (event->type() == QEvent::ShortcutOverride && IsViewerKey(*static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
-    }
-    return QTextBrowser::event(event);
+    return GuardedAnswer([&]() -> bool {
+        // The viewer's keys go ahead of the window's shortcuts (Ctrl+F of the window is its search).
+        if (event->type() == QEvent::ShortcutOverride && IsViewerKey(*static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return QTextBrowser::event(event);
+    });
 }
 
 void THtmlViewer::keyPressEvent(QKeyEvent* event) {
-    if (HandleViewerKey(*event)) {
-        event->accept();
-        return;
-    }
-    QTextBrowser::keyPressEvent(event);
+    Guarded([&] {
+        if (HandleViewerKey(*event)) {
+            event->accept();
+            return;
+        }
+        QTextBrowser::keyPressEvent(event);
+    });
 }
 
 void THtmlViewer::wheelEvent(QWheelEvent* event) {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
-        QTextBrowser::wheelEvent(event);
-        return;
-    }
-    // One notch (120) is one zoom step; small steps of touch pads add up.
-    WheelZoom_ += event->angleDelta().y();
-    for (; WheelZoom_ >= 120; WheelZoom_ -= 120)
-        TViewerZoom::Instance().ZoomIn();
-    for (; WheelZoom_ <= -120; WheelZoom_ += 120)
-        TViewerZoom::Instance().ZoomOut();
-    event->accept();
+    Guarded([&] {
+        if (!(event->modifiers() & Qt::ControlModifier)) {
+            QTextBrowser::wheelEvent(event);
+            return;
+        }
+        // One notch (120) is one zoom step; small steps of touch pads add up.
+        WheelZoom_ += event->angleDelta().y();
+        for (; WheelZoom_ >= 120; WheelZoom_ -= 120)
+            TViewerZoom::Instance().ZoomIn();
+        for (; WheelZoom_ <= -120; WheelZoom_ += 120)
+            TViewerZoom::Instance().ZoomOut();
+        event->accept();
+    });
 }
 
 void THtmlViewer::resizeEvent(QResizeEvent* event) {
-    QTextBrowser::resizeEvent(event);
-    PlaceFindBar();
+    Guarded([&] {
+        QTextBrowser::resizeEvent(event);
+        PlaceFindBar();
+    });
 }
 
 void THtmlViewer::contextMenuEvent(QContextMenuEvent* event) {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
-    menu->addSeparator();
-    auto add = [&menu](const QString& caption, const QKeySequence& keys, auto action) {
-        QAction* entry = menu->addAction(caption);
-        entry->setShortcut(keys);
-        entry->setShortcutContext(Qt::WidgetShortcut); // shown in the menu; the viewer takes the keys
-        connect(entry, &QAction::triggered, action);
-    };
-    add(QStringLiteral("Найти на странице..."), QKeySequence::Find, [this] { OpenFindBar(); });
-    add(QStringLiteral("Крупнее"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
-        [] { TViewerZoom::Instance().ZoomIn(); });
-    add(QStringLiteral("Мельче"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
-        [] { TViewerZoom::Instance().ZoomOut(); });
-    add(QStringLiteral("Обычный размер"), QKeySequence(Qt::CTRL | Qt::Key_0),
-        [] { TViewerZoom::Instance().Reset(); });
-    menu->addSeparator();
-    add(QStringLiteral("Печать..."), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintPage(); });
-    add(QStringLiteral("Сохранить в PDF..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-        [this] { SavePageAsPdf(); });
-    menu->exec(event->globalPos());
+    Guarded([&] {
+        std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+        menu->addSeparator();
+        auto add = [&menu](const QString& caption, const QKeySequence& keys, auto action) {
+            QAction* entry = menu->addAction(caption);
+            entry->setShortcut(keys);
+            entry->setShortcutContext(Qt::WidgetShortcut); // shown in the menu; the viewer takes the keys
+            connect(entry, &QAction::triggered, GuardedSlot(action));
+        };
+        add(QStringLiteral("Найти на странице..."), QKeySequence::Find, [this] { OpenFindBar(); });
+        add(QStringLiteral("Крупнее"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+            [] { TViewerZoom::Instance().ZoomIn(); });
+        add(QStringLiteral("Мельче"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+            [] { TViewerZoom::Instance().ZoomOut(); });
+        add(QStringLiteral("Обычный размер"), QKeySequence(Qt::CTRL | Qt::Key_0),
+            [] { TViewerZoom::Instance().Reset(); });
+        menu->addSeparator();
+        add(QStringLiteral("Печать..."), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintPage(); });
+        add(QStringLiteral("Сохранить в PDF..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+            [this] { SavePageAsPdf(); });
+        menu->exec(event->globalPos());
+    });
 }
 
 // --- TFrameViewer ------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "ui/KeyboardShortcuts.h"
 
+#include "app/Application.h"
 #include "ui/HtmlViewer.h"
 #include "ui/ViewerZoom.h"
 
@@ -22,14 +23,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return QObject::eventFilter(watched, event);
-        Action();
-        return true;
+        return GuardedAnswer([&]() -> bool {
+            if (event->type() != QEvent::KeyPress)
+                return QObject::eventFilter(watched, event);
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+                return QObject::eventFilter(watched, event);
+            Action();
+            return true;
+        });
     }
 
 private:
@@ -61,7 +64,8 @@ void AddWindowShortcut(QWidget* scope, const QKeySequence& keys, std::function<v
     shortcut->setShortcut(keys);
     shortcut->setShortcutContext(Qt::WindowShortcut);
     scope->addAction(shortcut);
-    QObject::connect(shortcut, &QAction::triggered, scope, [action = std::move(action)] { action(); });
+    QObject::connect(shortcut, &QAction::triggered, scope,
+                     GuardedSlot([action = std::move(action)] { action(); }));
 }
 
 void AddButtonShortcut(QAbstractButton* button, const QKeySequence& keys, QWidget* scope) {

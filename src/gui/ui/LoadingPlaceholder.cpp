@@ -1,5 +1,7 @@
 #include "ui/LoadingPlaceholder.h"
 
+#include "app/Application.h"
+
 #include <QEvent>
 
 namespace ovr {
@@ -14,9 +16,11 @@ TLoadingPlaceholder::TLoadingPlaceholder(QWidget* page) : QLabel(QStringLiteral(
 }
 
 bool TLoadingPlaceholder::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return false;
+    return GuardedAnswer([&]() -> bool {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    });
 }
 
 } // namespace ovr

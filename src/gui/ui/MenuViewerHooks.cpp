@@ -1,5 +1,6 @@
 #include "ui/MenuViewerHooks.h"
 
+#include "app/Application.h"
 #include "text/Folders.h"
 #include "ui/HtmlViewer.h"
 
@@ -53,12 +54,14 @@ void TMenuViewerHandler::WndProc(QEvent* event) {
 }
 
 bool TMenuViewerHandler::eventFilter(QObject* watched, QEvent* event) {
-    THtmlViewer* viewer = Viewer();
-    if (viewer != nullptr && watched == viewer->viewport()) {
-        ViewportMouse(event);
-        return false; // the viewer goes on as usual
-    }
-    return TCustomHandler::eventFilter(watched, event);
+    return GuardedAnswer([&]() -> bool {
+        THtmlViewer* viewer = Viewer();
+        if (viewer != nullptr && watched == viewer->viewport()) {
+            ViewportMouse(event);
+            return false; // the viewer goes on as usual
+        }
+        return TCustomHandler::eventFilter(watched, event);
+    });
 }
 
 void TMenuViewerHandler::ViewportMouse(QEvent* event) {

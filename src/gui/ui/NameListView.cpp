@@ -1,5 +1,7 @@
 #include "ui/NameListView.h"
 
+#include "app/Application.h"
+
 #include <QStringListModel>
 
 namespace ovr {
@@ -10,13 +12,13 @@ TNameListView::TNameListView(QWidget* parent) : QListView(parent), Texts_(new QS
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
+            GuardedSlot([this](const QModelIndex& current) {
                 emit currentRowChanged(current.isValid() ? current.row() : -1);
-            });
-    connect(this, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
-            emit rowDoubleClicked(index.row());
-    });
+            }));
+    connect(this, &QListView::doubleClicked, this, GuardedSlot([this](const QModelIndex& index) {
+                if (index.isValid())
+                    emit rowDoubleClicked(index.row());
+            }));
 }
 
 void TNameListView::SetTexts(const QStringList& texts) {

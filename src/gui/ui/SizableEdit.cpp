@@ -1,5 +1,7 @@
 #include "ui/SizableEdit.h"
 
+#include "app/Application.h"
+
 #include <QEvent>
 #include <QFontInfo>
 #include <QPainter>
@@ -14,7 +16,7 @@ constexpr int kLineEditVerticalMargin = 1;
 TSizableEdit::TSizableEdit(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    connect(this, &QLineEdit::textChanged, this, &TSizableEdit::Change);
+    connect(this, &QLineEdit::textChanged, this, GuardedSlot(this, &TSizableEdit::Change));
     UpdateTextRect();
 }
 
@@ -28,14 +30,18 @@ void TSizableEdit::UpdateTextRect() {
 }
 
 void TSizableEdit::resizeEvent(QResizeEvent* event) {
-    QLineEdit::resizeEvent(event);
-    UpdateTextRect();
+    Guarded([&] {
+        QLineEdit::resizeEvent(event);
+        UpdateTextRect();
+    });
 }
 
 void TSizableEdit::changeEvent(QEvent* event) {
-    QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        UpdateTextRect();
+    Guarded([&] {
+        QLineEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            UpdateTextRect();
+    });
 }
 
 void TSizableEdit::Change(const QString& text) {
@@ -51,11 +57,13 @@ void TSizableEdit::Change(const QString& text) {
 }
 
 void TSizableEdit::paintEvent(QPaintEvent* event) {
-    QLineEdit::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    Guarded([&] {
+        QLineEdit::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    });
 }
 
 } // namespace ovr

@@ -1,5 +1,7 @@
 #include "ui/WndProcHooks.h"
 
+#include "app/Application.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 
@@ -43,10 +45,12 @@ bool TWndProcHandler::DefaultWndProc(QEvent* event) {
 }
 
 bool TWndProcHandler::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != Control.data())
-        return false;
-    WndProc(event);
-    return true; // the handler has decided what the control saw
+    return GuardedAnswer([&]() -> bool {
+        if (watched != Control.data())
+            return false;
+        WndProc(event);
+        return true; // the handler has decided what the control saw
+    });
 }
 
 void TWndProcHandler::Unhook() {
@@ -67,7 +71,7 @@ void TWndProcList::Add(QWidget* control, TWndProcHandler* handler) {
     Handlers.push_back(std::move(owned));
     raw->List = this;
     // The handler is the context: when it goes first, the connection goes with it.
-    QObject::connect(control, &QObject::destroyed, raw, [this, raw] { ControlDestroyed(raw); });
+    QObject::connect(control, &QObject::destroyed, raw, GuardedSlot([this, raw] { ControlDestroyed(raw); }));
     raw->HookControl(control);
 }
 
