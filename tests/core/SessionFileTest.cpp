@@ -172,6 +172,38 @@ TEST(SessionFileTest, SafeSaveReplacesTheFileInOneStep) {
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Игра.ovsession"_cp}); // no temporary left
 }
 
+TEST(SessionFileTest, ASaveWritesExactlyTheNameGiven) {
+    // A file whose name differs only in letter case is another file, never replaced.
+    const struct {
+        std::string existing, written;
+    } cases[] = {
+        {"game.ovsession", "Game.ovsession"},
+        {"ИГРА.ovsession"_cp, "игра.ovsession"_cp},
+        {"Saves/автосохранение.OVSESSION"_cp, "Saves/Автосохранение.ovsession"_cp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        test::TempDir dir;
+        dir.Write(c.existing, "another game");
+        ASSERT_TRUE(WriteFileSafely(dir.Path() + c.written, "this game"));
+        EXPECT_EQ(test::ReadAll(dir.Path() + c.existing), "another game");
+        EXPECT_EQ(test::ReadAll(dir.Path() + c.written), "this game");
+        const std::string folder = ExtractFileDir(c.written);
+        std::vector<std::string> names{ExtractFileName(c.existing), ExtractFileName(c.written)};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(FolderEntries(dir.Path() + folder), names);
+    }
+}
+
+TEST(SessionFileTest, ASaveNeverReplacesAPipe) {
+    test::TempDir dir;
+    const std::string fifo = dir.Path() + "pipe.ovsession";
+    ASSERT_EQ(::mkfifo(Cp1251ToUtf8(fifo).c_str(), 0600), 0);
+    EXPECT_FALSE(WriteFileSafely(fifo, "x"));
+    EXPECT_TRUE(std::filesystem::is_fifo(Cp1251ToUtf8(fifo)));
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"pipe.ovsession"});
+}
+
 TEST(SessionFileTest, FailedSaveLeavesTheOldFileAndNoTemporary) {
     test::TempDir dir;
     // A folder where the file should be: the temporary is written, the rename fails.
