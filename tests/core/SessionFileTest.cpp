@@ -2,9 +2,12 @@
 // the save that never leaves a broken file in place of a good one.
 #include "TestSupport.h"
 
+#include "play/GameSession.h"
 #include "play/SessionFile.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,23 @@ TEST(SessionFileTest, ASaveWritesExactlyTheNameGiven) {
         std::sort(names.begin(), names.end());
         EXPECT_EQ(FolderEntries(dir.Path() + folder), names);
     }
+}
+
+TEST(SessionFileTest, FoldersThatAreLinksAreTheUsersChoiceAndFollowed) {
+    // Only the last component of a file we write must be no link: Saves/ and the folder of the
+    // program's files may lead elsewhere.
+    test::TempDir dir, saves, files;
+    std::filesystem::create_directory_symlink(Cp1251ToUtf8(saves.Path()), Cp1251ToUtf8(dir.Path() + "Saves"));
+    std::filesystem::create_directory_symlink(Cp1251ToUtf8(files.Path()), Cp1251ToUtf8(dir.Path() + "files"));
+    SetAppDir(dir.Path());
+    ASSERT_TRUE(CreateFolders(SavesDir()));
+    EXPECT_TRUE(WriteFileSafely(AutoSavePath(), "game"));
+    EXPECT_EQ(test::ReadAll(saves.Path() + "Автосохранение.ovsession"_cp), "game");
+    SetWritableDir(dir.Path() + "files/");
+    ResetLogStarted();
+    Log("line");
+    EXPECT_EQ(test::ReadAll(files.Path() + "ovrLog.txt"), "line\n");
+    SetAppDir("");
 }
 
 TEST(SessionFileTest, ASaveNeverReplacesAPipe) {
