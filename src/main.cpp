@@ -5,6 +5,7 @@
 #include "app/HeadlessPlay.h"
 #include "app/Installation.h"
 #include "text/Cp1251.h"
+#include "text/FileAccess.h"
 #include "text/Folders.h"
 
 #include <filesystem>
@@ -41,7 +42,16 @@ void UseWritableDir(const ovr::TContentLocation& found, const std::string& dataD
         std::error_code error;
         std::filesystem::create_directories(writable, error);
     }
-    ovr::SetWritableDir(ovr::Utf8ToCp1251(writable));
+    ovr::SetWritableDir(ovr::PathFromNative(writable));
+}
+
+// A move as the play mode reads it: 1251 text, but the file of "save:" and "load:" is a path the
+// system gives, in whatever script it is named.
+std::string PlayMove(const std::string& operand) {
+    for (const std::string_view prefix : {"save:", "load:"})
+        if (operand.starts_with(prefix))
+            return std::string(prefix) + ovr::PathFromNative(std::string_view(operand).substr(prefix.size()));
+    return ovr::Utf8ToCp1251(operand);
 }
 
 } // namespace
@@ -60,7 +70,8 @@ int main(int argc, char** argv) {
     default:
         break;
     }
-    ovr::SetAppDir(ovr::Utf8ToCp1251(command.dataDir));
+    // The installation folder is named as the system names it: content paths are built on it.
+    ovr::SetAppDir(ovr::PathFromNative(command.dataDir));
     UseWritableDir(found, command.dataDir);
 
     const std::vector<std::string>& operands = command.operands;
@@ -72,7 +83,7 @@ int main(int argc, char** argv) {
     case ovr::TRunMode::Play: {
         std::vector<std::string> moves;
         for (const std::string& operand : operands)
-            moves.push_back(ovr::Utf8ToCp1251(operand));
+            moves.push_back(PlayMove(operand));
         return ovr::RunPlay(moves, std::cout, std::cerr);
     }
     default:

@@ -5,6 +5,8 @@
 #include "modules/RoomInfo.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,38 @@ TEST(ForeignNames, PathFormsAndTheirDisplay) {
         const std::string odd = Form(digits);
         EXPECT_EQ(DisplayPath("a/" + odd), "a/" + odd) << digits;
     }
+}
+
+TEST(ForeignNames, APathTheSystemGivesLeadsBackToItself) {
+    for (const std::string native : {"/srv/数据/Saves/", "relative/日本/Дракон.ovsession", "/home/gm/a\\b",
+                                     "/data/bad\xFF/x", "/", "plain/path"}) {
+        const std::string path = PathFromNative(native);
+        EXPECT_EQ(ExactNativePath(path), native) << native;
+        EXPECT_EQ(NativePath(path), native) << native;
+    }
+    EXPECT_EQ(PathFromNative("/srv/Дракон/"), "/srv/Дракон/"_cp);
+}
+
+TEST(ForeignNames, AnInstallationNamedInAnyScriptIsReadAndWrittenInPlace) {
+    const test::TempDir root;
+    const std::string native = Cp1251ToUtf8(root.Path()) + "数据";
+    WriteNative(root.Path(), "数据/Creatures/goblin.creature", "[НАЗВАНИЕ]\nГоблин\n"_cp);
+    SetAppDir(PathFromNative(native));
+    ResetLogStarted();
+    ASSERT_EQ(ListFilesWithExtension(CreaturesDir(), ".creature").size(), 1u);
+    EXPECT_EQ(ReadContentFile(CreaturesDir() + "goblin.creature"), "[НАЗВАНИЕ]\nГоблин\n"_cp);
+    EXPECT_TRUE(IsInsideInstallation(CreaturesDir() + "goblin.creature"));
+    Log("Reading creatures...");
+    ASSERT_TRUE(CreateFolders(SavesDir()));
+    EXPECT_EQ(test::ReadAll(AppDir() + "ovrLog.txt"), "Reading creatures...\n");
+    // Everything is in that folder; nothing is made under a "??" name beside it.
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Cp1251ToUtf8(root.Path())))
+        made.push_back(std::filesystem::relative(entry.path(), Cp1251ToUtf8(root.Path())).string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (Strings{"数据", "数据/Creatures", "数据/Creatures/goblin.creature", "数据/Saves",
+                             "数据/ovrLog.txt"}));
+    SetAppDir("");
 }
 
 class ForeignNamesModules : public test::TModuleTest {};

@@ -331,6 +331,13 @@ TEST(HostileContent, OnlyPlainDocumentsInsideAreOpened) {
     std::filesystem::create_directories(Native(docs + "folder.pdf"));
     std::filesystem::create_symlink(Native(outside.Path() + "doc.pdf"), Native(docs + "out.pdf"));
     std::filesystem::create_symlink("/bin/sh", Native(docs + "shell"));
+    // Only the kinds of file a game master keeps beside a game are handed to the desktop, which
+    // might run anything else (a .exe through an emulator, a .jar, a script).
+    for (const char* name :
+         {"table.exe", "tool.jar", "setup.bat", "notes.TXT", "map.WebP", "theme.ogg", "pdf"})
+        app.Write(std::string("Documents/") + name, "x");
+    std::filesystem::create_symlink(Native(docs + "rules.pdf"), Native(docs + "rules.exe"));
+    std::filesystem::create_symlink(Native(docs + "table.exe"), Native(docs + "table.pdf"));
     const struct {
         std::string path;
         bool openable;
@@ -346,6 +353,15 @@ TEST(HostileContent, OnlyPlainDocumentsInsideAreOpened) {
         {docs + "../../../../../bin/sh", false},
         {"/bin/sh", false},
         {outside.Path() + "doc.pdf", false},
+        {docs + "table.exe", false},
+        {docs + "tool.jar", false},
+        {docs + "setup.bat", false},
+        {docs + "pdf", false},
+        {docs + "rules.exe", false}, // a document under a program's name
+        {docs + "table.pdf", false}, // a program under a document's name
+        {docs + "notes.TXT", true},
+        {docs + "map.WebP", true},
+        {docs + "theme.ogg", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsOpenableDocument(c.path), c.openable) << c.path;

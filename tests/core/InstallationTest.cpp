@@ -113,13 +113,29 @@ TEST(InstallationTest, WritesBesideWritableContentOnly) {
 }
 
 TEST(InstallationTest, ReadOnlyContentSendsTheFilesToTheUser) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write into any folder";
-    const test::TempDir content;
-    const std::string dir = Folder(content).string();
-    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-    EXPECT_EQ(WritableDirFor({dir, false}, "/u"), "/u");
-    ::chmod(dir.c_str(), 0755);
+    // Only the folder's permissions decide: the check runs without the superuser's privileges,
+    // who may write anywhere.
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool beside; // the files go beside the content
+    } cases[] = {
+        {"read-only content", 0555, false},
+        {"writable content", 0755, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempDir content;
+        const std::string dir = Folder(content).string();
+        ASSERT_EQ(::chmod(dir.c_str(), c.mode), 0);
+        const std::string expected = c.beside ? dir : "/u";
+        EXPECT_EQ(test::RunUnprivileged({content.Path()},
+                                        [&] {
+                                            return WritableDirFor({dir, false}, "/u") == expected ? 0 : 1;
+                                        }),
+                  0);
+        ::chmod(dir.c_str(), 0755);
+    }
 }
 
 TEST(InstallationTest, LogAndSavesGoToTheWritableFolder) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -86,21 +88,62 @@ TEST_F(LogTest, UnwritableLogIsIgnoredAndKeepsTheRunUnstarted) {
 TEST_F(LogTest, ReadOnlyFileIsLeftAlone) {
     Log("one");
     ::chmod(NativeLogPath().c_str(), 0444);
-    // A privileged user may write any file: the attempt runs in a child without privileges.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::geteuid() == 0 && ::setuid(65534) != 0)
-            ::_exit(3);
+    // A privileged user may write any file: the attempt runs without privileges, by a writer that
+    // owns the folder (and so could replace the file) but may not write into the file. A folder
+    // of its own shows that it does write where it may.
+    const test::TempDir own;
+    const int status = test::RunUnprivileged({dir.Path(), LogPath(), own.Path()}, [&] {
         Log("two");
         LogLines({"three", "four"});
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        SetWritableDir(own.Path());
+        ResetLogStarted();
+        Log("five");
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(LogText(), "one\n");
+    EXPECT_EQ(test::ReadAll(own.Path() + "ovrLog.txt"), "five\n");
+}
+
+TEST_F(LogTest, ANameTakenByALinkOrAPipeIsLeftAloneAndReportedOnce) {
+    const test::TempDir elsewhere;
+    const std::string kept = elsewhere.Write("kept.txt", "a file elsewhere\n");
+    const std::string unmade = elsewhere.Path() + "unmade.txt";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"link to a file elsewhere",
+         [&] { std::filesystem::create_symlink(Cp1251ToUtf8(kept), NativeLogPath()); }},
+        {"link to a missing file",
+         [&] { std::filesystem::create_symlink(Cp1251ToUtf8(unmade), NativeLogPath()); }},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(NativeLogPath().c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        // A pipe with a reader: anything written into it would show.
+        const bool pipe = std::filesystem::is_fifo(NativeLogPath());
+        const int reader = pipe ? ::open(NativeLogPath().c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        EXPECT_EQ(reader >= 0, pipe);
+        ResetLogStarted();
+        testing::internal::CaptureStderr();
+        Log("first");
+        LogLines({"second", "third"});
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(test::ReadAll(kept), "a file elsewhere\n");
+        EXPECT_FALSE(std::filesystem::exists(Cp1251ToUtf8(unmade)));
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0);
+            ::close(reader);
+        }
+        // Start-up goes on without the log and says so once.
+        const std::string report = "olverno: cannot write the log " + Cp1251ToUtf8(LogPath());
+        EXPECT_EQ(said.find(report), 0u) << said;
+        EXPECT_EQ(said.find(report, 1), std::string::npos) << said;
+        std::filesystem::remove(NativeLogPath());
+    }
 }
 
 TEST_F(LogTest, LinesFromSeveralThreadsNeverInterleave) {

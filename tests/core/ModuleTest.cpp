@@ -268,5 +268,34 @@ TEST_F(TModuleTest, TheScanFollowsNoLinkOutOfTheModulesFolder) {
     EXPECT_EQ(modules[0]->Ident, "o");
 }
 
+TEST_F(TModuleTest, AModulesFolderThatLinksOutOfTheInstallationIsNotSearched) {
+    test::TempDir outside;
+    outside.Write("adventures/f.module", "[НАЗВАНИЕ]\nЧужой\n"_cp);
+    dir.Write("Adventures/o.module", "[НАЗВАНИЕ]\nСвой\n"_cp);
+    const struct {
+        const char* name;
+        std::string target;
+        Strings idents;
+    } cases[] = {
+        {"to a folder outside", outside.Path() + "adventures", {}},
+        {"to a folder of the installation", dir.Path() + "Adventures", {"o"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Cp1251ToUtf8(dir.Path() + "Modules"));
+        std::filesystem::create_directory_symlink(Cp1251ToUtf8(c.target),
+                                                  Cp1251ToUtf8(dir.Path() + "Modules"));
+        test::CapturedLog::Start();
+        TModuleList modules;
+        ScanModules(ModulesDir(), modules, nullptr);
+        Strings idents;
+        for (const auto& module : modules)
+            idents.push_back(module->Ident);
+        EXPECT_EQ(idents, c.idents);
+        // Nothing of what lies outside is looked at, not even to fail reading it.
+        EXPECT_EQ(test::CapturedLog::Lines(), Strings{});
+    }
+}
+
 } // namespace
 } // namespace ovr

@@ -2,9 +2,12 @@
 // the save that never leaves a broken file in place of a good one.
 #include "TestSupport.h"
 
+#include "play/GameSession.h"
 #include "play/SessionFile.h"
 #include "text/Cp1251.h"
 #include "text/FileAccess.h"
+#include "text/Folders.h"
+#include "text/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,55 @@ TEST(SessionFileTest, SafeSaveReplacesTheFileInOneStep) {
     ASSERT_TRUE(WriteFileSafely(path, "second, longer"));
     EXPECT_EQ(test::ReadAll(path), "second, longer");
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Игра.ovsession"_cp}); // no temporary left
+}
+
+TEST(SessionFileTest, ASaveWritesExactlyTheNameGiven) {
+    // A file whose name differs only in letter case is another file, never replaced.
+    const struct {
+        std::string existing, written;
+    } cases[] = {
+        {"game.ovsession", "Game.ovsession"},
+        {"ИГРА.ovsession"_cp, "игра.ovsession"_cp},
+        {"Saves/автосохранение.OVSESSION"_cp, "Saves/Автосохранение.ovsession"_cp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        test::TempDir dir;
+        dir.Write(c.existing, "another game");
+        ASSERT_TRUE(WriteFileSafely(dir.Path() + c.written, "this game"));
+        EXPECT_EQ(test::ReadAll(dir.Path() + c.existing), "another game");
+        EXPECT_EQ(test::ReadAll(dir.Path() + c.written), "this game");
+        const std::string folder = ExtractFileDir(c.written);
+        std::vector<std::string> names{ExtractFileName(c.existing), ExtractFileName(c.written)};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(FolderEntries(dir.Path() + folder), names);
+    }
+}
+
+TEST(SessionFileTest, FoldersThatAreLinksAreTheUsersChoiceAndFollowed) {
+    // Only the last component of a file we write must be no link: Saves/ and the folder of the
+    // program's files may lead elsewhere.
+    test::TempDir dir, saves, files;
+    std::filesystem::create_directory_symlink(Cp1251ToUtf8(saves.Path()), Cp1251ToUtf8(dir.Path() + "Saves"));
+    std::filesystem::create_directory_symlink(Cp1251ToUtf8(files.Path()), Cp1251ToUtf8(dir.Path() + "files"));
+    SetAppDir(dir.Path());
+    ASSERT_TRUE(CreateFolders(SavesDir()));
+    EXPECT_TRUE(WriteFileSafely(AutoSavePath(), "game"));
+    EXPECT_EQ(test::ReadAll(saves.Path() + "Автосохранение.ovsession"_cp), "game");
+    SetWritableDir(dir.Path() + "files/");
+    ResetLogStarted();
+    Log("line");
+    EXPECT_EQ(test::ReadAll(files.Path() + "ovrLog.txt"), "line\n");
+    SetAppDir("");
+}
+
+TEST(SessionFileTest, ASaveNeverReplacesAPipe) {
+    test::TempDir dir;
+    const std::string fifo = dir.Path() + "pipe.ovsession";
+    ASSERT_EQ(::mkfifo(Cp1251ToUtf8(fifo).c_str(), 0600), 0);
+    EXPECT_FALSE(WriteFileSafely(fifo, "x"));
+    EXPECT_TRUE(std::filesystem::is_fifo(Cp1251ToUtf8(fifo)));
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"pipe.ovsession"});
 }
 
 TEST(SessionFileTest, FailedSaveLeavesTheOldFileAndNoTemporary) {

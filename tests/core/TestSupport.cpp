@@ -9,8 +9,11 @@
 #include <atomic>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ovr::test {
@@ -79,6 +82,36 @@ std::string TempDir::Write(const std::string& relative1251, const std::string& b
     std::filesystem::create_directories(native.parent_path());
     std::ofstream(native, std::ios::binary) << bytes;
     return path;
+}
+
+int RunUnprivileged(const std::vector<std::string>& give, const std::function<int()>& body) {
+    const bool root = ::geteuid() == 0;
+    uid_t user = 65534;
+    gid_t group = 65534;
+    if (const passwd* nobody = ::getpwnam("nobody")) {
+        user = nobody->pw_uid;
+        group = nobody->pw_gid;
+    }
+    if (root)
+        for (const std::string& path : give)
+            if (::chown(NativePath(path).c_str(), user, group) != 0)
+                return -1;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        // The group first: once the user is given up, so is the right to change it.
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0))
+            ::_exit(125);
+        const int result = body();
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 std::string ReadAll(const std::string& path1251) {

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers for core tests: temporary installation folders and 1251 fixture files.
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace ovr::test {
 
@@ -24,6 +26,13 @@ public:
 private:
     std::filesystem::path root_;
 };
+
+// Runs `body` in a child process that has no superuser privileges: when the tests run as root
+// (as they do in CI), the child becomes the user "nobody", and the files and folders in `give`
+// (1251 paths) are handed to that user first, so that only their permissions decide what the
+// child may do. The child's exit status is `body`'s result; -1 when the child could not be run
+// or did not end normally.
+int RunUnprivileged(const std::vector<std::string>& give, const std::function<int()>& body);
 
 // The whole file as bytes ("" when it is missing).
 std::string ReadAll(const std::string& path1251);

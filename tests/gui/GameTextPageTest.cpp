@@ -2,6 +2,7 @@
 // choices and go links clicked, an item link, Back and Forward, "Завершить...", a game end and
 // "Сброс" with its question answered.
 #include "play/GameTextPage.h"
+#include "ModalTestSupport.h"
 #include "PlayTestSupport.h"
 #include "ViewerTestSupport.h"
 #include "app/Application.h"
@@ -188,7 +189,7 @@ private slots:
         Play.EnterRoom("gate");
         Play.ClickChoice(0);
         QString shown;
-        QTimer::singleShot(0, this, [&] {
+        test::WhenModal(this, [&] {
             auto* window = qobject_cast<TovrItemsForm*>(QApplication::activeModalWidget());
             QVERIFY(window != nullptr);
             shown = window->ListBox1->currentItem()->text();

@@ -48,6 +48,7 @@ public:
                                      "</p></body></html>"_cp);
         Write("RulesBook/magic.htm", "<html><body>Глава о магии</body></html>"_cp);
         Write("Documents/screen.html", "<html><body>Ширма</body></html>"_cp);
+        Write("Documents/tool.jar", "PK");
     }
 
     std::string Path1251() const { return Utf8ToCp1251(Dir.path().toStdString()) + "/"; }
@@ -229,6 +230,11 @@ void LinkRoutingTest::routeLink_data() {
                                       << "Не найден документ: {root}Documents/нет.pdf"
                                       << "Not found document link: {root}Documents/нет.pdf"
                                       << "";
+    QTest::newRow("a program is no document the desktop is handed")
+        << "doc:tool.jar" << false << true << book << ""
+        << "Не удалось открыть документ: {root}Documents/tool.jar"
+        << "Can't open document: {root}Documents/tool.jar"
+        << "";
     QTest::newRow("capitalised scheme") << "Creature:" + Hex("Гоблин"_cp) << true << false << book << ""
                                         << ""
                                         << ""

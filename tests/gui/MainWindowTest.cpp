@@ -403,9 +403,8 @@ void MainWindowTest::bookmarksButtonStaysDownWhileMenuIsOpen() {
         const QPoint global = elsewhere->mapToGlobal(QPoint(elsewhere->width() - 5, elsewhere->height() / 2));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->mapFromGlobal(global));
         QTRY_VERIFY(!menu->isVisible());
-        QTest::qWait(20);
-        QVERIFY(!form->SpeedButton23->isChecked());
-        QVERIFY(!form->SpeedButton23->isDown());
+        QTRY_VERIFY(!form->SpeedButton23->isChecked());
+        QTRY_VERIFY(!form->SpeedButton23->isDown());
     }
     // The page buttons are not touched by the bookmarks button.
     VerifyOnlyButtonDown(*form, kBookPage);
@@ -452,10 +451,9 @@ void MainWindowTest::exceptionsReachTheHandler() {
     // Thrown inside an event handler, as page code would: the application object catches it.
     QTimer::singleShot(0, form.get(), [missing] { throw EFileOpenError(missing); });
     QTimer::singleShot(0, form.get(), [] { throw std::runtime_error("Сбой при показе страницы"_cp); });
-    QTest::qWait(50);
+    QTRY_COMPARE(boxes.Boxes.size(), size_t{1});
     const std::vector<std::string> lines = installation.LogLines();
     QCOMPARE(lines.back(), "Exception: " + std::string(EFileOpenError(missing).what()));
-    QCOMPARE(boxes.Boxes.size(), size_t{1});
     QCOMPARE(boxes.Boxes[0].Caption, QStringLiteral("Ошибка"));
     QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Сбой при показе страницы"));
     QCOMPARE(int(boxes.Boxes[0].Icon), int(TMessageIcon::Error));
@@ -478,17 +476,14 @@ void MainWindowTest::errorsTheBoxCannotShowAreLogged() {
         throw std::bad_alloc();
     });
     QTimer::singleShot(0, form.get(), [] { throw std::runtime_error("first"); });
-    QTest::qWait(50);
+    QTRY_COMPARE(installation.LogLines().back(), std::string("Exception: again"));
     QCOMPARE(shown, 1);
-    QCOMPARE(installation.LogLines().back(), std::string("Exception: again"));
     QTimer::singleShot(0, form.get(), [] { throw std::runtime_error("second"); });
-    QTest::qWait(50);
-    QCOMPARE(shown, 2);
-    QCOMPARE(installation.LogLines().back(), std::string("Exception: std::bad_alloc"));
+    QTRY_COMPARE(shown, 2);
+    QTRY_COMPARE(installation.LogLines().back(), std::string("Exception: std::bad_alloc"));
     // The window goes on, and so does the handler.
     QTimer::singleShot(0, form.get(), [] { throw std::runtime_error("third"); });
-    QTest::qWait(50);
-    QCOMPARE(shown, 3);
+    QTRY_COMPARE(shown, 3);
     QVERIFY(form->isVisible());
 }
 
@@ -519,9 +514,8 @@ void MainWindowTest::wheelScrollsTheBoxOfSmallViewers() {
     page->layout()->addWidget(text);
     page->layout()->addWidget(box);
     form->SetPage(kModulesPage);
-    QTest::qWait(20);
     QScrollBar* bar = box->verticalScrollBar();
-    QVERIFY(bar->maximum() >= 400);
+    QTRY_VERIFY(bar->maximum() >= 400);
     bar->setValue(300);
     THtmlViewer* visible = nullptr;
     for (THtmlViewer* viewer : choices) {

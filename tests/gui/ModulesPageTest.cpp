@@ -2,6 +2,7 @@
 // strip and its arrows, the entrances, picture and map pages with hints, the items window and the
 // loading window.
 #include "modules/ModulesPage.h"
+#include "ModalTestSupport.h"
 #include "PagesTestSupport.h"
 #include "app/ContentLibrary.h"
 #include "modules/ItemInfo.h"
@@ -430,7 +431,7 @@ private slots:
 
         // Shown modally from the window, closed by its button.
         bool seen = false;
-        QTimer::singleShot(0, this, [&] {
+        test::WhenModal(this, [&] {
             auto* modal = qobject_cast<TovrItemsForm*>(QApplication::activeModalWidget());
             QVERIFY(modal != nullptr);
             seen = modal->ListBox1->currentItem()->text() == QStringLiteral("Лампа");
@@ -450,7 +451,7 @@ private slots:
         auto held = std::make_shared<TPumpedQueue>();
         SetMainThreadQueue(held);
         bool openAfterOther = false;
-        QTimer::singleShot(0, this, [&] {
+        test::WhenModal(this, [&] {
             TovrLoadingForm* form = Form->LoadingForm();
             QVERIFY(form != nullptr && form->isVisible());
             QCOMPARE(form->Panel1->text(), QStringLiteral("Загрузка модуля. Пожалуйста,  подождите..."));

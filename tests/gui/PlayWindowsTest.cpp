@@ -1,6 +1,7 @@
 // The notes windows reached from the main window: the bookmarks entry "Заметки ведущего" and
 // "Записи" show the one master notes window; "Сброс" frees it with the notes, after the game with
 // the text typed last has been kept in the autosave; "Заметки" shows the revealed notes.
+#include "ModalTestSupport.h"
 #include "PagesTestSupport.h"
 
 #include "modules/ModuleInfo.h"
@@ -101,7 +102,7 @@ private slots:
     void revealedNotesPage() {
         EnterGate();
         QString page;
-        QTimer::singleShot(0, this, [&page] {
+        test::WhenModal(this, [&page] {
             auto* window = qobject_cast<TovrNotesForm*>(QApplication::activeModalWidget());
             QVERIFY(window);
             page = window->HtmlViewer1->toPlainText();

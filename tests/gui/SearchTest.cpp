@@ -1,6 +1,7 @@
 // The search field of the main window on a small installation: Ctrl+F, results as one types,
 // grouped by kind, opened with Enter or a click the way a link opens them, rooms of modules that
 // load later joining the shown results.
+#include "ModalTestSupport.h"
 #include "PagesTestSupport.h"
 
 #include "app/ContentLibrary.h"
@@ -333,7 +334,7 @@ private slots:
     void anItemNotMetInPlayOpensWithoutBecomingMet() {
         QCOMPARE(DescribedItemCount(), 0);
         bool seen = false;
-        QTimer::singleShot(0, this, [&] {
+        test::WhenModal(this, [&] {
             auto* items = qobject_cast<TovrItemsForm*>(QApplication::activeModalWidget());
             QVERIFY(items != nullptr);
             seen = items->ListBox1->currentItem()->text() == QStringLiteral("Факел") &&

@@ -167,14 +167,14 @@ private slots:
         const QString elsewhere = Play.Installation->Dir.path() + QStringLiteral("/elsewhere");
         QDir().mkpath(elsewhere + QStringLiteral("/folder.ovsession"));
         ClickSave(elsewhere + QStringLiteral("/folder.ovsession"));
-        ClickSave(elsewhere + QStringLiteral("/снеговик☃.ovsession")); // a name the program cannot write
+        ClickSave(elsewhere + QStringLiteral("/missing/game.ovsession")); // no such folder
         // A failed save teaches the open dialog nothing.
         QCOMPARE(QDir(Play.Form->SessionDialogs().OpenDialog1.InitialDir), QDir(SavesFolder()));
         QCOMPARE(Play.Form->SessionDialogs().OpenDialog1.FileName, QString());
 
         Play.Installation->Write("elsewhere/broken.ovsession", "OVSESSION");
         ClickLoad(elsewhere + QStringLiteral("/broken.ovsession"));
-        ClickLoad(elsewhere + QStringLiteral("/снеговик☃.ovsession"));
+        ClickLoad(elsewhere + QStringLiteral("/missing.ovsession"));
         QCOMPARE(BoxTexts(), (QStringList{QStringLiteral("Невозможно сохранить игровую сессию"),
                                           QStringLiteral("Невозможно сохранить игровую сессию"),
                                           QStringLiteral("Невозможно загрузить игровую сессию"),
@@ -189,6 +189,24 @@ private slots:
                  (QStringList{QStringLiteral("broken.ovsession"), QStringLiteral("folder.ovsession")}));
         // A failed load teaches the save dialog nothing.
         QCOMPARE(QDir(Play.Form->SessionDialogs().SaveDialog1.InitialDir), QDir(SavesFolder()));
+    }
+
+    void aSessionIsSavedUnderExactlyTheChosenName() {
+        PlayToTheHall();
+        Play.Installation->Write("Saves/game.ovsession", "another game");
+        // Letter case makes another file; a name in any script is a name.
+        for (const QString& name :
+             {QStringLiteral("Game.ovsession"), QStringLiteral("снеговик☃.ovsession")}) {
+            ClickSave(SavesFile(name));
+            TSessionData saved;
+            QVERIFY2(ParseSession(ReadBytes(SavesFile(name)), saved), qPrintable(name));
+            QCOMPARE(saved.CurrentPart, 1);
+        }
+        QCOMPARE(ReadBytes(SavesFile(QStringLiteral("game.ovsession"))), std::string("another game"));
+        QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton); // "Сброс", answered "Да"
+        ClickLoad(SavesFile(QStringLiteral("снеговик☃.ovsession")));
+        QVERIFY(GameText().contains(QStringLiteral("Пыльный зал.")));
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral("Сбросить игру?")});
     }
 
     void closingTheWindowKeepsTheGameInTheAutosave() {

@@ -146,7 +146,7 @@ public:
                 continue;
             const std::string path = dir + item->FileName;
             if (!FileExists(path))
-                Log("Book file not exsists: " + path);
+                Log("Book file not exsists: " + DisplayPath(path));
         }
     }
 

@@ -239,6 +239,10 @@ void ScanFolder(const std::string& folder, const std::string& native, TModuleLis
 void ScanModules(const std::string& folder, TModuleList& modules, const TModuleInfo::TLoadedHandler& onLoaded,
                  const std::function<bool()>& stopRequested) {
     TScanState state{{}, {}, onLoaded, stopRequested};
+    // The scan stays inside the installation as every read does: a modules folder that is a link
+    // to a folder outside it is not searched.
+    if (!IsInsideInstallation(folder))
+        return;
     const std::string native = NativePath(IncludeTrailingSeparator(folder));
     std::error_code error;
     state.root = std::filesystem::canonical(native, error).string();

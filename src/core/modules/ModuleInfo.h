@@ -76,7 +76,8 @@ using TModuleList = std::vector<std::unique_ptr<TModuleInfo>>;
 // Finds every description file (extension ".module", exactly) in the folder and its sub-folders,
 // depth first in file-system order, reads it and appends the module (unless its Title is empty)
 // with `onLoaded` installed. A description file that cannot be read throws EFileOpenError.
-// The scan ends early, before the next file, once `stopRequested` returns true.
+// The scan ends early, before the next file, once `stopRequested` returns true. Nothing outside
+// the installation is searched, not even when the folder itself is a link that leads out of it.
 void ScanModules(const std::string& folder, TModuleList& modules, const TModuleInfo::TLoadedHandler& onLoaded,
                  const std::function<bool()>& stopRequested = {});
 

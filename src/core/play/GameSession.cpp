@@ -162,7 +162,7 @@ bool AutoSaveSession(TPlayEngine& engine) {
         return true;
     if (CreateFolders(SavesDir()) && WriteFileSafely(AutoSavePath(), SessionBytes(engine)))
         return true;
-    Log("Cannot write autosave '" + AutoSavePath() + "'");
+    Log("Cannot write autosave '" + DisplayPath(AutoSavePath()) + "'");
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "text/FileAccess.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <limits>
@@ -170,9 +171,18 @@ namespace {
 // The permissions of the file being replaced, so that saving over it keeps them.
 mode_t PermissionsFor(const std::string& native) {
     struct stat info {};
-    if (::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    if (::lstat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         return info.st_mode & 07777;
     return 0644;
+}
+
+// Whether the name is free for a save or holds a file a save may replace: a regular file, or a
+// link, which the save replaces by a file of its own without touching what it leads to.
+bool MayReplace(const std::string& native) {
+    struct stat info {};
+    if (::lstat(native.c_str(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode);
 }
 
 bool WriteAndClose(int fd, std::string_view bytes) {
@@ -199,10 +209,14 @@ void SyncFolder(const std::string& folder) {
 } // namespace
 
 bool WriteFileSafely(const std::string& path1251, std::string_view bytes) {
-    const std::string target = NativePath(path1251);
+    // The exact name given: a file whose name differs only in letter case is another file.
+    const std::string target = ExactNativePath(path1251);
+    if (!MayReplace(target))
+        return false;
     const std::string folder = ExtractFileDir(target);
     std::string temporary = folder + "." + ExtractFileName(target) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    // A fresh file of its own, never a link met in its place.
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
     ::fchmod(fd, PermissionsFor(target) & ~mode_t{S_IXUSR | S_IXGRP | S_IXOTH});

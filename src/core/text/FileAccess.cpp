@@ -328,7 +328,9 @@ void ReadNative(const std::string& native, int& error, std::string* identity, st
 
 // ForeignNamePath of a name whose 1251 text is known already.
 std::string ForeignNamePathOf(std::string_view nativeName, const std::string& name1251) {
-    if (name1251.find(kForeignNameMark) == std::string::npos && Cp1251ToUtf8(name1251) == nativeName)
+    // A backslash in a name would read as a separator: such a name takes the form as well.
+    if (name1251.find(kForeignNameMark) == std::string::npos && name1251.find('\\') == std::string::npos &&
+        Cp1251ToUtf8(name1251) == nativeName)
         return name1251;
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string form(1, kForeignNameMark);
@@ -351,6 +353,25 @@ std::string NativePath(std::string_view path1251) {
         return direct;
     std::string matched = ResolveIgnoringCase(normalised);
     return matched.empty() ? direct : matched;
+}
+
+std::string ExactNativePath(std::string_view path1251) {
+    return NativeOf(NormaliseSeparators(path1251));
+}
+
+std::string PathFromNative(std::string_view nativePath) {
+    std::string path;
+    size_t pos = 0;
+    for (;;) {
+        const size_t end = std::min(nativePath.find('/', pos), nativePath.size());
+        const std::string_view component = nativePath.substr(pos, end - pos);
+        if (!component.empty())
+            path += ForeignNamePath(component);
+        if (end == nativePath.size())
+            return path;
+        path += '/';
+        pos = end + 1;
+    }
 }
 
 std::string FileIdentity(std::string_view path1251) {
@@ -399,14 +420,53 @@ bool IsInsideInstallation(std::string_view path1251) {
     return !ContainedRealPath(NativePath(path1251)).empty();
 }
 
+bool IsDocumentKind(std::string_view path) {
+    static constexpr std::string_view kKinds[] = {
+        // documents
+        ".html", ".htm", ".txt", ".pdf", ".rtf", ".odt", ".ods", ".odp", ".doc", ".docx", ".xls", ".xlsx",
+        ".ppt", ".pptx", ".epub", ".djvu", ".fb2",
+        // pictures
+        ".png", ".jpg", ".jpeg", ".gif", ".svg", ".bmp", ".webp",
+        // sound and video for the table
+        ".mp3", ".ogg", ".oga", ".flac", ".wav", ".m4a", ".mp4", ".webm", ".mkv"};
+    const std::string extension = ExtractFileExt(path);
+    return std::any_of(std::begin(kKinds), std::end(kKinds),
+                       [&](std::string_view kind) { return SameTextIgnoringCase(extension, kind); });
+}
+
 bool IsOpenableDocument(std::string_view path1251) {
+    // The kind is judged by the file the desktop would be handed, after every link.
     const std::string real = ContainedRealPath(NativePath(path1251));
     struct stat info;
     if (real.empty() || ::stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     if ((info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
         return false;
-    return !SameTextIgnoringCase(ExtractFileExt(real), ".desktop");
+    // The desktop picks its program by the name it is handed as well as by the file's own.
+    return IsDocumentKind(real) && IsDocumentKind(NativePath(path1251));
+}
+
+int OpenRegularFileForWriting(std::string_view path1251, bool truncate, unsigned mode) {
+    // Without blocking: a pipe with no reader fails here instead of holding the program (a regular
+    // file ignores the flag). Every write goes to the end.
+    const int fd =
+        ::open(ExactNativePath(path1251).c_str(),
+               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 std::string ReadFileBytes(std::string_view path1251, std::string* identity) {

@@ -35,6 +35,16 @@ inline bool IsPathSeparator(char c) {
 // converted but otherwise as written.
 std::string NativePath(std::string_view path1251);
 
+// The file-system path of a 1251 path exactly as written: separators normalised and foreign-name
+// forms decoded, but no letter-case matching. Every file the program writes is written here, so a
+// save never replaces a file whose name differs only in letter case.
+std::string ExactNativePath(std::string_view path1251);
+
+// The 1251 path that leads exactly to a file-system path (the installation folder, the user's
+// data folder, a session file picked in a dialog): each component as ForeignNamePath gives it, so
+// a folder named in any script, or with a backslash in its name, is reached as the system names it.
+std::string PathFromNative(std::string_view nativePath);
+
 // A key that is equal for every spelling of one existing file (either separator, letter case,
 // "." and "..", symbolic links); for a missing file, the native path as NativePath gives it.
 std::string FileIdentity(std::string_view path1251);
@@ -110,9 +120,20 @@ bool NamesPlaceInside(std::string_view path1251);
 // Whether the path, after every "..", symbolic link and letter-case match, stays inside the
 // installation folder (AppDir). Always true while no installation folder is set.
 bool IsInsideInstallation(std::string_view path1251);
+// Whether the file name ends with one of the kinds of document a game master keeps beside a game:
+// documents (html, htm, txt, pdf, rtf, odt, ods, odp, doc, docx, xls, xlsx, ppt, pptx, epub, djvu,
+// fb2), pictures (png, jpg, jpeg, gif, svg, bmp, webp) and sound or video (mp3, ogg, oga, flac,
+// wav, m4a, mp4, webm, mkv); letter case ignored.
+bool IsDocumentKind(std::string_view path);
 // Whether a document may be handed to the desktop's opener: a regular file inside the
-// installation that is neither executable nor a desktop entry (".desktop").
+// installation of one of the document kinds (IsDocumentKind) that is not executable.
 bool IsOpenableDocument(std::string_view path1251);
+
+// Opens a file the program writes (the log) at its exact path for writing, creating it with
+// `mode` when missing: a symbolic link in its last component is refused, and so is anything but a
+// regular file. `truncate` empties it only after it has been found to be a regular file. -1 with
+// errno set on failure (ELOOP for a link, EINVAL for anything else that is not a regular file).
+int OpenRegularFileForWriting(std::string_view path1251, bool truncate, unsigned mode = 0644);
 
 // The whole file, as raw bytes, in one read. Throws EFileOpenError. Only a regular file inside the
 // installation of at most kMaxContentFileSize bytes is read, and it is opened without blocking:

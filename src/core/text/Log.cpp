@@ -3,9 +3,11 @@
 #include "text/FileAccess.h"
 #include "text/Folders.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ovr {
 namespace {
@@ -14,6 +16,7 @@ namespace {
 // their lines whole.
 std::mutex gLogLock;
 bool gLogStarted = false;
+bool gFailureReported = false; // the log could not be opened, and standard error has been told
 LogObserver gObserver = nullptr;
 thread_local std::vector<std::string>* gCapture = nullptr;
 
@@ -23,17 +26,32 @@ void WriteLines(const std::string* lines, size_t count) {
         return;
     }
     std::lock_guard lock(gLogLock);
-    const std::string path = NativePath(WritableDir() + "ovrLog.txt");
-    struct stat info;
-    const bool append = gLogStarted && ::stat(path.c_str(), &info) == 0;
-    std::FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
-    if (file) {
-        bool ok = true;
-        for (size_t i = 0; i < count && ok; ++i)
-            ok = std::fwrite(lines[i].data(), 1, lines[i].size(), file) == lines[i].size() &&
-                 std::fputc('\n', file) != EOF;
-        if (std::fclose(file) == 0 && ok)
+    // The log is written at its exact path, never through a link, and only a regular file is
+    // emptied: a name taken by a link, a pipe or a device leaves that alone.
+    const std::string path = WritableDir() + "ovrLog.txt";
+    const int fd = OpenRegularFileForWriting(path, !gLogStarted);
+    if (fd >= 0) {
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            text.append(lines[i]).append(1, '\n');
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                break;
+            done += static_cast<size_t>(put);
+        }
+        if (::close(fd) == 0 && done == text.size())
             gLogStarted = true;
+    } else if (!gFailureReported) {
+        // The program goes on without its log; whoever started it hears of that once.
+        gFailureReported = true;
+        const std::string reason = errno == EINVAL ? "not a regular file" : std::strerror(errno);
+        std::fprintf(stderr, "olverno: cannot write the log %s: %s\n", ExactNativePath(path).c_str(),
+                     reason.c_str());
+        std::fflush(stderr);
     }
     if (gObserver)
         for (size_t i = 0; i < count; ++i)
@@ -66,6 +84,7 @@ void SetLogObserver(LogObserver observer) {
 void ResetLogStarted() {
     std::lock_guard lock(gLogLock);
     gLogStarted = false;
+    gFailureReported = false;
 }
 
 } // namespace ovr

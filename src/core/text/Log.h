@@ -1,6 +1,8 @@
 #pragma once
 // The content maintainer's log, ovrLog.txt in WritableDir (normally AppDir). The first line written in a run
-// starts a new file; every call opens, writes and closes the file. Failures are swallowed.
+// starts a new file; every call opens, writes and closes the file. The file is written at its
+// exact path: a link or anything but a regular file in its place is left alone. Failures do not
+// stop the program; the first log that cannot be opened in a run is named once on standard error.
 #include <string>
 #include <vector>
 
@@ -27,7 +29,8 @@ private:
     std::vector<std::string>* outer_;
 };
 
-// Forgets that this run has written the log, so the next line starts a new file (tests).
+// Forgets that this run has written the log (or reported it could not), so the next line starts
+// a new file (tests).
 void ResetLogStarted();
 
 } // namespace ovr

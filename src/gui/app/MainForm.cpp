@@ -786,17 +786,19 @@ void TovrMainForm::OpenDocument(const std::string& name1251) {
     // separator instead of a drive part: such a path of an existing file is taken as it is.
     if (!name1251.empty() && IsPathSeparator(name1251.front()) && !FileExists(path) && FileExists(name1251))
         path = name1251;
-    const QString native = QString::fromUtf8(NativePath(path).c_str());
+    const std::string nativePath = NativePath(path);
+    const QString native = QFile::decodeName(QByteArray(nativePath.data(), qsizetype(nativePath.size())));
     // A file that is not there cannot be opened, whatever the desktop would answer.
-    if (!IsOpenableDocument(path)) {
-        ShowErrorBox(this, QStringLiteral("Не найден документ: ") + ToQString(path));
-        Log("Not found document link: " + path);
+    if (!FileExists(path)) {
+        ShowErrorBox(this, QStringLiteral("Не найден документ: ") + ToQString(DisplayPath(path)));
+        Log("Not found document link: " + DisplayPath(path));
         return;
     }
-    // The file is there, but the desktop has no program for it (or refused to start one).
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(native))) {
-        ShowErrorBox(this, QStringLiteral("Не удалось открыть документ: ") + ToQString(path));
-        Log("Can't open document: " + path);
+    // The file is there, but it is no document of a kind the desktop is handed (a program, a
+    // script), or the desktop has no program for it (or refused to start one).
+    if (!IsOpenableDocument(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(native))) {
+        ShowErrorBox(this, QStringLiteral("Не удалось открыть документ: ") + ToQString(DisplayPath(path)));
+        Log("Can't open document: " + DisplayPath(path));
     }
 }
 
@@ -881,7 +883,8 @@ namespace {
 // Start-up ended early or found nothing, so the pages stay empty: one quiet line tells where the content was
 // sought.
 void ShowNoContentLine(QMainWindow& window) {
-    auto* label = new QLabel(QStringLiteral("Содержимое не найдено в папке %1").arg(ToQString(AppDir())));
+    auto* label =
+        new QLabel(QStringLiteral("Содержимое не найдено в папке %1").arg(NativePathText(AppDir())));
     label->setObjectName(QStringLiteral("NoContentLabel"));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     window.statusBar()->addWidget(label);
@@ -909,7 +912,7 @@ void TovrMainForm::resizeEvent(QResizeEvent* event) {
 
 void TovrMainForm::RunStartup() {
     StartupRun_ = true;
-    SessionDialogs_.StartIn(ToQString(SavesDir()));
+    SessionDialogs_.StartIn(NativePathText(SavesDir()));
     StartupSteps_ = std::make_unique<TStartupSteps>(*this);
     Startup_ = std::make_unique<TStartupLoader>(*Library_, *StartupSteps_, LoadingQueue_);
     Startup_->OnDone = [this] { StartupEnded(); };

@@ -1,6 +1,5 @@
 #include "play/SessionDialogs.h"
 
-#include "app/MessageBoxes.h"
 #include "play/PlayEngine.h"
 #include "ui/QtText.h"
 
@@ -21,11 +20,6 @@ void StartWith(TFileDialog& dialog, const QString& file) {
     dialog.FileName = file;
 }
 
-// The core names files in Windows-1251: a name with a character outside it would name another file.
-bool Representable(const QString& path) {
-    return ToQString(FromQString(path)) == path;
-}
-
 } // namespace
 
 TSessionDialogs::TSessionDialogs() {
@@ -43,22 +37,15 @@ void TSessionDialogs::StartIn(const QString& folder) {
 void TSessionDialogs::SaveSession(QWidget* parent, TPlayEngine& engine) {
     if (!SaveDialog1.Execute(parent))
         return;
-    if (!Representable(SaveDialog1.FileName)) {
-        ShowErrorBox(parent, QStringLiteral("Невозможно сохранить игровую сессию"));
-        return;
-    }
-    if (engine.SaveSession(FromQString(SaveDialog1.FileName)))
+    // Any name the system accepts, written exactly as chosen.
+    if (engine.SaveSession(PathFromNativeText(SaveDialog1.FileName)))
         StartWith(OpenDialog1, SaveDialog1.FileName);
 }
 
 void TSessionDialogs::LoadSession(QWidget* parent, TPlayEngine& engine) {
     if (!OpenDialog1.Execute(parent))
         return;
-    if (!Representable(OpenDialog1.FileName)) {
-        ShowErrorBox(parent, QStringLiteral("Невозможно загрузить игровую сессию"));
-        return;
-    }
-    if (engine.LoadSession(FromQString(OpenDialog1.FileName)))
+    if (engine.LoadSession(PathFromNativeText(OpenDialog1.FileName)))
         StartWith(SaveDialog1, OpenDialog1.FileName);
 }
 

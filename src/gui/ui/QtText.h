@@ -1,7 +1,9 @@
 #pragma once
 // Where Windows-1251 text of the core meets Qt's Unicode strings.
 #include "text/Cp1251.h"
+#include "text/FileAccess.h"
 
+#include <QFile>
 #include <QString>
 #include <QTextDocument>
 #include <string>
@@ -17,6 +19,18 @@ inline QString ToQString(std::string_view text1251) {
 inline std::string FromQString(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return Utf8ToCp1251(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+// A path of the core as the system names it: for a file dialog, or to show a folder.
+inline QString NativePathText(std::string_view path1251) {
+    const std::string native = ExactNativePath(path1251);
+    return QFile::decodeName(QByteArray(native.data(), static_cast<qsizetype>(native.size())));
+}
+
+// A path the system gave (a file dialog's choice) as the core names it, whatever its script.
+inline std::string PathFromNativeText(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    return PathFromNative(std::string_view(native.constData(), static_cast<size_t>(native.size())));
 }
 
 // Content text for a tooltip, shown as written: Qt would take text that looks like HTML for a

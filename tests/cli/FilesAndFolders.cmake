@@ -1,0 +1,76 @@
+# The files the program reads and writes, run from the command line: an installation in a folder
+# named in a script Windows-1251 lacks is read and written in place, a session is saved under
+# exactly the name given, a log name taken by a link is left alone (and said once on standard
+# error), and a modules folder that links out of the installation is not searched.
+#   cmake -DPROGRAM=... -DWORK=... -P FilesAndFolders.cmake
+file(REMOVE_RECURSE "${WORK}")
+set(data "${WORK}/数据")
+file(WRITE "${data}/Creatures/goblin.creature" "[НАЗВАНИЕ]\nГоблин\n")
+file(WRITE "${data}/RulesBook/RulesBook.info" "ITEM index \"Начало\" \"index.htm\"\n")
+file(WRITE "${data}/RulesBook/index.htm" "<html><body>Начало</body></html>")
+file(WRITE "${WORK}/outside/foreign/f.module" "[НАЗВАНИЕ]\nЧужой\n")
+file(CREATE_LINK "${WORK}/outside" "${data}/Modules" SYMBOLIC)
+file(WRITE "${WORK}/kept.txt" "a file elsewhere\n")
+file(CREATE_LINK "${WORK}/kept.txt" "${data}/ovrLog.txt" SYMBOLIC)
+file(WRITE "${WORK}/game.ovsession" "another game")
+
+function(run)
+  execute_process(COMMAND "${PROGRAM}" ${ARGN} --data "${data}" WORKING_DIRECTORY "${WORK}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "'${ARGN}': status ${status}\n${out}${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_file path text)
+  file(READ "${path}" got)
+  if(NOT got STREQUAL text)
+    message(FATAL_ERROR "${path} holds '${got}', expected '${text}'")
+  endif()
+endfunction()
+
+# The log is a link: the file it leads to stays as it was, and the run goes on without a log.
+run(--check)
+if(NOT out MATCHES "Found 1 creature\\(s\\)" OR NOT out MATCHES "Initialization OK")
+  message(FATAL_ERROR "the content in ${data} was not read:\n${out}${err}")
+endif()
+if(out MATCHES "Чужой|f\\.module")
+  message(FATAL_ERROR "the modules folder linked outside was searched:\n${out}")
+endif()
+expect_file("${WORK}/kept.txt" "a file elsewhere\n")
+string(REGEX MATCHALL "cannot write the log" said "${err}")
+list(LENGTH said times)
+if(NOT times EQUAL 1)
+  message(FATAL_ERROR "the log that cannot be written was reported ${times} times:\n${err}")
+endif()
+if(NOT IS_DIRECTORY "${data}/Saves")
+  message(FATAL_ERROR "no Saves/ in ${data}")
+endif()
+file(GLOB beside RELATIVE "${WORK}" "${WORK}/*")
+list(SORT beside)
+if(NOT beside STREQUAL "game.ovsession;kept.txt;outside;数据")
+  message(FATAL_ERROR "made beside the installation: ${beside}")
+endif()
+
+# Without the link the log is written in the installation's folder.
+file(REMOVE "${data}/ovrLog.txt")
+run(--check)
+file(READ "${data}/ovrLog.txt" log)
+if(NOT log MATCHES "Found 1 creature\\(s\\)\n" OR NOT err STREQUAL "")
+  message(FATAL_ERROR "no log in ${data}:\n${log}${err}")
+endif()
+
+# Sessions are saved under exactly the name given, in any script, and load from there.
+run(--play save:Game.ovsession "save:${data}/Saves/存档.ovsession" "load:${data}/Saves/存档.ovsession")
+expect_file("${WORK}/game.ovsession" "another game")
+foreach(saved "${WORK}/Game.ovsession" "${data}/Saves/存档.ovsession")
+  file(READ "${saved}" head LIMIT 9)
+  if(NOT head STREQUAL "OVSESSION")
+    message(FATAL_ERROR "no session in ${saved}:\n${out}${err}")
+  endif()
+endforeach()
+if(err MATCHES "Невозможно")
+  message(FATAL_ERROR "a session could not be saved or loaded:\n${out}${err}")
+endif()
