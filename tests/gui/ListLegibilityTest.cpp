@@ -74,10 +74,19 @@ TDrawnRow ReadRow(const QImage& image, const QRect& area) {
     return {QColor::fromRgb(fill), ink};
 }
 
+// Lets the window lay itself out: the resize and layout requests it has posted are all handled
+// (each round may post the next: a splitter lays out what its layout gave it).
+void LetLayoutSettle() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 // The window at its smallest size, or at the given one.
 void ResizeWindow(QWidget& window, const QSize& size) {
     window.resize(size.isValid() ? size : QSize(1, 1));
-    QTest::qWait(20);
+    LetLayoutSettle();
 }
 
 } // namespace
@@ -153,7 +162,7 @@ private slots:
         QFETCH(QSize, size);
         ResizeWindow(*Form, size);
         Form->SetPage(kSpellLevelsPage);
-        QTest::qWait(20);
+        LetLayoutSettle();
         QListWidget& levels = *Form->SpellLevelsPage()->ListBox4;
         const QFontMetrics metrics(levels.font());
         bool seenLongest = false;
@@ -178,7 +187,7 @@ private slots:
         Form->SetPage(kSpellLevelsPage);
         TSpellLevelsPage& page = *Form->SpellLevelsPage();
         page.ListBox4->setCurrentRow(1); // the first level: six boxes
-        QTest::qWait(20);
+        LetLayoutSettle();
         QWidget& header = *page.PaintBox1;
         TSpellLevelCounts counts = Form->Library().SpellLevelCounts;
         counts[1].fill(99); // two-digit counts: the widest text the boxes show in practice
@@ -200,7 +209,7 @@ private slots:
         Form->SetPage(kBookPage);
         QTreeWidget& tree = *Form->BookPage()->TreeView1;
         Form->BookPage()->Splitter2->setSizes({140, 600});
-        QTest::qWait(20);
+        LetLayoutSettle();
         QTreeWidgetItem* longEntry = Form->BookPage()->FindBookNode("long");
         QTreeWidgetItem* shortEntry = Form->BookPage()->FindBookNode("index");
         QVERIFY(longEntry != nullptr && shortEntry != nullptr);
