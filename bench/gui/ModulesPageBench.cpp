@@ -72,6 +72,14 @@ std::unique_ptr<TModuleInfo> ReadModule(const std::string& path, TModulesPage*& 
     return module;
 }
 
+// Between two iterations, outside the time measured: the modules and their items go.
+void ForgetModules(benchmark::State& state, THost& host) {
+    state.PauseTiming();
+    host.Content.Modules.clear();
+    ClearItemRegistry();
+    state.ResumeTiming();
+}
+
 void BM_ClickBigModule(benchmark::State& state) {
     const std::string description = bench::BigModule().DescriptionFile();
     auto queue = std::make_shared<TTimedQueue>();
@@ -103,10 +111,7 @@ void BM_ClickBigModule(benchmark::State& state) {
         paint = std::max(paint, Clock::now() - start);
         rooms = view.ListBox6->model()->rowCount();
 
-        state.PauseTiming();
-        host.Content.Modules.clear();
-        ClearItemRegistry();
-        state.ResumeTiming();
+        ForgetModules(state, host);
     }
     SetMainThreadQueue(nullptr);
     state.counters["rooms_listed"] = rooms;
@@ -161,10 +166,7 @@ void BM_ClicksWhileFourModulesLoad(benchmark::State& state) {
                 std::max(handover, queue->RunUntil([&] { return Clock::now() > pumpUntil || allLoaded(); }));
         }
 
-        state.PauseTiming();
-        host.Content.Modules.clear();
-        ClearItemRegistry();
-        state.ResumeTiming();
+        ForgetModules(state, host);
     }
     SetMainThreadQueue(nullptr);
     state.counters["clicks"] = clicks;

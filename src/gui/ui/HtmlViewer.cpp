@@ -567,12 +567,18 @@ bool TFrameViewer::ShowFile(const std::string& file1251) {
     return true;
 }
 
-bool TFrameViewer::LoadFromFile(const std::string& path1251) {
+bool TFrameViewer::LeaveForFile(const std::string& path1251) {
     const int leaving = Position();
     if (!ShowFile(path1251))
         return false;
     if (HistoryIndex_ >= 0 && !outsideHistory_)
         History_[static_cast<size_t>(HistoryIndex_)].Position = leaving;
+    return true;
+}
+
+bool TFrameViewer::LoadFromFile(const std::string& path1251) {
+    if (!LeaveForFile(path1251))
+        return false;
     outsideHistory_ = false;
     History_.resize(static_cast<size_t>(HistoryIndex_ + 1));
     History_.push_back({path1251, Position()});
@@ -585,11 +591,8 @@ bool TFrameViewer::LoadFromFile(const std::string& path1251) {
 }
 
 bool TFrameViewer::ShowOutsideHistory(const std::string& path1251) {
-    const int leaving = Position();
-    if (!ShowFile(path1251))
+    if (!LeaveForFile(path1251))
         return false;
-    if (HistoryIndex_ >= 0 && !outsideHistory_)
-        History_[static_cast<size_t>(HistoryIndex_)].Position = leaving;
     outsideHistory_ = true;
     emit HistoryChange();
     emit LoadFinished();

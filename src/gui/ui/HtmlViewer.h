@@ -183,6 +183,9 @@ private:
         int Position = 0;
     };
     bool ShowFile(const std::string& file1251);
+    // Shows the file, the page left keeping its scroll position in the history; false when the
+    // file cannot be read (nothing changes then).
+    bool LeaveForFile(const std::string& path1251);
     void GoTo(int index);
 
     std::vector<THistoryEntry> History_;
