@@ -40,9 +40,12 @@ bool ShowMessageBox(const TMessageBoxRequest& request) {
                     request.Parent);
     box.setTextFormat(Qt::PlainText); // names from content in a message show as written
     if (!request.YesNo) {
-        box.addButton(QMessageBox::Ok);
+        QPushButton* ok = box.addButton(QMessageBox::Ok);
+        QPushButton* other =
+            request.OtherButton.isEmpty() ? nullptr : box.addButton(request.OtherButton, QMessageBox::RejectRole);
+        box.setDefaultButton(ok);
         box.exec();
-        return false;
+        return other != nullptr && box.clickedButton() == other;
     }
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);

@@ -13,6 +13,9 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -132,9 +135,32 @@ void TGameTextPage::ShowGamePage(const TGamePage& page) {
     for (const TGameChoice& choice : page.Choices)
         AddChoiceViewer(page.BaseDir, choice.Tag, choice.CaptionHtml);
     StackViewers(ScrollBox3);
-    // The newest part is at the bottom (DocumentHeight lays the page out at the current width).
-    HtmlViewer5->DocumentHeight();
-    HtmlViewer5->SetPosition(HtmlViewer5->verticalScrollBar()->maximum());
+    ScrollToNewestPart(page.PartStarts.size() > 1);
+}
+
+void TGameTextPage::ScrollToNewestPart(bool addedPart) {
+    // DocumentHeight lays the page out at the current width.
+    const int height = HtmlViewer5->DocumentHeight();
+    if (!addedPart) {
+        HtmlViewer5->SetPosition(0); // a new visit opens at its heading
+        return;
+    }
+    // The parts before the newest each end with a rule: the newest begins after the last rule.
+    QTextDocument* document = HtmlViewer5->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    int top = 0;
+    for (QTextBlock block = document->lastBlock(); block.isValid(); block = block.previous()) {
+        if (block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            top = static_cast<int>(layout->blockBoundingRect(block).bottom());
+            break;
+        }
+    }
+    // A part that fits shows whole at the bottom; a longer one from its beginning.
+    const int pane = HtmlViewer5->viewport()->height();
+    if (height - top <= pane)
+        HtmlViewer5->SetPosition(HtmlViewer5->verticalScrollBar()->maximum());
+    else
+        HtmlViewer5->SetPosition(top);
 }
 
 void TGameTextPage::AddChoiceViewer(const std::string& baseDir, int index, const std::string& captionHtml) {

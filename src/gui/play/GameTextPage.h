@@ -51,6 +51,8 @@ protected:
 
 private:
     void CreateToolBar();
+    // A new visit from its top; an added part so that its beginning is in view.
+    void ScrollToNewestPart(bool addedPart);
     void AddChoiceViewer(const std::string& baseDir, int index, const std::string& captionHtml);
 
     TWndProcList& Hooks;
