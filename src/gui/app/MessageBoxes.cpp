@@ -55,15 +55,15 @@ bool ShowMessageBox(const TMessageBoxRequest& request) {
 }
 
 void ShowErrorBox(QWidget* parent, const QString& text) {
-    ShowMessageBox({parent, text, QStringLiteral("Ошибка"), TMessageIcon::Error, false});
+    ShowMessageBox({parent, text, QStringLiteral("Ошибка"), TMessageIcon::Error, false, {}});
 }
 
 void ShowInfoBox(QWidget* parent, const QString& text) {
-    ShowMessageBox({parent, text, QStringLiteral("Сообщение"), TMessageIcon::Information, false});
+    ShowMessageBox({parent, text, QStringLiteral("Сообщение"), TMessageIcon::Information, false, {}});
 }
 
 bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) {
-    return ShowMessageBox({parent, text, caption, TMessageIcon::Question, true});
+    return ShowMessageBox({parent, text, caption, TMessageIcon::Question, true, {}});
 }
 
 } // namespace ovr
