@@ -256,6 +256,9 @@ TEST_F(PlayEngineTest, NotesRevealedOnceAndShownTogether) {
     EXPECT_EQ(Engine().FindGameNote(&Keep(), note.Room, "secret"), -1);
 
     Engine().AddGameNote(&Keep(), nullptr, "<p>b</p>", "other");
+    Engine().AddGameNote(&Keep(), nullptr, "<A class=\"golink\" HREF=\"go:x\">вниз</A>"_cp, "linked");
+    EXPECT_NE(Engine().BuildGameNotesPage().find("Комната/сектор: </h1>вниз"_cp), std::string::npos);
+    Engine().GameNotes.pop_back();
     Engine().ShowGameNotes();
     ASSERT_EQ(window.notesWindows.size(), 1u);
     EXPECT_EQ(window.notesWindows[0], GamePageHead() +
@@ -478,6 +481,21 @@ TEST(PlayPageText, RemoveGoLinks) {
     EXPECT_EQ(GameOverMessage(3), "");
 }
 
+// Notes are read, not followed: the notes page shows their links as plain text.
+TEST(PlayPageText, RemoveAllLinks) {
+    const struct {
+        const char* html;
+        const char* plain;
+    } cases[] = {
+        {"<A class=\"golink\" HREF=\"go:x\">вниз</A> <a href=\"item:k\">k</a>", "вниз k"},
+        {"<a>bare</a> <A\nHREF=\"go:y\">line</A>", "bare line"},
+        {"<abbr>kept</abbr> <b>bold</b> <area>", "<abbr>kept</abbr> <b>bold</b> <area>"},
+        {"x <a unterminated", "x "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RemoveAllLinks(c.html), c.plain) << c.html;
+}
+
 } // namespace
 } // namespace ovr
 
@@ -494,10 +512,8 @@ TEST_F(PlayEngineTest, TheRoomListFollowsPlay) {
     } moves[] = {
         {"cellar.deep", "cellar"}, // a go link into another room
         {"choice", "cellar"},      // "Завершить..." leaves the selection as it is
-        {"hall", "hall"},
-        {"keep.gate", "gate"}, // another module
-        {"back", "hall"},
-        {"forward", "gate"},
+        {"hall", "hall"},          {"keep.gate", "gate"}, // another module
+        {"back", "hall"},          {"forward", "gate"},
     };
     for (const auto& move : moves) {
         SCOPED_TRACE(move.move);

@@ -15,15 +15,17 @@
 #include "ui/HtmlViewer.h"
 #include "ui/MenuViewerHooks.h"
 #include "ui/QtText.h"
+#include "ui/ViewerZoom.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -337,6 +339,43 @@ private slots:
         QVERIFY(Play.Form->Engine().LoadSession(file));
         QCOMPARE(selected(), std::string("hall"));
         QVERIFY(Play.Boxes->Boxes.size() == 1); // the question of "Сброс"
+    }
+
+    // Zoom reaches the choices: they grow with the text and stay stacked one under the other.
+    void zoomReachesTheChoices() {
+        Play.EnterRoom("gate");
+        const std::vector<THtmlViewer*> choices = Text->ChoiceViewers();
+        const int normal = choices[0]->height();
+        TViewerZoom::Instance().SetLevel(200);
+        QTRY_VERIFY(choices[0]->height() > normal * 3 / 2);
+        QCOMPARE(choices[1]->y(), choices[0]->y() + choices[0]->height());
+        TViewerZoom::Instance().Reset();
+        QTRY_COMPARE(choices[0]->height(), normal);
+    }
+
+    // With room on the page the choice pane grows to show every choice; the text keeps the rest.
+    void theChoicePaneGrowsToShowEveryChoice() {
+        Play.EnterRoom("crossroads"); // 40 choices: more than the page has room for
+        QList<int> sizes = Text->Splitter8->sizes();
+        const int total = sizes[0] + sizes[1];
+        QVERIFY(sizes[1] >= total / 2); // from 150 of about 400 to the most it may take
+        QVERIFY(sizes[0] >= total * 2 / 5);
+        Play.EnterRoom("belfry"); // three choices: all in view, the pane kept
+        QCOMPARE(Text->Splitter8->sizes(), sizes);
+        QVERIFY(Text->ScrollBox3->verticalScrollBar()->maximum() == 0);
+        Text->Splitter8->setSizes({sizes[0] + sizes[1] - 60, 60}); // the divider still moves
+        Play.EnterRoom("gate");                                    // two choices: the pane grows to show them
+        sizes = Text->Splitter8->sizes();
+        QVERIFY(sizes[1] > 60);
+        QCOMPARE(Text->ScrollBox3->verticalScrollBar()->maximum(), 0);
+    }
+
+    // A clicked link keeps no text cursor on it (which would draw a focus frame around it).
+    void aClickedLinkKeepsNoFocusFrame() {
+        Play.EnterRoom("walk");
+        QVERIFY(test::ClickLinkText(*Text->HtmlViewer5, QStringLiteral("Вперёд")));
+        QVERIFY(Play.GameText().contains(QStringLiteral("Второй")));
+        QVERIFY(!Text->HtmlViewer5->textCursor().hasSelection());
     }
 
     void wheelOverAChoiceScrollsTheChoicePanel() {

@@ -209,7 +209,7 @@ bool DescribeAutoSave(TPlayEngine& engine, std::string& date, std::string& modul
         const TModuleInfo* module = engine.FindModuleByIdent(step.Module);
         moduleName = module ? module->Name : step.Module;
     }
-    std::tm local {};
+    std::tm local{};
     const time_t written = info.st_mtime;
     char text[32] = {};
     if (::localtime_r(&written, &local) && std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local) > 0)

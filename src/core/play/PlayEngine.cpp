@@ -155,6 +155,32 @@ std::string RemoveGoLinks(const std::string& html) {
     return out;
 }
 
+std::string RemoveAllLinks(const std::string& html) {
+    const auto isLinkTag = [&](size_t pos) {
+        size_t name = pos + 1;
+        if (name < html.size() && html[name] == '/')
+            ++name;
+        if (name + 1 >= html.size() || (html[name] != 'a' && html[name] != 'A'))
+            return false;
+        const char after = html[name + 1];
+        return after == '>' || static_cast<unsigned char>(after) <= 32;
+    };
+    std::string out;
+    out.reserve(html.size());
+    size_t pos = 0;
+    while (pos < html.size()) {
+        if (html[pos] == '<' && isLinkTag(pos)) {
+            const size_t end = html.find('>', pos);
+            if (end == std::string::npos)
+                break;
+            pos = end + 1;
+        } else {
+            out += html[pos++];
+        }
+    }
+    return out;
+}
+
 std::string GameOverMessage(int index) {
     switch (index) {
     case 0:
@@ -294,7 +320,8 @@ std::string TPlayEngine::BuildStartPage() {
     if (!moduleName.empty())
         about += (about.empty() ? "" : ", ") + ("модуль "_cp + moduleName);
     return GamePageHead() + "Выберите комнату или сектор из списка...<p><a href=\""_cp + kContinueLink +
-           "\">Продолжить последнюю игру</a>"_cp + (about.empty() ? "" : " (" + about + ")") + "</p></body></html>";
+           "\">Продолжить последнюю игру</a>"_cp + (about.empty() ? "" : " (" + about + ")") +
+           "</p></body></html>";
 }
 
 void TPlayEngine::ShowStartPage() {
@@ -740,7 +767,8 @@ std::string TPlayEngine::BuildGameNotesPage() const {
                 (note.Module ? note.Module->Name : std::string()) + "</h1>";
         html += "<h1 style=\"padding: 0px;\">Комната/сектор: "_cp +
                 (note.Room ? note.Room->Name : std::string()) + "</h1>";
-        html += note.Text;
+        // Notes are read, not followed: their links show as plain text.
+        html += RemoveAllLinks(note.Text);
     }
     return html;
 }

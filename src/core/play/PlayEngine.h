@@ -150,6 +150,8 @@ std::string ChoiceDocument(const std::string& captionHtml);
 // The game text of an earlier part: tags beginning "<A" and every "</A>" removed, so that its go
 // links become plain text while its item links ("<a") stay.
 std::string RemoveGoLinks(const std::string& html);
+// The html without any link tag ("<a ...>", "<A ...>" and their ends); the text inside stays.
+std::string RemoveAllLinks(const std::string& html);
 // The link of the start page that continues the last game.
 inline constexpr char kContinueLink[] = "continue:last";
 // The game-over messages by index, "" for another index.

@@ -41,8 +41,9 @@ bool ShowMessageBox(const TMessageBoxRequest& request) {
     box.setTextFormat(Qt::PlainText); // names from content in a message show as written
     if (!request.YesNo) {
         QPushButton* ok = box.addButton(QMessageBox::Ok);
-        QPushButton* other =
-            request.OtherButton.isEmpty() ? nullptr : box.addButton(request.OtherButton, QMessageBox::RejectRole);
+        QPushButton* other = request.OtherButton.isEmpty()
+                                 ? nullptr
+                                 : box.addButton(request.OtherButton, QMessageBox::RejectRole);
         box.setDefaultButton(ok);
         box.exec();
         return other != nullptr && box.clickedButton() == other;
