@@ -370,11 +370,17 @@ private slots:
         QCOMPARE(Text->ScrollBox3->verticalScrollBar()->maximum(), 0);
     }
 
-    // A clicked link keeps no text cursor on it (which would draw a focus frame around it).
+    // A clicked link keeps no text cursor on it (which would draw a focus frame around it): here
+    // an item link, whose page stays as it was once its window is closed.
     void aClickedLinkKeepsNoFocusFrame() {
-        Play.EnterRoom("walk");
-        QVERIFY(test::ClickLinkText(*Text->HtmlViewer5, QStringLiteral("Вперёд")));
-        QVERIFY(Play.GameText().contains(QStringLiteral("Второй")));
+        Play.EnterRoom("hall");
+        test::WhenModal(this, [] {
+            auto* window = qobject_cast<TovrItemsForm*>(QApplication::activeModalWidget());
+            QVERIFY(window != nullptr);
+            QTest::mouseClick(window->Button1, Qt::LeftButton);
+        });
+        QVERIFY(test::ClickLinkText(*Text->HtmlViewer5, QStringLiteral("Ключ")));
+        QVERIFY(Play.GameText().contains(QStringLiteral("Пыльный зал.")));
         QVERIFY(!Text->HtmlViewer5->textCursor().hasSelection());
     }
 
