@@ -383,3 +383,123 @@ TEST_F(GameSessionTest, AutosaveBeforeTheGameIsThrownAway) {
 
 } // namespace
 } // namespace ovr
+
+namespace ovr {
+namespace {
+
+// Each autosave moves the ones before it a generation down; the third is the last one kept.
+TEST_F(GameSessionTest, AutosaveKeepsThreeGenerations) {
+    const auto masterNotesIn = [&](int generation) {
+        TSessionData data;
+        if (!ParseSession(test::ReadAll(AutoSavePath(generation)), data))
+            return -1;
+        return static_cast<int>(data.MasterNotes.size());
+    };
+    EXPECT_EQ(AutoSavePath(2), SavesDir() + "Автосохранение 2.ovsession"_cp);
+    EXPECT_EQ(AutoSavePath(3), SavesDir() + "Автосохранение 3.ovsession"_cp);
+    // Game n has n master notes; each is thrown away by "Сброс".
+    for (int game = 1; game <= 4; ++game) {
+        for (int i = 0; i < game; ++i)
+            Engine().AddMasterNote("Заметка"_cp);
+        Engine().AskAndResetGame();
+        const int newest = game;
+        EXPECT_EQ(masterNotesIn(1), newest) << game;
+        EXPECT_EQ(masterNotesIn(2), newest >= 2 ? newest - 1 : -1) << game;
+        EXPECT_EQ(masterNotesIn(3), newest >= 3 ? newest - 2 : -1) << game;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Cp1251ToUtf8(SavesDir() + "Автосохранение 4.ovsession"_cp)));
+
+    // An empty game moves nothing.
+    Engine().AskAndResetGame();
+    EXPECT_EQ(masterNotesIn(1), 4);
+
+    // A link standing at a generation's name is never written through nor moved; what it leads
+    // to stays as it was.
+    const std::string outside = dir.Write("elsewhere.txt", "keep me");
+    std::filesystem::remove(Cp1251ToUtf8(AutoSavePath(2)));
+    std::filesystem::create_symlink(Cp1251ToUtf8(outside), Cp1251ToUtf8(AutoSavePath(2)));
+    Engine().AddMasterNote("Ещё"_cp);
+    Engine().AskAndResetGame();
+    EXPECT_EQ(test::ReadAll(outside), "keep me");
+    EXPECT_EQ(masterNotesIn(1), 1);
+    EXPECT_EQ(masterNotesIn(2), 4); // the newest moved over the link, the link itself replaced
+    EXPECT_FALSE(std::filesystem::is_symlink(Cp1251ToUtf8(AutoSavePath(2))));
+}
+
+TEST_F(GameSessionTest, TheEndOfAGameOffersTheStepBefore) {
+    PlayAGame();
+    Engine().Forward(); // nothing ahead: a loaded game keeps every step
+    Engine().StoreMasterNotes();
+    const std::string game = Observed();
+    const int steps = static_cast<int>(Engine().GameParts.size());
+    window.returnFromEnd = true;
+    Engine().FollowGoTarget("#gameoverfail");
+    EXPECT_EQ(window.MessageTexts(), Strings{GameOverMessage(2)});
+    EXPECT_EQ(Observed(), game); // history, notes, items and master notes as they were
+    EXPECT_EQ(static_cast<int>(Engine().GameParts.size()), steps);
+    EXPECT_FALSE(std::filesystem::exists(Cp1251ToUtf8(AutoSavePath())));
+
+    // No return chosen: the game ends and is kept in the autosave.
+    window.returnFromEnd = false;
+    Engine().FollowGoTarget("#gameover");
+    EXPECT_TRUE(Engine().GameParts.empty());
+    ASSERT_TRUE(LoadSession(Engine(), window, AutoSavePath()));
+    EXPECT_EQ(Observed(), game);
+}
+
+TEST_F(GameSessionTest, LeavingForTheEntrancesAsksFirst) {
+    PlayAGame();
+    Engine().Forward(); // nothing ahead: a loaded game keeps every step
+    Engine().StoreMasterNotes();
+    const std::string game = Observed();
+    window.answerYes = false;
+    Engine().RunSpecialTarget(kTargetExit);
+    EXPECT_EQ(window.questions, Strings{"Сбросить игру?"_cp});
+    EXPECT_EQ(Observed(), game);
+
+    window.answerYes = true;
+    Engine().RunSpecialTarget(kTargetExit);
+    EXPECT_EQ(window.questions.size(), 2u);
+    EXPECT_EQ(Shown(), "idle");
+    EXPECT_EQ(Engine().GameParts.size(), 1u); // the new game's idle step
+    EXPECT_EQ(window.viewPage, 0);
+    ASSERT_TRUE(LoadSession(Engine(), window, AutoSavePath()));
+    EXPECT_EQ(Observed(), game);
+
+    // A game without steps is not asked about.
+    Engine().ResetGame();
+    window.questions.clear();
+    Engine().RunSpecialTarget(kTargetExit);
+    EXPECT_TRUE(window.questions.empty());
+}
+
+TEST_F(GameSessionTest, TheStartPageOffersTheLastGame) {
+    // No autosave: the plain prompt.
+    Engine().ShowStartPage();
+    EXPECT_EQ(window.page.Html, Engine().BuildIdlePage());
+
+    PlayAGame();
+    Engine().Forward(); // the keep's yard, nothing ahead
+    Engine().StoreMasterNotes();
+    const std::string game = Observed();
+    Engine().AskAndResetGame();
+    const std::string& html = window.page.Html;
+    EXPECT_NE(html.find("<a href=\"continue:last\">Продолжить последнюю игру</a>"_cp), std::string::npos);
+    EXPECT_NE(html.find("модуль Крепость"_cp), std::string::npos);
+    EXPECT_TRUE(Engine().GameParts.empty());
+
+    // A damaged autosave is not offered.
+    const std::string bytes = test::ReadAll(AutoSavePath());
+    dir.Write("Saves/Автосохранение.ovsession"_cp, "OVSESSION");
+    Engine().ShowStartPage();
+    EXPECT_EQ(window.page.Html, Engine().BuildIdlePage());
+    dir.Write("Saves/Автосохранение.ovsession"_cp, bytes);
+
+    window.selectedRoom = nullptr;
+    ASSERT_TRUE(Engine().GameTextLinkClicked("continue:last"));
+    EXPECT_EQ(Observed(), game);
+    EXPECT_EQ(window.selectedRoom, modules[1]->FindRoom("gate")); // the lists follow
+}
+
+} // namespace
+} // namespace ovr

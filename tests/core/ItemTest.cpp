@@ -174,8 +174,8 @@ TEST_F(ItemTest, ItemPage) {
         std::string body; // "@" stands for the base folder
     } cases[] = {
         {"[НАЗВАНИЕ]\nЛампа\n[РИСУНОК]\nlamp.png\n",
-         "<div class=\"hdr1\">Лампа</div><div class=\"hdr2\">Изображение</div><div class=\"main\">"
-         "<img align=\"center\" src=\"@lamp.png\"></div>"},
+         "<div class=\"hdr1\">Лампа</div><div class=\"hdr2\">Изображение</div><div class=\"main\" "
+         "align=\"center\"><img src=\"@lamp.png\"></div>"},
         {"[НАЗВАНИЕ]\nЛампа\n[РИСУНОК]\nlamp.png\n[ОПИСАНИЕ]\nD\n[ПРОИСХОЖДЕНИЕ]\nO\n[НАЗНАЧЕНИЕ]\nP\n",
          "<div class=\"hdr1\">Лампа</div><div class=\"hdr2\">Описание</div><div class=\"main\">"
          "<img align=\"left\" src=\"@lamp.png\" style=\"margin-right: 4px; float: left;\"><DIV>D</DIV></div>"

@@ -256,6 +256,9 @@ TEST_F(PlayEngineTest, NotesRevealedOnceAndShownTogether) {
     EXPECT_EQ(Engine().FindGameNote(&Keep(), note.Room, "secret"), -1);
 
     Engine().AddGameNote(&Keep(), nullptr, "<p>b</p>", "other");
+    Engine().AddGameNote(&Keep(), nullptr, "<A class=\"golink\" HREF=\"go:x\">вниз</A>"_cp, "linked");
+    EXPECT_NE(Engine().BuildGameNotesPage().find("Комната/сектор: </h1>вниз"_cp), std::string::npos);
+    Engine().GameNotes.pop_back();
     Engine().ShowGameNotes();
     ASSERT_EQ(window.notesWindows.size(), 1u);
     EXPECT_EQ(window.notesWindows[0], GamePageHead() +
@@ -293,7 +296,8 @@ TEST_F(PlayEngineTest, ResetAndGameEnd) {
     EXPECT_TRUE(Engine().GameNotes.empty());
     EXPECT_TRUE(Engine().MasterNotes.empty());
     EXPECT_EQ(window.gameWindowsClosed, 1);
-    EXPECT_TRUE(window.page.Html.empty());
+    EXPECT_EQ(window.page.Html, Engine().BuildStartPage()); // the prompt of a new game
+    EXPECT_TRUE(window.page.Choices.empty());
     window.messages.clear();
     Engine().ShowItemDescriptions("");
     Engine().ShowGameNotes();
@@ -475,6 +479,59 @@ TEST(PlayPageText, RemoveGoLinks) {
               "вниз <a href=\"item:k\">k</a>");
     EXPECT_EQ(RemoveGoLinks("x <A unterminated"), "x ");
     EXPECT_EQ(GameOverMessage(3), "");
+}
+
+// Notes are read, not followed: the notes page shows their links as plain text.
+TEST(PlayPageText, RemoveAllLinks) {
+    const struct {
+        const char* html;
+        const char* plain;
+    } cases[] = {
+        {"<A class=\"golink\" HREF=\"go:x\">вниз</A> <a href=\"item:k\">k</a>", "вниз k"},
+        {"<a>bare</a> <A\nHREF=\"go:y\">line</A>", "bare line"},
+        {"<abbr>kept</abbr> <b>bold</b> <area>", "<abbr>kept</abbr> <b>bold</b> <area>"},
+        {"x <a unterminated", "x "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RemoveAllLinks(c.html), c.plain) << c.html;
+}
+
+} // namespace
+} // namespace ovr
+
+namespace ovr {
+namespace {
+
+// After every move the room of the step shown is the one selected in the room list.
+TEST_F(PlayEngineTest, TheRoomListFollowsPlay) {
+    EnterHall();
+    EXPECT_EQ(window.selectedRoom, Tower().FindRoom("hall"));
+    const struct {
+        const char* move;
+        const char* room; // selected afterwards
+    } moves[] = {
+        {"cellar.deep", "cellar"}, // a go link into another room
+        {"choice", "cellar"},      // "Завершить..." leaves the selection as it is
+        {"hall", "hall"},          {"keep.gate", "gate"}, // another module
+        {"back", "hall"},          {"forward", "gate"},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.move);
+        const std::string name = move.move;
+        if (name == "back")
+            Engine().Back();
+        else if (name == "forward")
+            Engine().Forward();
+        else if (name == "choice")
+            Engine().RunSpecialTarget(kTargetEnd);
+        else
+            Engine().FollowGoTarget(name);
+        ASSERT_NE(window.selectedRoom, nullptr);
+        EXPECT_EQ(window.selectedRoom->Ident, move.room);
+    }
+    // A new game starts with nothing selected.
+    Engine().ResetGame();
+    EXPECT_EQ(window.selectedRoom, nullptr);
 }
 
 } // namespace

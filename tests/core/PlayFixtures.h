@@ -23,6 +23,7 @@ public:
     std::vector<Message> messages;
     std::vector<std::string> questions;
     bool answerYes = true;
+    bool returnFromEnd = false; // the answer to the box at the end of a game
     TModuleInfo* selectedModule = nullptr;
     TRoomInfo* selectedRoom = nullptr;
     int viewPage = 0; // 0 location page, 1 "Text"
@@ -43,6 +44,10 @@ public:
     bool AskYesNo(const std::string& text, const std::string&) override {
         questions.push_back(text);
         return answerYes;
+    }
+    bool OfferReturnFromEnd(const std::string& text, const std::string& caption) override {
+        messages.push_back({text, caption, TPlayIcon::Information});
+        return returnFromEnd;
     }
     TModuleInfo* SelectedModule() override { return selectedModule; }
     void SelectModule(TModuleInfo* module, bool firstPage) override {

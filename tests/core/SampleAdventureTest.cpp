@@ -235,7 +235,8 @@ TEST_F(SampleAdventureTest, Walks) {
          {"entrance:greywater.1", "choice:0", "choice:0", "choice:2", "choice:0"},
          {},
          {"<h1>Монастырский двор</h1>", "HREF=\"go:crypt\">", "HREF=\"go:crypt.forced\">",
-          "HREF=\"go:cell3\">", "HREF=\"go:#end\">"}},
+          "HREF=\"go:cell3\">", "HREF=\"go:yard\">", "choice 0: <DIV>Открыть замок ключом настоятеля",
+          "choice 3: <DIV>Отойти от решётки</DIV>"}},
         {"grotto by the tunnel, a deal, back to the village module",
          {"entrance:smugglers.0", "choice:1", "choice:0", "choice:0", "choice:1"},
          {},
@@ -261,7 +262,13 @@ TEST_F(SampleAdventureTest, Walks) {
         for (const std::string& piece : walk.shown)
             EXPECT_TRUE(Contains(run.out, piece)) << piece << "\n" << run.out;
         if (walk.shown.empty()) {
-            EXPECT_EQ(run.out, "\n"); // the game is over: a blank page, no choices, no notes
+            // The game is over: the prompt of a new game offering the one just ended, no choices,
+            // no notes.
+            EXPECT_TRUE(Contains(run.out, "<body>Выберите комнату или сектор из списка...<p><a "
+                                          "href=\"continue:last\">Продолжить последнюю игру</a> ("))
+                << run.out;
+            EXPECT_FALSE(Contains(run.out, "\nchoice ")) << run.out;
+            EXPECT_FALSE(Contains(run.out, "\nnotes: ")) << run.out;
         }
     }
 }

@@ -15,12 +15,15 @@
 #include "ui/HtmlViewer.h"
 #include "ui/MenuViewerHooks.h"
 #include "ui/QtText.h"
+#include "ui/ViewerZoom.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -90,6 +93,25 @@ void WriteModule(const TInstallation& installation) {
             stairs += "<table=signs.table>\n";
     }
     installation.Write("Modules/tower/stairs.room", stairs);
+    // A room longer than the pane: a long entering text, a long part and a short one.
+    std::string belfry = "[НАЗВАНИЕ]\nКолокольня\n[ТЕКСТ]\nНачало колокольни.<br>\n"_cp;
+    for (int i = 0; i < 60; ++i)
+        belfry += "Строка входа "_cp + std::to_string(i) + ".<br>\n";
+    belfry += "[ВАРИАНТ = long]\nДлинная часть\n[ВАРИАНТ = short]\nКороткая часть\n[ВАРИАНТ = #exit]\n"
+              "Вернуться к выбору входа в модуль\n[ТЕКСТ = long]\nНачало длинной части.<br>\n"_cp;
+    for (int i = 0; i < 60; ++i)
+        belfry += "Строка части "_cp + std::to_string(i) + ".<br>\n";
+    belfry += "[ВАРИАНТ = short]\nКороткая часть\n[ТЕКСТ = short]\nКороткая часть.\n"_cp;
+    installation.Write("Modules/tower/belfry.room", belfry);
+}
+
+// The top of the block that begins with `text`, in the viewer's document, less its scroll position.
+int BlockTopInView(THtmlViewer& viewer, const QString& text) {
+    for (QTextBlock block = viewer.document()->begin(); block.isValid(); block = block.next())
+        if (block.text().startsWith(text))
+            return static_cast<int>(viewer.document()->documentLayout()->blockBoundingRect(block).top()) -
+                   viewer.Position();
+    return -100000;
 }
 
 // Two formats alike. The number of the object (table, list) a format belongs to is the document's
@@ -138,7 +160,7 @@ private:
 
 private slots:
     void init() {
-        Play.Start(WriteModule, 7);
+        Play.Start(WriteModule, 8);
         Page = Play.Page;
         Text = Play.Text;
     }
@@ -199,12 +221,18 @@ private slots:
         QCOMPARE(shown, QStringLiteral("Ключ"));
     }
 
-    void gameEndAndResetClearThePage() {
+    void gameEndAndResetStartANewGame() {
+        const QString prompt = QStringLiteral("Выберите комнату или сектор из списка...");
+        const QString resume = QStringLiteral("Продолжить последнюю игру");
+        QCOMPARE(Play.GameText(), prompt); // from the start, no autosave to offer yet
         Play.EnterRoom("gate");
         Play.ClickChoice(1); // "#gameover"
         QCOMPARE(Play.Boxes->Boxes.size(), size_t(1));
         QCOMPARE(Play.Boxes->Boxes[0].Text, QStringLiteral("Игра окончена"));
-        QVERIFY(Play.GameText().isEmpty()); // the game starts anew
+        QCOMPARE(Play.Boxes->Boxes[0].OtherButton, QStringLiteral("Вернуться на шаг назад"));
+        // The game starts anew; the one just ended is offered.
+        QVERIFY(Play.GameText().startsWith(prompt));
+        QVERIFY(Play.GameText().contains(resume));
         QVERIFY(Text->ChoiceViewers().empty());
 
         Play.EnterRoom("gate");
@@ -212,12 +240,148 @@ private slots:
         QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton);
         QCOMPARE(Play.Boxes->Boxes.back().Text, QStringLiteral("Сбросить игру?"));
         QVERIFY(Play.Boxes->Boxes.back().YesNo);
-        QVERIFY(Play.GameText().isEmpty());
+        QVERIFY(Play.GameText().contains(resume));
         QVERIFY(Text->ChoiceViewers().empty());
         QCOMPARE(Play.Form->Engine().CurrentPart, -1);
         // Nothing is left to go back to.
+        QVERIFY(!Text->SpeedButton23->isEnabled());
+        QVERIFY(!Text->SpeedButton24->isEnabled());
+
+        // The offer continues the game thrown away.
+        QVERIFY(test::ClickLinkText(*Text->HtmlViewer5, resume));
+        QVERIFY(Play.GameText().contains(QStringLiteral("Старые ворота.")));
+        QCOMPARE(Play.ChoiceTags(), (std::vector<int>{0, 1}));
+    }
+
+    // The box at a game's end offers the step before it: the game then stays as it was.
+    void theEndOfAGameCanBeTakenBack() {
+        Play.EnterRoom("gate");
+        Play.ClickChoice(0);
         QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton);
-        QVERIFY(Play.GameText().isEmpty());
+        Play.Boxes->ChooseOtherButton = true;
+        Play.ClickChoice(1); // "#gameover"
+        QCOMPARE(Play.Boxes->Boxes.size(), size_t(1));
+        QCOMPARE(Play.Boxes->Boxes[0].Text, QStringLiteral("Игра окончена"));
+        QVERIFY(Play.GameText().contains(QStringLiteral("Старые ворота.")));
+        QCOMPARE(Play.ChoiceTags(), (std::vector<int>{0, 1}));
+        QCOMPARE(Play.Form->Engine().GameParts.size(), size_t(2)); // the step ahead is kept too
+        QVERIFY(Text->SpeedButton24->isEnabled());
+        QTest::mouseClick(Text->SpeedButton24, Qt::LeftButton);
+        QVERIFY(Play.GameText().contains(QStringLiteral("Пыльный зал.")));
+    }
+
+    // "Вернуться к выбору входа в модуль" throws the game away only after the question.
+    void leavingForTheEntrancesAsksFirst() {
+        Play.EnterRoom("belfry");
+        Play.Boxes->AnswerYes = false;
+        Play.ClickChoice(2); // "#exit"
+        QCOMPARE(Play.Boxes->Boxes.size(), size_t(1));
+        QCOMPARE(Play.Boxes->Boxes[0].Text, QStringLiteral("Сбросить игру?"));
+        QVERIFY(Play.Boxes->Boxes[0].YesNo);
+        QVERIFY(Play.GameText().contains(QStringLiteral("Начало колокольни.")));
+        QCOMPARE(Page->Notebook2->currentIndex(), int(kTextViewPage));
+
+        Play.Boxes->AnswerYes = true;
+        Play.ClickChoice(2);
+        QCOMPARE(Play.Boxes->Boxes.size(), size_t(2));
+        QCOMPARE(Page->Notebook2->currentIndex(), int(kInfoViewPage));
+        QCOMPARE(Play.Form->Engine().GameParts.size(), size_t(1)); // a new game at the entrances
+        QVERIFY(!Text->SpeedButton23->isEnabled());
+    }
+
+    // A new visit opens at its top; an added part shows from its beginning, or whole when it fits.
+    void roomsOpenAtTheirTop() {
+        THtmlViewer* game = Text->HtmlViewer5;
+        Play.EnterRoom("belfry");
+        QVERIFY(game->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(game->Position(), 0);
+        Play.ClickChoice(0); // the long part
+        QVERIFY(game->Position() > 0);
+        const int top = BlockTopInView(*game, QStringLiteral("Начало длинной части."));
+        QVERIFY2(top >= 0 && top < 20, qPrintable(QString::number(top)));
+        Play.ClickChoice(0); // the short part
+        QCOMPARE(game->Position(), game->verticalScrollBar()->maximum());
+        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton); // back: the long part again
+        const int again = BlockTopInView(*game, QStringLiteral("Начало длинной части."));
+        QVERIFY2(again >= 0 && again < 20, qPrintable(QString::number(again)));
+        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton); // back to the entering text
+        QCOMPARE(game->Position(), 0);
+        Play.ClickChoice(1); // the short part right after the entering text
+        QCOMPARE(game->Position(), game->verticalScrollBar()->maximum());
+        QTest::mouseClick(Text->SpeedButton24, Qt::LeftButton); // nothing ahead: stays
+        QVERIFY(!Text->SpeedButton24->isEnabled());
+    }
+
+    // After every kind of move the room shown is the room selected in the list.
+    void theRoomListFollowsPlay() {
+        const auto selected = [&]() -> std::string {
+            const QModelIndexList rows = Page->ListBox6->selectionModel()->selectedIndexes();
+            if (rows.size() != 1)
+                return std::to_string(rows.size()) + " rows";
+            return Page->RoomByListIndex(rows[0].row())->Ident;
+        };
+        Play.EnterRoom("gate");
+        QCOMPARE(selected(), std::string("gate"));
+        Play.ClickChoice(0); // a choice into the hall
+        QCOMPARE(selected(), std::string("hall"));
+        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton);
+        QCOMPARE(selected(), std::string("gate"));
+        QTest::mouseClick(Text->SpeedButton24, Qt::LeftButton);
+        QCOMPARE(selected(), std::string("hall"));
+        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton);
+        QVERIFY(test::ClickLinkText(*Text->HtmlViewer5, QStringLiteral("Пройти в зал"))); // a go link
+        QCOMPARE(selected(), std::string("hall"));
+        const std::string file = Play.Installation->Path1251() + "game.ovsession";
+        QVERIFY(Play.Form->Engine().SaveSession(file));
+        QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton); // a new game
+        QCOMPARE(selected(), std::string("0 rows"));
+        Play.EnterRoom("walk");
+        QVERIFY(Play.Form->Engine().LoadSession(file));
+        QCOMPARE(selected(), std::string("hall"));
+        QVERIFY(Play.Boxes->Boxes.size() == 1); // the question of "Сброс"
+    }
+
+    // Zoom reaches the choices: they grow with the text and stay stacked one under the other.
+    void zoomReachesTheChoices() {
+        Play.EnterRoom("gate");
+        const std::vector<THtmlViewer*> choices = Text->ChoiceViewers();
+        const int normal = choices[0]->height();
+        TViewerZoom::Instance().SetLevel(200);
+        QTRY_VERIFY(choices[0]->height() > normal * 3 / 2);
+        QCOMPARE(choices[1]->y(), choices[0]->y() + choices[0]->height());
+        TViewerZoom::Instance().Reset();
+        QTRY_COMPARE(choices[0]->height(), normal);
+    }
+
+    // With room on the page the choice pane grows to show every choice; the text keeps the rest.
+    void theChoicePaneGrowsToShowEveryChoice() {
+        Play.EnterRoom("crossroads"); // 40 choices: more than the page has room for
+        QList<int> sizes = Text->Splitter8->sizes();
+        const int total = sizes[0] + sizes[1];
+        QVERIFY(sizes[1] >= total / 2); // from 150 of about 400 to the most it may take
+        QVERIFY(sizes[0] >= total * 2 / 5);
+        Play.EnterRoom("belfry"); // three choices: all in view, the pane kept
+        QCOMPARE(Text->Splitter8->sizes(), sizes);
+        QVERIFY(Text->ScrollBox3->verticalScrollBar()->maximum() == 0);
+        Text->Splitter8->setSizes({sizes[0] + sizes[1] - 60, 60}); // the divider still moves
+        Play.EnterRoom("gate");                                    // two choices: the pane grows to show them
+        sizes = Text->Splitter8->sizes();
+        QVERIFY(sizes[1] > 60);
+        QCOMPARE(Text->ScrollBox3->verticalScrollBar()->maximum(), 0);
+    }
+
+    // A clicked link keeps no text cursor on it (which would draw a focus frame around it): here
+    // an item link, whose page stays as it was once its window is closed.
+    void aClickedLinkKeepsNoFocusFrame() {
+        Play.EnterRoom("hall");
+        test::WhenModal(this, [] {
+            auto* window = qobject_cast<TovrItemsForm*>(QApplication::activeModalWidget());
+            QVERIFY(window != nullptr);
+            QTest::mouseClick(window->Button1, Qt::LeftButton);
+        });
+        QVERIFY(test::ClickLinkText(*Text->HtmlViewer5, QStringLiteral("Ключ")));
+        QVERIFY(Play.GameText().contains(QStringLiteral("Пыльный зал.")));
+        QVERIFY(!Text->HtmlViewer5->textCursor().hasSelection());
     }
 
     void wheelOverAChoiceScrollsTheChoicePanel() {
@@ -286,7 +450,9 @@ private slots:
             CompareDocuments(*game->document(), *fresh.document());
             QVERIFY2(!QTest::currentTestFailed(), move.move);
             QCOMPARE(game->DocumentHeight(), fresh.DocumentHeight());
-            QCOMPARE(game->Position(), game->verticalScrollBar()->maximum()); // the newest part in view
+            // A visit of one part from its top; an added part, short here, in view at the bottom.
+            const bool onePart = game->DocumentSource().find("<hr>") == std::string::npos;
+            QCOMPARE(game->Position(), onePart ? 0 : game->verticalScrollBar()->maximum());
         }
         QVERIFY(Play.GameText().contains(QStringLiteral("Коридор.")));
         QVERIFY(Play.Boxes->Boxes.empty());

@@ -183,6 +183,18 @@ private slots:
         ClearItemRegistry();
     }
 
+    // A click on the module already selected brings its description page back to the front.
+    void clickOnTheSelectedModuleShowsItsDescription() {
+        TModuleInfo* tower = Module("tower");
+        ClickModule(tower);
+        QVERIFY(WaitLoaded(tower));
+        QCOMPARE(Page->Notebook2->currentIndex(), int(kInfoViewPage));
+        Page->SelectPage(kTextViewPage);
+        ClickModule(tower);
+        QCOMPARE(Page->SelectedModule(), tower);
+        QCOMPARE(Page->Notebook2->currentIndex(), int(kInfoViewPage));
+    }
+
     void listsShowTheSelectedModule() {
         QCOMPARE(Page->ModuleCount(), 5);
         TModuleInfo* first = Page->ModuleByIndex(0);

@@ -73,10 +73,12 @@ public:
     TBoxRecorder() {
         SetMessageBoxInterceptor([this](const TMessageBoxRequest& request) {
             Boxes.push_back(request);
-            return true;
+            return request.YesNo ? AnswerYes : ChooseOtherButton;
         });
     }
     ~TBoxRecorder() { SetMessageBoxInterceptor({}); }
+    bool AnswerYes = true;          // the answer to a question
+    bool ChooseOtherButton = false; // a box offering a second button: "OK" unless this is set
     TBoxRecorder(const TBoxRecorder&) = delete;
     TBoxRecorder& operator=(const TBoxRecorder&) = delete;
 

@@ -145,7 +145,9 @@ private slots:
         QDir().mkpath(QFileInfo(other).absolutePath());
         ClickSave(other);
         QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton); // "Сброс", answered "Да"
-        QVERIFY(GameText().isEmpty());
+        QVERIFY(
+            GameText().startsWith(QStringLiteral("Выберите комнату или сектор из списка..."))); // a new game
+        QVERIFY(!GameText().contains(QStringLiteral("Пыльный зал.")));
 
         ClickLoad(other);
         QCOMPARE(Dialogs->Dialogs.back().InitialDir, QFileInfo(other).absolutePath());

@@ -98,8 +98,9 @@ std::string TItemInfo::MakeBody(const std::string& baseFolder) {
                     "\" style=\"margin-right: 4px; float: left;\">";
         html += Description + "</div>";
     } else if (!Image.empty()) {
-        html += "<div class=\"hdr2\">Изображение</div><div class=\"main\">"_cp;
-        html += "<img align=\"center\" src=\"" + ResolvePath(baseFolder, Image) + "\"></div>";
+        // A picture alone stands in the middle of the page.
+        html += "<div class=\"hdr2\">Изображение</div><div class=\"main\" align=\"center\">"_cp;
+        html += "<img src=\"" + ResolvePath(baseFolder, Image) + "\"></div>";
     }
     if (!Origin.empty())
         html +=

@@ -12,6 +12,9 @@
 #include "text/Log.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
 
 namespace ovr {
 namespace {
@@ -152,18 +155,68 @@ bool LoadSessionFromBytes(TPlayEngine& engine, TPlayWindow& window, std::string_
     return true;
 }
 
-std::string AutoSavePath() {
-    return SavesDir() + "Автосохранение.ovsession"_cp;
+std::string AutoSavePath(int generation) {
+    if (generation <= 1)
+        return SavesDir() + "Автосохранение.ovsession"_cp;
+    return SavesDir() + "Автосохранение "_cp + std::to_string(generation) + ".ovsession";
+}
+
+void RotateAutoSaves() {
+    // Oldest first, so that each generation moves into a name just freed. Only regular files
+    // move: a link or a folder standing at a generation's name is left where it is.
+    for (int generation = kAutoSaveGenerations - 1; generation >= 1; --generation) {
+        const std::string from = ExactNativePath(AutoSavePath(generation));
+        struct stat info {};
+        if (::lstat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        const std::string to = ExactNativePath(AutoSavePath(generation + 1));
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            Log("Cannot move autosave '" + DisplayPath(AutoSavePath(generation)) + "' to '" +
+                DisplayPath(AutoSavePath(generation + 1)) + "'");
+    }
 }
 
 bool AutoSaveSession(TPlayEngine& engine) {
     engine.StoreMasterNotes();
     if (!HasGame(engine))
         return true;
-    if (CreateFolders(SavesDir()) && WriteFileSafely(AutoSavePath(), SessionBytes(engine)))
-        return true;
+    const std::string bytes = SessionBytes(engine);
+    if (CreateFolders(SavesDir())) {
+        RotateAutoSaves();
+        if (WriteFileSafely(AutoSavePath(), bytes))
+            return true;
+    }
     Log("Cannot write autosave '" + DisplayPath(AutoSavePath()) + "'");
     return false;
+}
+
+bool DescribeAutoSave(TPlayEngine& engine, std::string& date, std::string& moduleName) {
+    const std::string native = ExactNativePath(AutoSavePath());
+    struct stat info {};
+    if (::lstat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    std::string bytes;
+    TSessionData data;
+    if (!ReadSessionFile(AutoSavePath(), bytes) || !ParseSession(bytes, data))
+        return false;
+    // The module of the step shown, else of the last step that has one.
+    moduleName.clear();
+    const int last = data.CurrentPart >= 0 ? data.CurrentPart : static_cast<int>(data.Steps.size()) - 1;
+    for (int i = last; i >= 0 && moduleName.empty(); --i) {
+        const TSessionStep& step = data.Steps[static_cast<size_t>(i)];
+        if (step.Idle)
+            continue;
+        const TModuleInfo* module = engine.FindModuleByIdent(step.Module);
+        moduleName = module ? module->Name : step.Module;
+    }
+    std::tm local{};
+    const time_t written = info.st_mtime;
+    char text[32] = {};
+    if (::localtime_r(&written, &local) && std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local) > 0)
+        date = text;
+    else
+        date.clear();
+    return true;
 }
 
 void RepairHistory(TGamePartList& parts, int32_t& currentPart) {

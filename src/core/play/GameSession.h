@@ -31,10 +31,21 @@ bool LoadSession(TPlayEngine& engine, TPlayWindow& window, const std::string& fi
 bool LoadSessionFromBytes(TPlayEngine& engine, TPlayWindow& window, std::string_view bytes);
 
 // Saves a game in progress (any step, revealed note or master note) to AutoSavePath(), creating
-// the saves folder when needed; nothing for an empty game. A failure is logged, never shown: the
-// game master is busy throwing the game away. False only when a game could not be saved.
+// the saves folder when needed; nothing for an empty game. The autosaves before it move one
+// generation down first ("Автосохранение.ovsession" becomes "Автосохранение 2.ovsession", that one
+// "Автосохранение 3.ovsession", and the third is dropped), so one more thrown-away game never
+// costs the one before. A failure is logged, never shown: the game master is busy throwing the
+// game away. False only when a game could not be saved.
 bool AutoSaveSession(TPlayEngine& engine);
-std::string AutoSavePath();
+inline constexpr int kAutoSaveGenerations = 3;
+// The autosave of a generation, 1 the newest.
+std::string AutoSavePath(int generation = 1);
+// Moves each autosave one generation down, dropping the oldest.
+void RotateAutoSaves();
+// The newest autosave when it is a complete session: when it was written ("17.12.2026 09:50",
+// local time) and the name of the module of its step shown ("" for a game without one). False
+// when there is none or it cannot be read.
+bool DescribeAutoSave(TPlayEngine& engine, std::string& date, std::string& moduleName);
 
 // Steps that could not be resolved are never walked into: scanning down from the step below the
 // current one to the first Broken step, the history is cut to begin with the first visit started

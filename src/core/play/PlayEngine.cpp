@@ -1,6 +1,7 @@
 #include "PlayEngine.h"
 
 #include "GameSession.h"
+#include "SessionFile.h"
 
 #include "content/GameInfo.h"
 #include "modules/ItemInfo.h"
@@ -154,6 +155,32 @@ std::string RemoveGoLinks(const std::string& html) {
     return out;
 }
 
+std::string RemoveAllLinks(const std::string& html) {
+    const auto isLinkTag = [&](size_t pos) {
+        size_t name = pos + 1;
+        if (name < html.size() && html[name] == '/')
+            ++name;
+        if (name + 1 >= html.size() || (html[name] != 'a' && html[name] != 'A'))
+            return false;
+        const char after = html[name + 1];
+        return after == '>' || static_cast<unsigned char>(after) <= 32;
+    };
+    std::string out;
+    out.reserve(html.size());
+    size_t pos = 0;
+    while (pos < html.size()) {
+        if (html[pos] == '<' && isLinkTag(pos)) {
+            const size_t end = html.find('>', pos);
+            if (end == std::string::npos)
+                break;
+            pos = end + 1;
+        } else {
+            out += html[pos++];
+        }
+    }
+    return out;
+}
+
 std::string GameOverMessage(int index) {
     switch (index) {
     case 0:
@@ -259,6 +286,9 @@ void TPlayEngine::ShowBuiltPage(TShownPage& shown) {
         for (const auto& variant : part->Block->Variants)
             MentionVariantItems(*variant, part->Module, part->Room);
     window_.ShowGamePage(shown.Page);
+    // The room list follows play: the room of the step shown is the one selected.
+    if (const TGamePart* part = shown.Shown; part && part->Module == window_.SelectedModule())
+        window_.SelectRoom(part->Room);
 }
 
 std::vector<TGamePart*> TPlayEngine::VisitSteps(int last, TGamePart* newest) const {
@@ -280,6 +310,24 @@ std::vector<TGamePart*> TPlayEngine::VisitSteps(int last, TGamePart* newest) con
 
 std::string TPlayEngine::BuildIdlePage() const {
     return GamePageHead() + "Выберите комнату или сектор из списка...</body></html>"_cp;
+}
+
+std::string TPlayEngine::BuildStartPage() {
+    std::string date, moduleName;
+    if (!DescribeAutoSave(*this, date, moduleName))
+        return BuildIdlePage();
+    std::string about = date;
+    if (!moduleName.empty())
+        about += (about.empty() ? "" : ", ") + ("модуль "_cp + moduleName);
+    return GamePageHead() + "Выберите комнату или сектор из списка...<p><a href=\""_cp + kContinueLink +
+           "\">Продолжить последнюю игру</a>"_cp + (about.empty() ? "" : " (" + about + ")") +
+           "</p></body></html>";
+}
+
+void TPlayEngine::ShowStartPage() {
+    TGamePage page;
+    page.Html = BuildStartPage();
+    window_.ShowGamePage(page);
 }
 
 std::string TPlayEngine::BuildGameTextHtml() {
@@ -406,6 +454,10 @@ void TPlayEngine::EnterEntrance(int index) {
 }
 
 bool TPlayEngine::GameTextLinkClicked(const std::string& src) {
+    if (src == kContinueLink) {
+        ContinueLastGame();
+        return true;
+    }
     if (StartsWith(src, "item:")) {
         ShowItemDescriptions(src.substr(5));
         return true;
@@ -543,8 +595,16 @@ void TPlayEngine::RunSpecialTarget(int code) {
         EndGame(2);
         return;
     case kTargetExit:
-        if (TModuleInfo* module = window_.SelectedModule())
+        if (TModuleInfo* module = window_.SelectedModule()) {
+            // Back to the choice of an entrance begins a new game: asked as "Сброс" asks.
+            if (!GameParts.empty()) {
+                if (!window_.AskYesNo("Сбросить игру?"_cp, "Сообщение"_cp))
+                    return;
+                AutoSaveSession(*this);
+                ResetGame();
+            }
             StartModule(module->Ident);
+        }
         return;
     default:
         break;
@@ -604,6 +664,26 @@ void TPlayEngine::Forward() {
     SyncListsToPart();
 }
 
+bool TPlayEngine::CanGoBack() const {
+    for (int n = std::min(CurrentPart, static_cast<int32_t>(GameParts.size())) - 1; n >= 0; --n)
+        if (!GameParts[static_cast<size_t>(n)]->IsIdle())
+            return true;
+    return false;
+}
+
+bool TPlayEngine::CanGoForward() const {
+    if (CurrentPart < 0)
+        return false;
+    for (size_t i = static_cast<size_t>(CurrentPart) + 1; i < GameParts.size(); ++i)
+        if (!GameParts[i]->IsIdle())
+            return true;
+    return false;
+}
+
+bool TPlayEngine::HasGame() const {
+    return !GameParts.empty() || !GameNotes.empty() || !MasterNotes.empty();
+}
+
 void TPlayEngine::SyncListsToPart() {
     const TGamePart* shown = LastShownPart();
     if (!shown)
@@ -621,7 +701,6 @@ void TPlayEngine::AskAndResetGame() {
 
 void TPlayEngine::ResetGame() {
     ++historyChanges_;
-    window_.ShowGamePage({});
     // The windows go before the notes they show, so that none of them stores text into a freed note.
     StoreMasterNotes();
     window_.CloseGameWindows();
@@ -630,13 +709,29 @@ void TPlayEngine::ResetGame() {
     GameNotes.clear();
     MasterNotes.clear();
     ResetAllItems();
+    // A new game starts with no room of the old one selected.
+    window_.SelectRoom(nullptr);
+    ShowStartPage();
 }
 
 void TPlayEngine::EndGame(int index) {
+    // Nothing is thrown away before the answer: going back leaves the game as it was.
+    if (window_.OfferReturnFromEnd(GameOverMessage(index), "Сообщение"_cp))
+        return;
     AutoSaveSession(*this);
-    window_.ShowMessage(GameOverMessage(index), "Сообщение"_cp, TPlayIcon::Information);
     PushGamePart(nullptr, nullptr, true, nullptr);
     ResetGame();
+}
+
+void TPlayEngine::ContinueLastGame() {
+    // A copy first: loading autosaves the game it replaces, which moves the newest autosave.
+    std::string bytes;
+    if (!ReadSessionFile(AutoSavePath(), bytes)) {
+        window_.ShowMessage("Невозможно загрузить игровую сессию"_cp, "Ошибка"_cp, TPlayIcon::Error);
+        return;
+    }
+    if (LoadSessionFromBytes(*this, window_, bytes))
+        SyncListsToPart();
 }
 
 // --- Notes ---------------------------------------------------------------------------------------
@@ -672,7 +767,8 @@ std::string TPlayEngine::BuildGameNotesPage() const {
                 (note.Module ? note.Module->Name : std::string()) + "</h1>";
         html += "<h1 style=\"padding: 0px;\">Комната/сектор: "_cp +
                 (note.Room ? note.Room->Name : std::string()) + "</h1>";
-        html += note.Text;
+        // Notes are read, not followed: their links show as plain text.
+        html += RemoveAllLinks(note.Text);
     }
     return html;
 }
@@ -698,7 +794,10 @@ bool TPlayEngine::SaveSession(const std::string& fileName) {
 }
 
 bool TPlayEngine::LoadSession(const std::string& fileName) {
-    return ovr::LoadSession(*this, window_, fileName);
+    if (!ovr::LoadSession(*this, window_, fileName))
+        return false;
+    SyncListsToPart();
+    return true;
 }
 
 void TPlayEngine::StoreMasterNotes() {

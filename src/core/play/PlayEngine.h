@@ -43,6 +43,11 @@ public:
     TGamePart* LastShownPart() const;
     void RefreshGameText();
     std::string BuildIdlePage() const;
+    // The page of a game without steps: the idle page, offering to continue the last game when
+    // an autosave holds one.
+    std::string BuildStartPage();
+    // Shows the start page (the game text page before any step).
+    void ShowStartPage();
     std::string BuildGameTextHtml();
     std::string ExpandBlockText(TRoomInfo& room, TRoomTextBlock* block, const std::string& text);
 
@@ -71,11 +76,19 @@ public:
     void Back();
     void Forward();
     void SyncListsToPart();
+    // Whether "Назад" and "Вперед" have a step to go to.
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+    // Whether the game holds anything a reset would throw away.
+    bool HasGame() const;
     // "Сброс": asks first.
     void AskAndResetGame();
     void ResetGame();
-    // Announces game-over message 0, 1 or 2 and resets the game.
+    // Announces game-over message 0, 1 or 2 and resets the game, unless the game master chooses to
+    // go back to the step before the end: the game then stays exactly as it was.
     void EndGame(int index);
+    // "Продолжить последнюю игру": loads the newest autosave.
+    void ContinueLastGame();
 
     // Revealed notes and item descriptions.
     int FindGameNote(TModuleInfo* module, TRoomInfo* room, const std::string& name) const;
@@ -137,6 +150,10 @@ std::string ChoiceDocument(const std::string& captionHtml);
 // The game text of an earlier part: tags beginning "<A" and every "</A>" removed, so that its go
 // links become plain text while its item links ("<a") stay.
 std::string RemoveGoLinks(const std::string& html);
+// The html without any link tag ("<a ...>", "<A ...>" and their ends); the text inside stays.
+std::string RemoveAllLinks(const std::string& html);
+// The link of the start page that continues the last game.
+inline constexpr char kContinueLink[] = "continue:last";
 // The game-over messages by index, "" for another index.
 std::string GameOverMessage(int index);
 

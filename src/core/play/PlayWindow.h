@@ -38,6 +38,13 @@ public:
     virtual void ShowMessage(const std::string& text, const std::string& caption, TPlayIcon icon) = 0;
     // A question with the buttons "Да" and "Нет"; true for "Да".
     virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+    // The box at the end of a game: its message, and a second button that goes back to the step
+    // before the end; true when that button was chosen. A window that cannot offer it shows the
+    // message alone and the game ends.
+    virtual bool OfferReturnFromEnd(const std::string& text, const std::string& caption) {
+        ShowMessage(text, caption, TPlayIcon::Information);
+        return false;
+    }
 
     // The module selected in the modules list, or null.
     virtual TModuleInfo* SelectedModule() = 0;

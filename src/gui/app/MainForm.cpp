@@ -208,6 +208,9 @@ public:
     void ModulesLoaded() override {
         Form.ModulesPage_->OnContentLoaded();
         Form.PageArrived(Form.ModulesPage_);
+        // The saves folder is known now: the start page offers the last game when there is one.
+        if (Form.Engine_->GameParts.empty())
+            Form.Engine_->ShowStartPage();
         emit Form.ContentArrived(static_cast<int>(TContentFamily::Modules));
     }
 
@@ -224,6 +227,7 @@ TovrMainForm::TovrMainForm(QWidget* parent)
     CreatePages();
     Engine_ = std::make_unique<TPlayEngine>(Library_->Modules, *this);
     ConnectPlay();
+    Engine_->ShowStartPage(); // the game text page shows its prompt from the start
     ConnectSearch();
     CreateShortcuts();
     CreateBookmarksMenu();
@@ -598,6 +602,15 @@ bool TovrMainForm::AskYesNo(const std::string& text, const std::string& caption)
     return ovr::AskYesNo(this, ToQString(text), ToQString(caption));
 }
 
+bool TovrMainForm::OfferReturnFromEnd(const std::string& text, const std::string& caption) {
+    TMessageBoxRequest request;
+    request.Parent = this;
+    request.Text = ToQString(text);
+    request.Caption = ToQString(caption);
+    request.OtherButton = QStringLiteral("Вернуться на шаг назад");
+    return ShowMessageBox(request);
+}
+
 TModuleInfo* TovrMainForm::SelectedModule() {
     return ModulesPage_->SelectedModule();
 }
@@ -621,6 +634,8 @@ void TovrMainForm::ShowTextPage() {
 
 void TovrMainForm::ShowGamePage(const TGamePage& page) {
     ModulesPage_->TextPage->ShowGamePage(page);
+    ModulesPage_->TextPage->SpeedButton23->setEnabled(Engine_->CanGoBack());
+    ModulesPage_->TextPage->SpeedButton24->setEnabled(Engine_->CanGoForward());
 }
 
 void TovrMainForm::EnsureModuleLoaded(TModuleInfo& module) {

@@ -87,6 +87,7 @@ public:
     const TMasterNotesWindow& MasterNotesWindow() const { return MasterNotesWindow_; }
     void ShowMessage(const std::string& text, const std::string& caption, TPlayIcon icon) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
+    bool OfferReturnFromEnd(const std::string& text, const std::string& caption) override;
     TModuleInfo* SelectedModule() override;
     void SelectModule(TModuleInfo* module, bool firstPage) override;
     void SelectRoom(TRoomInfo* room) override;

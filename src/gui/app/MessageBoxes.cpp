@@ -40,9 +40,13 @@ bool ShowMessageBox(const TMessageBoxRequest& request) {
                     request.Parent);
     box.setTextFormat(Qt::PlainText); // names from content in a message show as written
     if (!request.YesNo) {
-        box.addButton(QMessageBox::Ok);
+        QPushButton* ok = box.addButton(QMessageBox::Ok);
+        QPushButton* other = request.OtherButton.isEmpty()
+                                 ? nullptr
+                                 : box.addButton(request.OtherButton, QMessageBox::RejectRole);
+        box.setDefaultButton(ok);
         box.exec();
-        return false;
+        return other != nullptr && box.clickedButton() == other;
     }
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
@@ -52,15 +56,15 @@ bool ShowMessageBox(const TMessageBoxRequest& request) {
 }
 
 void ShowErrorBox(QWidget* parent, const QString& text) {
-    ShowMessageBox({parent, text, QStringLiteral("Ошибка"), TMessageIcon::Error, false});
+    ShowMessageBox({parent, text, QStringLiteral("Ошибка"), TMessageIcon::Error, false, {}});
 }
 
 void ShowInfoBox(QWidget* parent, const QString& text) {
-    ShowMessageBox({parent, text, QStringLiteral("Сообщение"), TMessageIcon::Information, false});
+    ShowMessageBox({parent, text, QStringLiteral("Сообщение"), TMessageIcon::Information, false, {}});
 }
 
 bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) {
-    return ShowMessageBox({parent, text, caption, TMessageIcon::Question, true});
+    return ShowMessageBox({parent, text, caption, TMessageIcon::Question, true, {}});
 }
 
 } // namespace ovr

@@ -16,6 +16,9 @@ struct TMessageBoxRequest {
     QString Caption;
     TMessageIcon Icon = TMessageIcon::Information;
     bool YesNo = false; // a question with the buttons "Да" and "Нет"
+    // A box that is no question may offer a second button beside "OK": the result then says
+    // whether it was chosen.
+    QString OtherButton;
 };
 
 // Answers a box in place of the user: the result is the "Да" answer of a question (ignored for

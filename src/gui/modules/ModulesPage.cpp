@@ -175,6 +175,11 @@ QWidget* TModulesPage::CreateLeftColumn() {
 
     connect(ListBox5, &QListWidget::currentRowChanged, this,
             GuardedSlot([this] { ShowSelectedModule(true); }));
+    // A click on the module already selected brings its description page to the front again.
+    connect(ListBox5, &QListWidget::itemClicked, this, GuardedSlot([this](QListWidgetItem* item) {
+                if (item != nullptr && ListBox5->row(item) == ListBox5->currentRow())
+                    SelectPage(kInfoViewPage);
+            }));
     connect(ListBox6, &QListView::doubleClicked, this,
             GuardedSlot(this, &TModulesPage::RoomListDoubleClicked));
     return left;

@@ -5,7 +5,9 @@
 #include "play/PlayEngine.h"
 #include "ui/HtmlViewer.h"
 #include "ui/MenuViewerHooks.h"
+#include "ui/ViewerZoom.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,8 +15,12 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ovr {
 
@@ -81,6 +87,9 @@ TGameTextPage::TGameTextPage(TWndProcList& hooks, QObject* form, QWidget* parent
     Splitter8->setStretchFactor(0, 1);
     column->addWidget(Splitter8, 1);
     connect(HtmlViewer5, &THtmlViewer::HotSpotClick, this, &TGameTextPage::HotSpotClick);
+    // The choices follow the zoom of the text: once each has zoomed, they are stacked anew.
+    connect(&TViewerZoom::Instance(), &TViewerZoom::LevelChanged, this,
+            GuardedSlot([this] { StackViewers(ScrollBox3); }), Qt::QueuedConnection);
 }
 
 void TGameTextPage::CreateToolBar() {
@@ -132,14 +141,53 @@ void TGameTextPage::ShowGamePage(const TGamePage& page) {
     for (const TGameChoice& choice : page.Choices)
         AddChoiceViewer(page.BaseDir, choice.Tag, choice.CaptionHtml);
     StackViewers(ScrollBox3);
-    // The newest part is at the bottom (DocumentHeight lays the page out at the current width).
-    HtmlViewer5->DocumentHeight();
-    HtmlViewer5->SetPosition(HtmlViewer5->verticalScrollBar()->maximum());
+    FitChoicePane();
+    ScrollToNewestPart(page.PartStarts.size() > 1);
+}
+
+void TGameTextPage::FitChoicePane() {
+    const QList<int> sizes = Splitter8->sizes();
+    if (sizes.size() != 2)
+        return;
+    const int total = sizes[0] + sizes[1];
+    const int wanted = ChoiceBox_->height() + 2 * ScrollBox3->frameWidth();
+    // The choices grow their pane where the page has room; the text keeps at least 40 percent of
+    // it. A pane already large enough stays as the game master left it.
+    const int largest = total - std::max(HtmlViewer5->minimumSizeHint().height(), total * 2 / 5);
+    const int height = std::min(wanted, largest);
+    if (height > sizes[1])
+        Splitter8->setSizes({total - height, height});
+}
+
+void TGameTextPage::ScrollToNewestPart(bool addedPart) {
+    // DocumentHeight lays the page out at the current width.
+    const int height = HtmlViewer5->DocumentHeight();
+    if (!addedPart) {
+        HtmlViewer5->SetPosition(0); // a new visit opens at its heading
+        return;
+    }
+    // The parts before the newest each end with a rule: the newest begins after the last rule.
+    QTextDocument* document = HtmlViewer5->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    int top = 0;
+    for (QTextBlock block = document->lastBlock(); block.isValid(); block = block.previous()) {
+        if (block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            top = static_cast<int>(layout->blockBoundingRect(block).bottom());
+            break;
+        }
+    }
+    // A part that fits shows whole at the bottom; a longer one from its beginning.
+    const int pane = HtmlViewer5->viewport()->height();
+    if (height - top <= pane)
+        HtmlViewer5->SetPosition(HtmlViewer5->verticalScrollBar()->maximum());
+    else
+        HtmlViewer5->SetPosition(top);
 }
 
 void TGameTextPage::AddChoiceViewer(const std::string& baseDir, int index, const std::string& captionHtml) {
     THtmlViewer* viewer = CreateMenuViewer(ChoiceBox_, index);
     viewer->setObjectName(QStringLiteral("Choice%1").arg(index));
+    viewer->SetZoomable(true); // the choices read at the size of the text
     viewer->SetServerRoot(baseDir);
     viewer->LoadFromString(ChoiceDocument(captionHtml), baseDir);
     viewer->show();

@@ -51,6 +51,10 @@ protected:
 
 private:
     void CreateToolBar();
+    // A new visit from its top; an added part so that its beginning is in view.
+    void ScrollToNewestPart(bool addedPart);
+    // Grows the choice pane to show every choice where the page has room.
+    void FitChoicePane();
     void AddChoiceViewer(const std::string& baseDir, int index, const std::string& captionHtml);
 
     TWndProcList& Hooks;

@@ -156,6 +156,9 @@ THtmlViewer::THtmlViewer(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
+    // Go links look like links where the page's style sheet says nothing of them.
+    document()->setDefaultStyleSheet(QStringLiteral("a.golink { color: #1d4e89; font-weight: bold; "
+                                                    "text-decoration: underline; }"));
     document()->setUndoRedoEnabled(false); // pages are shown, not edited: changes keep no history
     TContainedPictures::Install(*document());
     connect(this, &QTextBrowser::anchorClicked, this, GuardedSlot(this, &THtmlViewer::AnchorActivated));
@@ -339,6 +342,13 @@ void THtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
         const QString anchor = anchorAt(event->position().toPoint());
         ReleasedAnchor_ = anchor == PressedAnchor_ ? anchor : QString();
         QTextBrowser::mouseReleaseEvent(event);
+        // A link followed by a click keeps no text cursor on it, so no focus frame is drawn
+        // around it.
+        if (!anchor.isEmpty() && textCursor().hasSelection()) {
+            QTextCursor cursor = textCursor();
+            cursor.clearSelection();
+            setTextCursor(cursor);
+        }
         ReleasedAnchor_.clear();
         PressedAnchor_.clear();
     });
