@@ -12,6 +12,8 @@
 #include "ui/NameListView.h"
 #include "ui/QtText.h"
 
+#include <functional>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -134,8 +136,9 @@ private slots:
             const char* where;
             QPoint windowAt;
             bool below;
-        } cases[] = {{"below, right edges aligned", {300, 0}, true},
-                     {"below, held at the screen's left edge", {-40, 0}, true},
+        } cases[] = {{"below, left edges aligned", {300, 0}, true},
+                     {"below, the window partly off the screen's left edge", {-40, 0}, true},
+                     {"below, held at the screen's right edge", {screen.width() - 120, 0}, true},
                      {"above the button near the screen's bottom", {300, screen.height() - 150}, false}};
         for (const Case& c : cases) {
             Form->move(c.windowAt);
@@ -151,11 +154,11 @@ private slots:
                 QCOMPARE(placed.top(), origin.y() + Page->BitBtn1->height());
             else
                 QCOMPARE(placed.top(), origin.y() - placed.height() - 2);
-            // Wider than the button: right edges aligned unless the screen ends first.
+            // Wider than the button: it hangs from the button's left edge, wholly on the screen.
             QVERIFY2(placed.width() > buttonWidth, c.where);
-            QCOMPARE(placed.left(), std::max(origin.x() + buttonWidth - placed.width(), screen.left()));
-            if (origin.x() + buttonWidth - placed.width() >= screen.left())
-                QCOMPARE(placed.left() + placed.width(), origin.x() + buttonWidth);
+            QVERIFY2(screen.contains(placed), c.where);
+            QCOMPARE(placed.left(),
+                     std::max(std::min(origin.x(), screen.right() + 1 - placed.width()), screen.left()));
             QCOMPARE(List().currentRow(), 0);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Page->BitBtn1));
             // A second click on the button leaves it open.
@@ -177,10 +180,28 @@ private slots:
         QVERIFY(!HasCategory(Page->CategoryFilter, 1) && !HasCategory(Page->CategoryFilter, 7));
         ClickCheckBox(7);
         QCOMPARE(ListedNames().size(), 6);
-        // A click on an item's text selects it and closes the list, ticking nothing.
+    }
+
+    // A click on a category's name toggles it as its box does, and the list stays open; the
+    // "Фильтр" button says while some categories are left out.
+    void aClickOnACategorysNameTogglesIt() {
+        QCOMPARE(Page->BitBtn1->text(), QStringLiteral("Фильтр"));
+        OpenFilter();
+        ClickItemText(4); // "Мертвецы" off: the zombie goes
+        QVERIFY(List().isVisible());
+        QVERIFY(!List().Checked(4));
+        QVERIFY(!ListedNames().contains(QStringLiteral("Зомби")));
+        QCOMPARE(Page->BitBtn1->text(), QStringLiteral("Фильтр ✓"));
+        QVERIFY(Page->BitBtn1->font().bold());
+        ClickItemText(4); // and on again
+        QVERIFY(List().Checked(4));
+        QCOMPARE(ListedNames().size(), 6);
+        QCOMPARE(Page->BitBtn1->text(), QStringLiteral("Фильтр"));
+        QVERIFY(!Page->BitBtn1->font().bold());
         ClickItemText(4);
-        QVERIFY(!List().isVisible());
-        QVERIFY(List().Checked(4) && !List().Checked(1));
+        Key(Qt::Key_Escape);
+        QTest::mouseClick(Page->BitBtn2, Qt::LeftButton); // "Все"
+        QCOMPARE(Page->BitBtn1->text(), QStringLiteral("Фильтр"));
     }
 
     void rightClickDoesNothing() {
@@ -297,10 +318,24 @@ private slots:
     }
 
     void searchForwardAndBackward() {
+        // Found as it is typed, letter by letter, from the top of the list.
+        const struct {
+            const char* typed;
+            const char* found;
+        } typing[] = {{"к", "Василиск"}, {"а", "Камень"}, {"м", "Камень"}};
+        for (const auto& step : typing) {
+            test::TypeText(Page->Edit1, QString::fromUtf8(step.typed));
+            QCOMPARE(SelectedName(), QString::fromUtf8(step.found));
+        }
+        Page->ListBox1->setCurrentRow(5); // typing starts from the top again
+        Page->Edit1->clear();
         test::TypeText(Page->Edit1, QStringLiteral("дРаКоН"));
-        QTest::keyClick(Page->Edit1, Qt::Key_Return); // from Василиск forward
         QCOMPARE(SelectedName(), QStringLiteral("Дракон"));
         QVERIFY(Page->HtmlViewer1->toPlainText().contains(QStringLiteral("Огнедышащий")));
+        QTest::keyClick(Page->Edit1, Qt::Key_Return); // Enter finds the next one
+        QCOMPARE(SelectedName(), QStringLiteral("Красный дракон"));
+        QTest::mouseClick(Page->SpeedButton27, Qt::LeftButton);
+        QCOMPARE(SelectedName(), QStringLiteral("Дракон"));
         QTest::mouseClick(Page->SpeedButton28, Qt::LeftButton);
         QCOMPARE(SelectedName(), QStringLiteral("Красный дракон"));
         QTest::mouseClick(Page->SpeedButton28, Qt::LeftButton); // no further match, no wrap-around
@@ -401,10 +436,34 @@ private slots:
             QVERIFY(box.Icon == TMessageIcon::Error);
         }
         QVERIFY(CreatureWindows().isEmpty());
-        // An empty argument opens the selected creature.
+    }
+
+    // An empty link names no creature: it is reported and opens nothing, not the selected one;
+    // "В закладки" and Enter in the list still open the selected creature (the double click:
+    // theSameCreatureOpensOneWindow).
+    void anEmptyCreatureLinkNamesNone() {
+        TBoxRecorder boxes;
+        Page->ListBox1->setCurrentRow(2); // Дракон
         QVERIFY(Form->RouteLink(QStringLiteral("creature:"), true));
-        QCOMPARE(CreatureWindows().size(), 1);
-        QVERIFY(CreatureWindows().front()->Creature == Page->SelectedCreature());
+        QVERIFY(CreatureWindows().isEmpty());
+        QCOMPARE(boxes.Boxes.size(), size_t(1));
+        QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Описание для такого обитателя не найдено"));
+        QVERIFY(Installation->LogHas("Not found creature link: "));
+        const struct {
+            const char* how;
+            std::function<void()> open;
+        } ways[] = {
+            {"button", [&] { QTest::mouseClick(Page->BitBtn3, Qt::LeftButton); }},
+            {"Enter", [&] { QTest::keyClick(Page->ListBox1, Qt::Key_Return); }},
+        };
+        for (const auto& way : ways) {
+            way.open();
+            QVERIFY2(CreatureWindows().size() == 1, way.how);
+            QVERIFY2(CreatureWindows().front()->Creature == Page->SelectedCreature(), way.how);
+            CreatureWindows().front()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QCOMPARE(boxes.Boxes.size(), size_t(1));
     }
 
     void linksInCardsAndCreatureWindowsAreRouted() {
@@ -477,7 +536,7 @@ private slots:
         // The long list is wider than the button: it gets room for its scroll bar.
         const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         QCOMPARE(longList.width() - shortList.width(), scrollBar);
-        QCOMPARE(longList.right(), shortList.right());
+        QCOMPARE(longList.left(), shortList.left());
     }
 
 private:

@@ -170,11 +170,10 @@ void LinkRoutingTest::routeLink_data() {
                                     << ""
                                     << ""
                                     << "";
-    QTest::newRow("creature without argument: the selected one")
-        << "creature:" << true << true << book << "Существо: Гоблин"
-        << ""
-        << ""
-        << "";
+    QTest::newRow("creature without argument names none") << "creature:" << true << true << book << ""
+                                                          << "Описание для такого обитателя не найдено"
+                                                          << "Not found creature link: "
+                                                          << "";
     QTest::newRow("missing creature") << "creature:" + Hex("Дракон"_cp) << true << true << book << ""
                                       << "Описание для такого обитателя не найдено"
                                       << "Not found creature link: Дракон"

@@ -102,6 +102,7 @@ private:
     void AddSizes() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("smallest window") << QSize();
+        QTest::newRow("870x636") << QSize(870, 636);
         QTest::newRow("1280x1024") << QSize(1280, 1024);
     }
 
@@ -199,7 +200,8 @@ private slots:
             const QString text = ToQString(box.Text);
             const QFont font = TSpellLevelsPage::CountsBoxFont(header.font(), text, room);
             QVERIFY2(
-                QFontMetrics(font).horizontalAdvance(text) <= room && font.pixelSize() >= 9,
+                QFontMetrics(font).horizontalAdvance(text) <= room && font.pixelSize() >= 9 &&
+                    QFontMetrics(font).elidedText(text, Qt::ElideRight, room) == text,
                 qPrintable(QStringLiteral("%1 in %2 px at %3 px").arg(text).arg(room).arg(font.pixelSize())));
         }
     }

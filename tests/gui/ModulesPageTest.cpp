@@ -46,7 +46,7 @@ namespace {
 void WriteModules(const TInstallation& installation) {
     installation.Write(
         "Modules/tower/tower.module",
-        "[НАЗВАНИЕ]\nБашня\n[ПОДСКАЗКА]\nДля троих\n"
+        "[НАЗВАНИЕ]\nБашня\n[ПОДСКАЗКА]\nДля троих героев у старой башни\n"
         "[КАРТЫ]\nplan.map = План, small.png = Маленькая картинка, big.jpg = Большая картинка, "
         "nopic.map = Без картинки\n"
         "[ВХОД]\ngate = У ворот, nowhere = Пропавшая комната, hall\n"_cp);
@@ -234,6 +234,56 @@ private slots:
         ClickModule(Module("tower"));
         QVERIFY(WaitLoaded(Module("tower")));
         QTRY_COMPARE(Page->ListBox6->model()->rowCount(), 4);
+    }
+
+    // Every picture page of the strip has a glyph: a landscape for a picture, a folded map for a
+    // map (the first five picture buttons; the strip shows no more at once).
+    void everyPicturePageHasAGlyph() {
+        ClickModule(Module("tower"));
+        const auto drawn = [](const QPixmap& glyph) {
+            const QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+            int opaque = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    opaque += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+            return opaque;
+        };
+        QCOMPARE(Page->PageButtonCount(), 6); // description, text, plan.map, two pictures, nopic.map
+        for (int i = 0; i < Page->PageButtonCount(); ++i)
+            QVERIFY2(drawn(Page->PageButton(i)->Glyph()) > 40, qPrintable(Page->PageButton(i)->Caption()));
+        const QImage map = Page->PageButton(2)->Glyph().toImage();
+        QCOMPARE(Page->PageButton(5)->Glyph().toImage(), map);
+        QCOMPARE(Page->PageButton(3)->Glyph().toImage(), Page->PageButton(4)->Glyph().toImage());
+        QVERIFY(Page->PageButton(3)->Glyph().toImage() != map);
+    }
+
+    // A module row too narrow for its subtitle shows the name and subtitle whole as its tooltip;
+    // a row that shows them whole has none.
+    void aCutModuleRowShowsItsTooltip() {
+        QListWidget& modules = *Page->ListBox5;
+        int tower = -1;
+        for (int i = 0; i < modules.count(); ++i)
+            if (modules.item(i)->text() == QStringLiteral("Башня"))
+                tower = i;
+        QVERIFY(tower >= 0);
+        const auto askTip = [&] {
+            QToolTip::hideText();
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
+                return QStringLiteral("<a tooltip stayed>");
+            const QPoint at = modules.visualItemRect(modules.item(tower)).center();
+            QHelpEvent tip(QEvent::ToolTip, at, modules.viewport()->mapToGlobal(at));
+            QApplication::sendEvent(modules.viewport(), &tip);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        const struct {
+            int width;
+            const char* tip;
+        } cases[] = {{60, "Башня\nДля троих героев у старой башни"}, {600, ""}};
+        for (const auto& c : cases) {
+            Page->Splitter5->setSizes({c.width, 800});
+            QTest::qWait(20);
+            QCOMPARE(askTip(), QString::fromUtf8(c.tip));
+        }
     }
 
     void stripButtonsOneDownAtATime() {

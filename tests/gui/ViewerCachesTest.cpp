@@ -15,8 +15,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 
 using namespace ovr;

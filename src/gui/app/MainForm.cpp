@@ -3,7 +3,9 @@
 #include "app/Application.h"
 #include "app/ContentLibrary.h"
 #include "app/LibrarySearch.h"
+#include "app/LinkWindows.h"
 #include "app/MessageBoxes.h"
+#include "app/PlayReturn.h"
 #include "app/QtMainThreadQueue.h"
 #include "app/StartupLoader.h"
 #include "app/WindowLayout.h"
@@ -225,6 +227,8 @@ TovrMainForm::TovrMainForm(QWidget* parent)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     CreateTopPanel();
     CreatePages();
+    LinkWindows_ = std::make_unique<TLinkWindows>(
+        *this, *BestiaryPage_, [this](TContentFamily family) { return FamilyArrived(family); });
     Engine_ = std::make_unique<TPlayEngine>(Library_->Modules, *this);
     ConnectPlay();
     Engine_->ShowStartPage(); // the game text page shows its prompt from the start
@@ -259,6 +263,7 @@ TovrMainForm::~TovrMainForm() {
     // their destruction reports to still exists, then the spell sheet and the pages.
     BookmarksMenu_->disconnect(this);
     CloseBookmarkWindows();
+    LinkWindows_.reset();
     delete SpellSheet_.data();
     // The master notes window goes before the notes, the play state before the modules.
     MasterNotesWindow_.Close();
@@ -302,6 +307,10 @@ void TovrMainForm::CreateTopPanel() {
     row->addWidget(separator);
     SpeedButton23 = MakeToolButton(Panel1, "Закладки", "Закладки", TToolPicture::Bookmarks);
     row->addWidget(SpeedButton23);
+    PlayReturnButton =
+        MakeToolButton(Panel1, "К игре", "Вернуться к тексту игры (Alt+Left)", TToolPicture::Modules);
+    PlayReturnButton->setObjectName(QStringLiteral("PlayReturnButton"));
+    row->addWidget(PlayReturnButton);
     row->addStretch(1);
     SearchBox_ = new TSearchBox(Panel1);
     row->addWidget(SearchBox_);
@@ -567,8 +576,14 @@ void TovrMainForm::ConnectPlay() {
     connect(text->SpeedButton29, &QToolButton::clicked, this,
             GuardedSlot([engine] { engine->ShowItemDescriptions({}); }));
     connect(text->SpeedButton34, &QToolButton::clicked, this, GuardedSlot([this] { ShowMasterNotes(); }));
+    PlayReturn_ = new TPlayReturn(*this, *Notebook1, *PlayReturnButton, kModulesPage, [this] {
+        SetPage(kModulesPage);
+        ShowTextPage();
+    });
     connect(text, &TGameTextPage::HotSpotClick, this, GuardedSlot([this](const QString& link, bool& handled) {
+                const int pageBefore = CurrentPage();
                 handled = Engine_->GameTextLinkClicked(FromQString(link)) || RouteLink(link, true);
+                PlayReturn_->LinkFollowed(pageBefore);
             }));
     connect(ModulesPage_, &TModulesPage::RoomDoubleClicked, this,
             GuardedSlot([engine](TRoomInfo* room) { engine->EnterListedRoom(room); }));

@@ -39,6 +39,8 @@ class TModulesPage;
 class TModuleInfo;
 class TPlayEngine;
 class TLibrarySearch;
+class TLinkWindows;
+class TPlayReturn;
 class TSearchBox;
 class TSearchIndex;
 struct TSearchResult;
@@ -132,16 +134,17 @@ public:
     bool StartupRunning() const;
 
     // Controls, by the names of the window's description.
-    QFrame* Panel1 = nullptr;             // the top panel
-    QStackedWidget* Notebook1 = nullptr;  // the six pages
-    QToolButton* SpeedButton14 = nullptr; // "Правила"
-    QToolButton* SpeedButton1 = nullptr;  // "Существа"
-    QToolButton* SpeedButton2 = nullptr;  // "Персонажи"
-    QToolButton* SpeedButton18 = nullptr; // "Заклинания"
-    QToolButton* SpeedButton3 = nullptr;  // "Кубики"
-    QToolButton* SpeedButton20 = nullptr; // "Модули"
-    QToolButton* SpeedButton23 = nullptr; // "Закладки"
-    QTimer* Timer1 = nullptr;             // writes the reports of loaded modules to the log
+    QFrame* Panel1 = nullptr;                // the top panel
+    QStackedWidget* Notebook1 = nullptr;     // the six pages
+    QToolButton* SpeedButton14 = nullptr;    // "Правила"
+    QToolButton* SpeedButton1 = nullptr;     // "Существа"
+    QToolButton* SpeedButton2 = nullptr;     // "Персонажи"
+    QToolButton* SpeedButton18 = nullptr;    // "Заклинания"
+    QToolButton* SpeedButton3 = nullptr;     // "Кубики"
+    QToolButton* SpeedButton20 = nullptr;    // "Модули"
+    QToolButton* SpeedButton23 = nullptr;    // "Закладки"
+    QToolButton* PlayReturnButton = nullptr; // "К игре", shown on a page a game text link opened
+    QTimer* Timer1 = nullptr;                // writes the reports of loaded modules to the log
     // The page button with the given tag (notebook index), or null.
     QToolButton* PageButton(int tag) const;
 
@@ -197,7 +200,9 @@ private:
     TMasterNotesWindow MasterNotesWindow_;
     QPointer<TSpellSheetForm> SpellSheet_;
     TSearchBox* SearchBox_ = nullptr;
-    std::unique_ptr<TLibrarySearch> Search_; // reads the library on its worker: goes before it
+    std::unique_ptr<TLibrarySearch> Search_;    // reads the library on its worker: goes before it
+    std::unique_ptr<TLinkWindows> LinkWindows_; // links opened in windows of their own
+    TPlayReturn* PlayReturn_ = nullptr;
     QButtonGroup* PageButtons_ = nullptr;
     QMenu* BookmarksMenu_ = nullptr;
     int BookmarksButtonTag_ = 0; // 1 while the bookmarks menu is open

@@ -126,6 +126,8 @@ void TBookPage::CreateControls() {
     SpeedButton15 = MakeFlatButton(Panel16, QStyle::SP_ArrowBack, QStringLiteral("Назад"));
     SpeedButton16 = MakeFlatButton(Panel16, QStyle::SP_ArrowForward, QStringLiteral("Вперед"));
     SpeedButton17 = MakeFlatButton(Panel16, QStyle::SP_FileDialogContentsView, QStringLiteral("Содержание"));
+    SpeedButton17->setIcon(PageGlyph(TPageGlyph::Contents)); // a list of rows, not the magnifier
+    SpeedButton17->setIconSize(QSize(20, 20));
     SpeedButton15->setEnabled(false);
     SpeedButton16->setEnabled(false);
     AddButtonShortcut(SpeedButton15, QKeySequence(Qt::ALT | Qt::Key_Left), this);
@@ -171,6 +173,7 @@ void TBookPage::CreateControls() {
     connect(SpeedButton17, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton17Click(); }));
     connect(FrameViewer1, &TFrameViewer::HistoryChange, this,
             GuardedSlot([this] { FrameViewer1HistoryChange(); }));
+    FrameViewer1->SetLinksEncoded(false); // the book's pages write their links as they are
     connect(FrameViewer1, &TFrameViewer::HotSpotClick, this,
             GuardedSlot([this](const QString& link, bool& handled) {
                 FrameViewer1HotSpotTargetClick(link, handled);

@@ -77,6 +77,10 @@ TMapView::TMapView(QWidget* parent) : QWidget(parent) {
     HtmlViewer6 = new THtmlViewer(Splitter9);
     HtmlViewer6->setObjectName(QStringLiteral("HtmlViewer6"));
     HtmlViewer6->SetServerRoot(AppDir());
+    // The map's text breaks its lines between words only: a heading word wider than the pane
+    // scrolls rather than breaking in two, and the pane keeps room for a heading's word.
+    HtmlViewer6->setWordWrapMode(QTextOption::WordWrap);
+    HtmlViewer6->setMinimumWidth(190);
     HtmlViewer6->hide();
     Splitter9->addWidget(ScrollBox1);
     Splitter9->addWidget(HtmlViewer6);

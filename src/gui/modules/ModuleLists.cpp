@@ -9,7 +9,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace ovr {
 
@@ -60,6 +62,36 @@ void TModuleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (module->Start)
         DrawStartMark(*painter, row.left() + 4, row.top() + 18);
     painter->restore();
+}
+
+QString TModuleRowDelegate::CutRowTip(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const auto* module = static_cast<const TModuleInfo*>(index.data(kModuleRole).value<void*>());
+    if (module == nullptr)
+        return {};
+    // The widths the row paints them in (see paint).
+    QFont font = option.font;
+    const QString hint = ToQString(module->Hint);
+    const bool hintCut = QFontMetrics(font).horizontalAdvance(hint) > option.rect.width() - 18;
+    font.setBold(true);
+    const QString name = ToQString(module->Name);
+    const bool nameCut = QFontMetrics(font).horizontalAdvance(name) > option.rect.width() - 4;
+    if (!hintCut && !nameCut)
+        return {};
+    return hint.isEmpty() ? name : name + QLatin1Char('\n') + hint;
+}
+
+bool TModuleRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
+    return GuardedAnswer([&] {
+        if (event == nullptr || event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString tip = CutRowTip(option, index);
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(), tip, view);
+        return true;
+    });
 }
 
 QSize TModuleRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -23,6 +23,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A row whose name or subtitle is cut short shows both whole in its tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+    // The tooltip of the row: its name and subtitle when the row cuts either short, else empty.
+    static QString CutRowTip(const QStyleOptionViewItem& option, const QModelIndex& index);
 };
 
 // The rooms of the room list, in the order given; the item text is the room's name.

@@ -43,13 +43,11 @@ QLabel* MakeBlueHeader(const QString& text, const QString& name, QWidget* parent
     return header;
 }
 
-// The three glyphs of the page strip: the description, the module text, a picture or map. A
-// later picture page gets an empty glyph of the same size.
-QPixmap StripGlyph(int index) {
+// The glyphs of the page strip: the description, the module text, and for every picture page a
+// landscape, or a folded map when the page is a map with places.
+QPixmap StripGlyph(int index, bool map) {
     QPixmap picture(kGlyphSize, kGlyphSize);
     picture.fill(Qt::white); // the bottom-left colour is the transparent one
-    if (index > 2)
-        return picture;
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor ink(0x2B, 0x4C, 0x7E);
@@ -73,7 +71,21 @@ QPixmap StripGlyph(int index) {
             painter.drawLine(QPointF(14, y), QPointF(20, y - 1));
         }
         break;
-    default: { // a landscape
+    default: { // a landscape; a map is folded in three
+        if (map) {
+            painter.setBrush(QColor(0xF1, 0xE4, 0xC0));
+            const QPolygonF folds[] = {
+                QPolygonF({QPointF(2, 5), QPointF(8, 3), QPointF(8, 19), QPointF(2, 21)}),
+                QPolygonF({QPointF(8, 3), QPointF(16, 5), QPointF(16, 21), QPointF(8, 19)}),
+                QPolygonF({QPointF(16, 5), QPointF(22, 3), QPointF(22, 19), QPointF(16, 21)}),
+            };
+            for (const QPolygonF& fold : folds)
+                painter.drawPolygon(fold);
+            painter.setPen(QPen(QColor(0xC0, 0x39, 0x2B), 1.6));
+            painter.drawLine(QPointF(10, 10), QPointF(14, 14)); // the mark of a place
+            painter.drawLine(QPointF(14, 10), QPointF(10, 14));
+            break;
+        }
         painter.setBrush(QColor(0xCF, 0xE3, 0xF7));
         painter.drawRect(QRectF(2, 4, 20, 16));
         painter.setBrush(QColor(0x4E, 0x8F, 0x4A));
@@ -460,7 +472,7 @@ void TModulesPage::AddPageButton(const QString& caption, int imageIndex, std::un
     button->SetCaption(caption);
     button->setToolTip(PlainTip(caption));
     button->setFont(QFont(QStringLiteral("Verdana"), 10));
-    button->SetGlyph(StripGlyph(imageIndex));
+    button->SetGlyph(StripGlyph(imageIndex, PageMaps.back() != nullptr));
     button->setProperty("Tag", index);
     button->OnClick = [this](TPageButton* clicked) { ActivatePage(clicked); };
     button->show();

@@ -6,6 +6,7 @@
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 
 namespace ovr {
 
@@ -120,6 +121,26 @@ void TPageButton::mousePressEvent(QMouseEvent* event) {
     });
 }
 
+QFont TPageButton::CaptionFont() const {
+    // Smaller letters rather than a word broken in two or a line cut off at the bottom.
+    constexpr double kSmallestPointSize = 7;
+    const QRect area = TextArea();
+    const QStringList words = Caption_.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QFont caption = font();
+    while (caption.pointSizeF() > kSmallestPointSize) {
+        const QFontMetrics metrics(caption);
+        bool fits =
+            metrics.boundingRect(QRect(0, 0, area.width(), 10000), Qt::TextWordWrap, Caption_).height() <=
+            area.height();
+        for (const QString& word : words)
+            fits = fits && metrics.horizontalAdvance(word) <= area.width();
+        if (fits)
+            break;
+        caption.setPointSizeF(caption.pointSizeF() - 0.5);
+    }
+    return caption;
+}
+
 QRect TPageButton::TextArea() const {
     QRect area(QPoint(6, 2), QPoint(width() - 6 - 1, height() - 2 - 1));
     if (!Glyph_.isNull())
@@ -142,7 +163,7 @@ void TPageButton::paintEvent(QPaintEvent*) {
             painter.drawPixmap(6, (h - Glyph_.height()) / 2, Glyph_);
 
         const QRect area = TextArea();
-        painter.setFont(font());
+        painter.setFont(CaptionFont());
         const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
         const QRect measured =
             painter.boundingRect(QRect(area.left(), 0, area.width(), 10000), flags, Caption_);

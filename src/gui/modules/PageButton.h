@@ -38,6 +38,9 @@ public:
     void SetParent(QWidget* parent);
     // Where the caption is drawn (for a glyph's width the text moves right).
     QRect TextArea() const;
+    // The button's font, made smaller until every word of the caption fits the text area's width
+    // and the wrapped caption its height.
+    QFont CaptionFont() const;
 
 protected:
     bool event(QEvent* event) override;

@@ -103,14 +103,16 @@ void TBestiaryPage::CreateControls() {
     layout->addWidget(splitter);
 
     connect(BitBtn2, &QPushButton::clicked, this, GuardedSlot([this] { SelectAllCategories(); }));
-    connect(BitBtn3, &QPushButton::clicked, this, GuardedSlot([this] { ShowCreature({}); }));
-    connect(ListBox1, &TNameListView::rowDoubleClicked, this, GuardedSlot([this] { ShowCreature({}); }));
-    OnEnterKey(ListBox1, [this] { ShowCreature({}); });
+    connect(BitBtn3, &QPushButton::clicked, this, GuardedSlot([this] { OpenSelectedCreature(); }));
+    connect(ListBox1, &TNameListView::rowDoubleClicked, this,
+            GuardedSlot([this] { OpenSelectedCreature(); }));
+    OnEnterKey(ListBox1, [this] { OpenSelectedCreature(); });
     connect(ListBox1, &TNameListView::currentRowChanged, this, GuardedSlot([this] {
                 if (!Filling_)
                     ShowSelectedCreature();
             }));
     connect(Edit1, &QLineEdit::returnPressed, this, GuardedSlot([this] { FindCreatureInList(+1); }));
+    connect(Edit1, &QLineEdit::textEdited, this, GuardedSlot([this] { FindCreatureAsTyped(); }));
     connect(SpeedButton27, &QToolButton::clicked, this, GuardedSlot([this] { FindCreatureInList(-1); }));
     connect(SpeedButton28, &QToolButton::clicked, this, GuardedSlot([this] { FindCreatureInList(+1); }));
     connect(HtmlViewer1, &THtmlViewer::HotSpotClick, this,
@@ -163,6 +165,14 @@ void TBestiaryPage::ReadCategoryFilter() {
     for (int row = 0; row < CategoryList->count(); ++row)
         ticked.push_back(CategoryList->Checked(row));
     CategoryFilter = CategoryFilterFromChecks(ticked);
+    // The button says when the list leaves some categories out.
+    const bool narrowed = CategoryFilter != kAllCategories;
+    BitBtn1->setText(narrowed ? QStringLiteral("Фильтр ✓") : QStringLiteral("Фильтр"));
+    QFont font = BitBtn1->font();
+    font.setBold(narrowed);
+    BitBtn1->setFont(font);
+    BitBtn1->setToolTip(narrowed ? QStringLiteral("Фильтр включён: показаны не все категории существ")
+                                 : QStringLiteral("Какие категории существ показывать в списке"));
 }
 
 void TBestiaryPage::UpdateIndex(TBestiaryNames prepared) {
@@ -236,10 +246,18 @@ void TBestiaryPage::ShowSelectedCreature() {
 }
 
 void TBestiaryPage::FindCreatureInList(int direction) {
+    FindCreatureFrom(ListBox1->currentRow(), direction);
+}
+
+void TBestiaryPage::FindCreatureAsTyped() {
+    FindCreatureFrom(-1, +1); // the first listed name that holds the text typed so far
+}
+
+void TBestiaryPage::FindCreatureFrom(int selected, int direction) {
     const int found = SearchUpperCasedNames(
         static_cast<int>(Listed_.size()),
-        [this](int index) -> const std::string& { return Listed_[index]->UpperName; }, ListBox1->currentRow(),
-        direction, FromQString(Edit1->text()));
+        [this](int index) -> const std::string& { return Listed_[index]->UpperName; }, selected, direction,
+        FromQString(Edit1->text()));
     if (found < 0)
         return;
     Filling_ = true;
@@ -265,15 +283,19 @@ TovrViewCreatureForm* TBestiaryPage::FindCreatureWindow(const TCreatureInfo* cre
 }
 
 void TBestiaryPage::ShowCreature(const std::string& nameOrId) {
-    TCreatureInfo* creature = nameOrId.empty() ? SelectedCreature() : FindListedCreature(nameOrId);
+    // An empty name names no creature: it is not the one selected in the list.
+    TCreatureInfo* creature = nameOrId.empty() ? nullptr : FindListedCreature(nameOrId);
     if (creature == nullptr) {
-        if (!nameOrId.empty()) {
-            ShowErrorBox(Main.HostWindow(), QStringLiteral("Описание для такого обитателя не найдено"));
-            Log("Not found creature link: " + nameOrId);
-        }
+        ShowErrorBox(Main.HostWindow(), QStringLiteral("Описание для такого обитателя не найдено"));
+        Log("Not found creature link: " + nameOrId);
         return;
     }
     OpenCreatureWindow(creature);
+}
+
+void TBestiaryPage::OpenSelectedCreature() {
+    if (TCreatureInfo* creature = SelectedCreature())
+        OpenCreatureWindow(creature);
 }
 
 void TBestiaryPage::ShowFoundCreature(const std::string& nameOrId) {

@@ -48,9 +48,13 @@ public:
     void ShowSelectedCreature();
     // Selects the next (+1) or previous (-1) listed name containing the text of Edit1.
     void FindCreatureInList(int direction);
+    // As the name box is typed in: selects the first listed name containing its text.
+    void FindCreatureAsTyped();
     // Opens or brings forward the window of the creature named (Name in any case, or exact Id)
-    // among the listed ones; an empty argument means the selected creature.
+    // among the listed ones; a name that names none (an empty one too) is reported.
     void ShowCreature(const std::string& nameOrId);
+    // Opens or brings forward the window of the creature selected in the list, if any.
+    void OpenSelectedCreature();
     // A creature search found: its window, whether or not the category filter lists it. A name
     // that is no creature is reported as a link to it is.
     void ShowFoundCreature(const std::string& nameOrId);
@@ -85,6 +89,7 @@ private:
     // Fills the list as the filter lets creatures through, the selection kept where it can be.
     void FillList();
     void OpenCreatureWindow(TCreatureInfo* creature);
+    void FindCreatureFrom(int selected, int direction);
 
     TPageHost& Main;
     TBestiaryNames Names_;

@@ -89,6 +89,16 @@ QIcon PageGlyph(TPageGlyph glyph) {
         painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 8, QFont::Bold));
         painter.drawText(QRectF(1.5, 1.5, 13, 13), Qt::AlignCenter, QStringLiteral("?"));
         break;
+    case TPageGlyph::Contents: // a sheet with the rows of a table of contents
+        painter.setPen(QPen(kInk, 1.1));
+        painter.setBrush(QColor(0xFB, 0xF8, 0xEE));
+        painter.drawRect(QRectF(2.5, 1.5, 11, 13));
+        painter.setPen(QPen(kInk, 1.3, Qt::SolidLine, Qt::RoundCap));
+        for (const double y : {4.5, 7.5, 10.5}) {
+            painter.drawPoint(QPointF(5, y));
+            painter.drawLine(QPointF(7, y), QPointF(11.5, y));
+        }
+        break;
     }
     return QIcon(picture);
 }

@@ -14,7 +14,7 @@ QLabel* MakeHeaderBar(const QString& text, QWidget* parent);
 // The light blue caption bar of the modules page's groups.
 QLabel* MakeBlueHeaderBar(const QString& text, QWidget* parent);
 
-enum class TPageGlyph { Filter, All, Bookmark, Show, Reset, Help };
+enum class TPageGlyph { Filter, All, Bookmark, Show, Reset, Help, Contents };
 QIcon PageGlyph(TPageGlyph glyph);
 
 } // namespace ovr

@@ -294,7 +294,10 @@ QFont TSpellLevelsPage::CountsBoxFont(const QFont& font, const QString& text, in
     // A narrow window makes the letters smaller rather than cutting "Общие: 12" short.
     constexpr int kSmallestPixelSize = 9;
     QFont fitted = font;
-    while (QFontMetrics(fitted).horizontalAdvance(text) > room && fitted.pixelSize() > kSmallestPixelSize)
+    // Measured as the box draws it: a text the elision would cut is too wide.
+    auto cut = [&] { return QFontMetrics(fitted).elidedText(text, Qt::ElideRight, room) != text; };
+    while ((QFontMetrics(fitted).horizontalAdvance(text) > room || cut()) &&
+           fitted.pixelSize() > kSmallestPixelSize)
         fitted.setPixelSize(fitted.pixelSize() - 1);
     return fitted;
 }
@@ -310,8 +313,9 @@ void TSpellLevelsPage::PaintBox1Paint(QPainter& painter) {
         painter.drawRect(frame.adjusted(0, 0, -1, -1));
         const QRect text = frame.adjusted(1 + 4, 1, -1 - 1, -1);
         const QString whole = ToQString(box.Text);
-        painter.setFont(CountsBoxFont(PaintBox1->font(), whole, text.width()));
-        const QString caption = painter.fontMetrics().elidedText(whole, Qt::ElideRight, text.width());
+        const QFont fitted = CountsBoxFont(PaintBox1->font(), whole, text.width());
+        painter.setFont(fitted);
+        const QString caption = QFontMetrics(fitted).elidedText(whole, Qt::ElideRight, text.width());
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
     }

@@ -158,19 +158,17 @@ void TButtonDropHandler::DropDown() {
     const int checkBox = list.CheckBoxWidth();
     for (int i = 0; i < count; ++i)
         widest = std::max(widest, metrics.horizontalAdvance(list.item(i)->text()) + checkBox + 8);
-    int left;
-    int width;
+    // The list hangs from the button's left edge and stays on the screen: a wide list moves left
+    // only as far as the screen's right edge asks.
+    int width = button->width() + 2;
     if (widest > button->width()) {
         width = widest + 4;
         if (rows < count)
             width += list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
-        left = std::max(origin.x() + button->width() - width, area.left());
-        if (left + width > area.width())
-            width = area.width() - left;
-    } else {
-        left = origin.x() - 2;
-        width = button->width() + 2;
     }
+    width = std::min(width, area.width());
+    int left = widest > button->width() ? origin.x() : origin.x() - 2;
+    left = std::max(std::min(left, area.right() + 1 - width), area.left());
 
     list.setGeometry(left, top, width, height);
     list.show();

@@ -135,10 +135,14 @@ void TDropCheckListBox::mouseReleaseEvent(QMouseEvent* event) {
         WatchToggle(event, [&] { QListWidget::mouseReleaseEvent(event); });
         const QPoint point = event->position().toPoint();
         const QListWidgetItem* hit = itemAt(point);
-        if (hit == nullptr)
+        if (hit == nullptr) {
             NotifyOwner(0);
-        else if (point.x() - visualItemRect(hit).left() >= CheckBoxWidth())
-            NotifyOwner(1); // a click on the text, not on the box
+        } else if (point.x() - visualItemRect(hit).left() >= CheckBoxWidth()) {
+            // A click on the text toggles the mark as a click on the box does.
+            const int row = this->row(hit);
+            SetChecked(row, !Checked(row));
+            emit CheckClicked(row);
+        }
     });
 }
 

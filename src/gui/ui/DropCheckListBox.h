@@ -1,9 +1,9 @@
 #pragma once
 // TDropCheckListBox: a check list that floats as a window of its own, hidden until a button drops
 // it down (TButtonDropHandler). It never takes the keyboard focus: the button keeps it and steers
-// the list. A left click on an item's text, or below the last item, tells the owner control to
-// close the list (WM_DROPLIST_CLOSE); a click on an item's check box toggles the mark and leaves
-// the list open. Right and middle clicks do nothing.
+// the list. A left click on an item's check box or its text toggles the mark and leaves the list
+// open; a click below the last item tells the owner control to close the list (WM_DROPLIST_CLOSE).
+// Right and middle clicks do nothing.
 #include <QListWidget>
 #include <QPointer>
 

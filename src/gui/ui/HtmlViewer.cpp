@@ -32,6 +32,14 @@ namespace ovr {
 
 namespace {
 
+TApartLinkOpener* ApartOpener = nullptr;
+
+// Ctrl with the left button, or the middle button: the link opens in a window of its own.
+bool IsApartClick(const QMouseEvent& event) {
+    return event.button() == Qt::MiddleButton ||
+           (event.button() == Qt::LeftButton && (event.modifiers() & Qt::ControlModifier));
+}
+
 bool StartsWithSeparator(const std::string& name) {
     return !name.empty() && IsPathSeparator(name[0]);
 }
@@ -324,6 +332,21 @@ bool THtmlViewer::ActivateLink(const QString& link) {
     return handled;
 }
 
+void THtmlViewer::SetApartLinkOpener(TApartLinkOpener* opener) {
+    ApartOpener = opener;
+}
+
+TApartLinkOpener* THtmlViewer::ApartLinkOpener() {
+    return ApartOpener;
+}
+
+bool THtmlViewer::OpenLinkApart(const QString& link) {
+    if (ApartOpener == nullptr || link.isEmpty() || !ApartOpener->CanOpenApart(link))
+        return false;
+    ApartOpener->OpenApart(link, LinksEncoded_);
+    return true;
+}
+
 void THtmlViewer::FollowLink(const QString& link) {
     if (link.startsWith(QLatin1Char('#')))
         scrollToAnchor(link.mid(1));
@@ -332,6 +355,10 @@ void THtmlViewer::FollowLink(const QString& link) {
 void THtmlViewer::mousePressEvent(QMouseEvent* event) {
     Guarded([&] {
         PressedAnchor_ = anchorAt(event->position().toPoint());
+        if (IsApartClick(*event) && ApartOpener != nullptr && ApartOpener->CanOpenApart(PressedAnchor_)) {
+            event->accept(); // no selection, no paste: the release opens the window
+            return;
+        }
         QTextBrowser::mousePressEvent(event);
     });
 }
@@ -341,6 +368,14 @@ void THtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
         // The link as the page wrote it: the URL form would change its letter case and escapes.
         const QString anchor = anchorAt(event->position().toPoint());
         ReleasedAnchor_ = anchor == PressedAnchor_ ? anchor : QString();
+        if (IsApartClick(*event) && ApartOpener != nullptr && ApartOpener->CanOpenApart(PressedAnchor_)) {
+            event->accept();
+            const QString link = ReleasedAnchor_;
+            ReleasedAnchor_.clear();
+            PressedAnchor_.clear();
+            OpenLinkApart(link);
+            return;
+        }
         QTextBrowser::mouseReleaseEvent(event);
         // A link followed by a click keeps no text cursor on it, so no focus frame is drawn
         // around it.
@@ -535,6 +570,15 @@ void THtmlViewer::resizeEvent(QResizeEvent* event) {
 void THtmlViewer::contextMenuEvent(QContextMenuEvent* event) {
     Guarded([&] {
         std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+        const QString anchor = anchorAt(event->pos());
+        if (ApartOpener != nullptr && ApartOpener->CanOpenApart(anchor)) {
+            QAction* apart = new QAction(QStringLiteral("Открыть в отдельном окне"), menu.get());
+            apart->setObjectName(QStringLiteral("OpenApartAction"));
+            connect(apart, &QAction::triggered, GuardedSlot([this, anchor] { OpenLinkApart(anchor); }));
+            QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+            menu->insertAction(first, apart);
+            menu->insertSeparator(first);
+        }
         menu->addSeparator();
         auto add = [&menu](const QString& caption, const QKeySequence& keys, auto action) {
             QAction* entry = menu->addAction(caption);

@@ -20,6 +20,17 @@ namespace ovr {
 
 class TFindBar;
 
+// Opens the target of a link in a window of its own (a card of a creature, spell or character
+// class). The main window sets one for every viewer.
+class TApartLinkOpener {
+public:
+    virtual ~TApartLinkOpener() = default;
+    // Whether the link names something that has a window of its own.
+    virtual bool CanOpenApart(const QString& link) const = 0;
+    // `encoded`: the argument is hex-encoded, as in the pages made from content records.
+    virtual void OpenApart(const QString& link, bool encoded) = 0;
+};
+
 class THtmlViewer : public QTextBrowser {
     Q_OBJECT
 public:
@@ -74,6 +85,14 @@ public:
     // What a click on a link does: offer it to HotSpotClick and follow it when nobody handled
     // it. True when it was handled.
     bool ActivateLink(const QString& link);
+    // Ctrl+click, a middle click and the context menu's "Открыть в отдельном окне" open a card
+    // link in a window of its own, through the opener set here (none: they do not).
+    static void SetApartLinkOpener(TApartLinkOpener* opener);
+    static TApartLinkOpener* ApartLinkOpener();
+    // Whether the page's link arguments are hex-encoded (all pages but the rules book's).
+    void SetLinksEncoded(bool encoded) { LinksEncoded_ = encoded; }
+    // Opens the link in a window of its own; false when it has none.
+    bool OpenLinkApart(const QString& link);
 
     // Small viewers that size themselves to their page (the entrances and choices) stay at the
     // normal size; every other viewer follows the zoom.
@@ -129,6 +148,7 @@ private:
     std::string CurrentFile_;
     QString PressedAnchor_;
     QString ReleasedAnchor_;
+    bool LinksEncoded_ = true;
     TFindBar* FindBar_ = nullptr;
     bool Zoomable_ = true;
     bool Zooming_ = false; // the viewer is changing the page itself: no zoom of inserted text
