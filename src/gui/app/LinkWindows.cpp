@@ -13,6 +13,7 @@
 #include "text/TextTools.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
+#include "ui/SecondaryWindows.h"
 
 namespace ovr {
 
@@ -108,12 +109,7 @@ void TLinkWindows::OpenCard(const TGameInfo& record, const QString& title, const
                     handled = Main.RouteLink(target, true);
                 }));
     }
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
 }
 
 } // namespace ovr

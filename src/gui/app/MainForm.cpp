@@ -20,6 +20,7 @@
 #include "ui/LoadingPlaceholder.h"
 #include "ui/Pictures.h"
 #include "ui/QtText.h"
+#include "ui/SecondaryWindows.h"
 #include "ui/WndProcHooks.h"
 
 #include "book/BookPage.h"
@@ -494,12 +495,7 @@ void TovrMainForm::ShowBookmarkWindow(int index) {
     if (index < 0 || position >= entries.size())
         return;
     QWidget* window = WindowOfEntry(entries[position]);
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
     // Choosing a checked entry unchecks it, though the window stays open.
     entries[position]->setChecked(window->isVisible());
 }

@@ -15,6 +15,7 @@
 #include "ui/NameListView.h"
 #include "ui/PageHost.h"
 #include "ui/QtText.h"
+#include "ui/SecondaryWindows.h"
 
 #include <algorithm>
 
@@ -319,12 +320,7 @@ void TBestiaryPage::OpenCreatureWindow(TCreatureInfo* creature) {
         connect(window->HtmlViewer1, &THtmlViewer::HotSpotClick, this,
                 GuardedSlot(this, &TBestiaryPage::HtmlViewer1HotSpotClick));
     }
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
 }
 
 void TBestiaryPage::HtmlViewer1HotSpotClick(const QString& link, bool& handled) {

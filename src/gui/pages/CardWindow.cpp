@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "ui/HtmlViewer.h"
 #include "ui/KeyboardShortcuts.h"
+#include "ui/SecondaryWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,14 +45,7 @@ TCardWindow* TCardWindow::Find(const void* record) {
 void TCardWindow::changeEvent(QEvent* event) {
     Guarded([&] {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-            // Put away once the minimising has finished; the bookmarks menu brings it back.
-            QMetaObject::invokeMethod(this, GuardedSlot([this] {
-                                          if (isMinimized())
-                                              hide();
-                                      }),
-                                      Qt::QueuedConnection);
-        }
+        PutAwayWhenMinimised(this, event);
     });
 }
 

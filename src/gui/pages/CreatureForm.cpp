@@ -5,6 +5,7 @@
 #include "ui/HtmlViewer.h"
 #include "ui/KeyboardShortcuts.h"
 #include "ui/QtText.h"
+#include "ui/SecondaryWindows.h"
 #include "ui/UserSettings.h"
 
 #include <QCloseEvent>
@@ -57,17 +58,7 @@ void TovrViewCreatureForm::SetCreature(TCreatureInfo* creature, const std::strin
 void TovrViewCreatureForm::changeEvent(QEvent* event) {
     Guarded([&] {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-            // A creature window is put away, not minimised: the bookmarks menu brings it back. Done
-            // once the minimising has finished (it may still make the window visible).
-            QMetaObject::invokeMethod(this, GuardedSlot([this] {
-                                          // It keeps its minimised state while hidden; showing it again
-                                          // restores it.
-                                          if (isMinimized())
-                                              hide();
-                                      }),
-                                      Qt::QueuedConnection);
-        }
+        PutAwayWhenMinimised(this, event); // a creature window is put away, not minimised
     });
 }
 
