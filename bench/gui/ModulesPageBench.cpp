@@ -72,6 +72,14 @@ std::unique_ptr<TModuleInfo> ReadModule(const std::string& path, TModulesPage*& 
     return module;
 }
 
+// The page as the window shows it, its content handed over.
+void ShowAtTableSize(TModulesPage& view) {
+    view.resize(870, 583);
+    view.show();
+    view.OnContentLoaded();
+    QCoreApplication::processEvents();
+}
+
 // Between two iterations, outside the time measured: the modules and their items go.
 void ForgetModules(benchmark::State& state, THost& host) {
     state.PauseTiming();
@@ -95,10 +103,7 @@ void BM_ClickBigModule(benchmark::State& state) {
         host.Content.Modules.front()->Loaded = true; // no rooms: nothing to wait for
         TModulesPage view(host, nullptr);
         page = &view;
-        view.resize(870, 583);
-        view.show();
-        view.OnContentLoaded();
-        QCoreApplication::processEvents();
+        ShowAtTableSize(view);
         TModuleInfo* big = host.Content.Modules.back().get();
 
         auto start = Clock::now();
@@ -142,10 +147,7 @@ void BM_ClicksWhileFourModulesLoad(benchmark::State& state) {
             host.Content.Modules.push_back(ReadModule(description, page));
         TModulesPage view(host, nullptr);
         page = &view;
-        view.resize(870, 583);
-        view.show();
-        view.OnContentLoaded();
-        QCoreApplication::processEvents();
+        ShowAtTableSize(view);
         for (int i = 1; i <= kLoading; ++i) { // each click starts one module loading
             const auto start = Clock::now();
             QTest::mouseClick(view.ListBox5->viewport(), Qt::LeftButton, {},
