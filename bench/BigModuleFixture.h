@@ -1,9 +1,9 @@
 #pragma once
 // A generated module of 5,000 locations of about 3 KB each (100 of them sectors) with 40 items,
 // written once per run into a temporary folder that becomes the installation folder.
-#include "text/Cp1251.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,7 +2,7 @@
 // md_html), on the same bytes: one long text of paragraphs and record-sized texts.
 #include "GeneratedInstallation.h"
 
-#include "content/GameInfo.h"
+#include "core/content/GameInfo.h"
 
 #include <benchmark/benchmark.h>
 #include <md4c-html.h>

@@ -2,7 +2,7 @@
 // A large generated installation for the benchmarks: creatures, characters, spells and a rules
 // book with the markup a content author writes, shared includes and tables, written once into a
 // temporary folder and removed again.
-#include "text/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,10 +1,10 @@
 // Hostile content that once took minutes: a 10 MB line of unclosed tags, a book of 150,000
 // entries, and eight tables of twelve cells each placing the next.
-#include "book/RuleBook.h"
-#include "content/GameInfo.h"
-#include "text/Cp1251.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/book/RuleBook.h"
+#include "core/content/GameInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <benchmark/benchmark.h>
 

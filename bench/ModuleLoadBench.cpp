@@ -1,12 +1,12 @@
 // Background loading of a large module: how long the loading thread needs for 5,000 locations,
 // and how long the main thread is blocked meanwhile (starting the thread and taking the
 // hand-over). Also how long destroying a module that is still loading takes (program exit).
-#include "modules/ItemInfo.h"
-#include "modules/MainThreadQueue.h"
-#include "modules/ModuleInfo.h"
-#include "text/Cp1251.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/MainThreadQueue.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include "BigModuleFixture.h"
 

@@ -1,12 +1,12 @@
 // The game text page of a long game: a room visit of 500 text parts at the end of a history of
 // 10,000 steps. How long a click takes that pushes one more step and rebuilds the page, and Back
 // followed by Forward; for comparison, a rebuild that converts every part of the visit again.
-#include "modules/ItemInfo.h"
-#include "modules/ModuleInfo.h"
-#include "modules/ModuleLoader.h"
-#include "play/PlayEngine.h"
-#include "text/Cp1251.h"
-#include "text/Folders.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/modules/ModuleLoader.h"
+#include "core/play/PlayEngine.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Folders.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 // index is measured too, though it runs in the background.
 #include "GeneratedInstallation.h"
 
-#include "app/ContentLibrary.h"
-#include "app/LibrarySearch.h"
-#include "search/SearchIndex.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/app/ContentLibrary.h"
+#include "core/app/LibrarySearch.h"
+#include "core/search/SearchIndex.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,15 +1,15 @@
 // Saving and loading a long game: 10,000 steps, 1,000 revealed notes and 200 items with mentions
 // across two modules of 100 rooms each. The modules are loaded beforehand: loading a session
 // loads no rooms here, it only looks them up.
-#include "modules/ItemInfo.h"
-#include "modules/MainThreadQueue.h"
-#include "modules/ModuleInfo.h"
-#include "play/GameSession.h"
-#include "play/PlayEngine.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/MainThreadQueue.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/play/GameSession.h"
+#include "core/play/PlayEngine.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 // real time (the markup converter's throughput is ConvertBench's).
 #include "GeneratedInstallation.h"
 
-#include "app/ContentLibrary.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/app/ContentLibrary.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The book structure file, and the contents tree built from it.
 #include "FuzzSupport.h"
 
-#include "book/RuleBook.h"
-#include "text/FileAccess.h"
+#include "core/book/RuleBook.h"
+#include "core/text/FileAccess.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 #include "FuzzSupport.h"
 
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
 
 #include <cstdlib>
 #include <filesystem>

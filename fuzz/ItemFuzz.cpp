@@ -1,9 +1,9 @@
 // An item file and its page.
 #include "FuzzSupport.h"
 
-#include "text/FileAccess.h"
+#include "core/text/FileAccess.h"
 
-#include "modules/ItemInfo.h"
+#include "core/modules/ItemInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;

@@ -1,9 +1,9 @@
 // A map file with its hint areas, and one hint entry read on its own.
 #include "FuzzSupport.h"
 
-#include "text/FileAccess.h"
+#include "core/text/FileAccess.h"
 
-#include "modules/MapInfo.h"
+#include "core/modules/MapInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;

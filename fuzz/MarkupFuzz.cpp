@@ -1,8 +1,8 @@
 // The markup with the game-text and room tags, converted by a room of no module.
 #include "FuzzSupport.h"
 
-#include "modules/RoomInfo.h"
-#include "text/FileAccess.h"
+#include "core/modules/RoomInfo.h"
+#include "core/text/FileAccess.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;

@@ -1,10 +1,10 @@
 // A module description file and its page.
 #include "FuzzSupport.h"
 
-#include "text/FileAccess.h"
+#include "core/text/FileAccess.h"
 
-#include "modules/ItemInfo.h"
-#include "modules/ModuleInfo.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/ModuleInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;

@@ -1,9 +1,9 @@
 // A room file, its text blocks and its page.
 #include "FuzzSupport.h"
 
-#include "text/FileAccess.h"
+#include "core/text/FileAccess.h"
 
-#include "modules/RoomInfo.h"
+#include "core/modules/RoomInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;

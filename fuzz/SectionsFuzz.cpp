@@ -1,9 +1,9 @@
 // The section syntax with includes: the input is the record and also the file it may include.
 #include "FuzzSupport.h"
 
-#include "text/FileAccess.h"
+#include "core/text/FileAccess.h"
 
-#include "content/GameInfo.h"
+#include "core/content/GameInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;

@@ -2,12 +2,12 @@
 // item), then saved again.
 #include "FuzzSupport.h"
 
-#include "modules/ItemInfo.h"
-#include "modules/MainThreadQueue.h"
-#include "modules/ModuleInfo.h"
-#include "play/GameSession.h"
-#include "play/PlayEngine.h"
-#include "text/Cp1251.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/MainThreadQueue.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/play/GameSession.h"
+#include "core/play/PlayEngine.h"
+#include "core/text/Cp1251.h"
 
 #include <chrono>
 #include <memory>

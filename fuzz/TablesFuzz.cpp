@@ -1,7 +1,7 @@
 // A table file placed by a table tag; its cells may place the same file again.
 #include "FuzzSupport.h"
 
-#include "content/GameInfo.h"
+#include "core/content/GameInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovr;

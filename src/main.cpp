@@ -1,12 +1,12 @@
 // The program: the window, or one of the headless modes for content authors.
-#include "app/CommandLine.h"
-#include "app/GuiMain.h"
-#include "app/Headless.h"
-#include "app/HeadlessPlay.h"
-#include "app/Installation.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
+#include "core/app/CommandLine.h"
+#include "core/app/Headless.h"
+#include "core/app/HeadlessPlay.h"
+#include "core/app/Installation.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "gui/app/GuiMain.h"
 
 #include <filesystem>
 #include <iostream>

@@ -1,15 +1,15 @@
 // The game text page showing a long room visit: a click answered, that is the engine building its
 // page of 500 text parts (with its choices) and the window putting it on screen and scrolling to
 // its newest part. The engine's share alone is measured by PlayBench.
-#include "modules/ItemInfo.h"
-#include "modules/ModuleInfo.h"
-#include "modules/ModuleLoader.h"
-#include "play/GameTextPage.h"
-#include "play/PlayEngine.h"
-#include "text/Cp1251.h"
-#include "text/Folders.h"
-#include "ui/HtmlViewer.h"
-#include "ui/WndProcHooks.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/modules/ModuleLoader.h"
+#include "core/play/PlayEngine.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Folders.h"
+#include "gui/play/GameTextPage.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/WndProcHooks.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -4,12 +4,12 @@
 // filled and sorted, pages and entrances rebuilt) and the next paint of the room list.
 #include "BigModuleFixture.h"
 
-#include "app/ContentLibrary.h"
-#include "modules/ItemInfo.h"
-#include "modules/MainThreadQueue.h"
-#include "modules/ModuleInfo.h"
-#include "modules/ModulesPage.h"
-#include "ui/PageHost.h"
+#include "core/app/ContentLibrary.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/MainThreadQueue.h"
+#include "core/modules/ModuleInfo.h"
+#include "gui/modules/ModulesPage.h"
+#include "gui/ui/PageHost.h"
 
 #include <QApplication>
 #include <QListView>

@@ -11,11 +11,11 @@
 // (--verbose: every event delivery over 4 ms and the families' arrival, per run.)
 #include "WindowInstallation.h"
 
-#include "app/Application.h"
-#include "app/ContentFamilies.h"
-#include "app/GuiMain.h"
-#include "app/MainForm.h"
-#include "text/Folders.h"
+#include "core/app/ContentFamilies.h"
+#include "core/text/Folders.h"
+#include "gui/app/Application.h"
+#include "gui/app/GuiMain.h"
+#include "gui/app/MainForm.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

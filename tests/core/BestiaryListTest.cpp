@@ -1,9 +1,9 @@
 // The bestiary's list without the window: the category filter, the list order, the selection kept
 // across a refill, the name search in both directions and the record a link names.
 #include "TestSupport.h"
-#include "content/Bestiary.h"
-#include "content/ListRules.h"
-#include "text/Cp1251.h"
+#include "core/content/Bestiary.h"
+#include "core/content/ListRules.h"
+#include "core/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

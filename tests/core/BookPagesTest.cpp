@@ -1,7 +1,7 @@
-#include "book/BookPages.h"
+#include "core/book/BookPages.h"
 #include "TestSupport.h"
-#include "text/Cp1251.h"
-#include "text/Folders.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Folders.h"
 
 #include <gtest/gtest.h>
 

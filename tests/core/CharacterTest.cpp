@@ -1,8 +1,8 @@
 // Character records: parameter requirements, spell levels and the card.
 #include "ContentTestSupport.h"
 
-#include "content/CharacterInfo.h"
-#include "text/Cp1251.h"
+#include "core/content/CharacterInfo.h"
+#include "core/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The command line: good lines choose a mode, bad ones are refused with a reason.
-#include "app/CommandLine.h"
+#include "core/app/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // Helpers for the content record tests: capturing the log and loading records from 1251 text.
 #include "TestSupport.h"
 
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <initializer_list>
 #include <memory>

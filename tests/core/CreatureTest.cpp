@@ -1,8 +1,8 @@
 // Creature records: sections, categories and the card.
 #include "ContentTestSupport.h"
 
-#include "content/CreatureInfo.h"
-#include "text/Cp1251.h"
+#include "core/content/CreatureInfo.h"
+#include "core/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Dice expressions as players type them, their rolls, and the text of the dice log.
-#include "content/DiceLog.h"
-#include "text/Cp1251.h"
+#include "core/content/DiceLog.h"
+#include "core/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

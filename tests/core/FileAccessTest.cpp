@@ -1,8 +1,8 @@
 // File lookup for names written in content: either separator, any letter case.
 #include "TestSupport.h"
 
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // from a changed one: whatever is kept must give way as soon as the folder or the file changes.
 #include "TestSupport.h"
 
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/FileStamps.h"
-#include "text/FolderListings.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/FileStamps.h"
+#include "core/text/FolderListings.h"
 
 #include <gtest/gtest.h>
 

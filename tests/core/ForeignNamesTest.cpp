@@ -2,11 +2,11 @@
 // scanned, read and opened as itself, and readers see the "??" text.
 #include "ModuleFixtures.h"
 
-#include "modules/RoomInfo.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/modules/RoomInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The common section syntax of content files, includes, and the shared helpers of the record base.
 #include "ContentTestSupport.h"
 
-#include "content/GameInfo.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
+#include "core/content/GameInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // history repair, autosave, and files that must not cost the game in progress.
 #include "PlayFixtures.h"
 
-#include "modules/ItemInfo.h"
-#include "modules/RoomInfo.h"
-#include "play/GameSession.h"
-#include "play/SessionFile.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/RoomInfo.h"
+#include "core/play/GameSession.h"
+#include "core/play/SessionFile.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
-#include "app/Headless.h"
-#include "content/CharacterInfo.h"
-#include "content/CreatureInfo.h"
-#include "content/SpellInfo.h"
-#include "text/Cp1251.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/app/Headless.h"
+#include "core/content/CharacterInfo.h"
+#include "core/content/CreatureInfo.h"
+#include "core/content/SpellInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <gtest/gtest.h>
 

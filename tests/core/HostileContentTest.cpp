@@ -3,12 +3,12 @@
 // installation.
 #include "ContentTestSupport.h"
 
-#include "book/RuleBook.h"
-#include "content/CreatureInfo.h"
-#include "content/GameInfo.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/TextTools.h"
+#include "core/book/RuleBook.h"
+#include "core/content/CreatureInfo.h"
+#include "core/content/GameInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/TextTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Where the program finds its content without --data, and where it writes Saves/ and the log.
 #include "TestSupport.h"
 
-#include "app/Installation.h"
-#include "play/GameSession.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/app/Installation.h"
+#include "core/play/GameSession.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Item files, the item registry, lookups that re-read the file, and mentions.
 #include "ModuleFixtures.h"
 
-#include "modules/ItemInfo.h"
-#include "modules/RoomInfo.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/RoomInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
 
 #include <filesystem>
 

@@ -1,9 +1,9 @@
 // The orders worked out once (collation keys, the bestiary's index, the spell sheet's orders)
 // give exactly what sorting each list anew gives, ties and letter case included.
-#include "content/Bestiary.h"
-#include "content/SpellLists.h"
-#include "text/Collation.h"
-#include "text/Cp1251.h"
+#include "core/content/Bestiary.h"
+#include "core/content/SpellLists.h"
+#include "core/text/Collation.h"
+#include "core/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "text/Cp1251.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <gtest/gtest.h>
 

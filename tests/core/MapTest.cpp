@@ -1,8 +1,8 @@
 // Map files and their hint entries.
 #include "ModuleFixtures.h"
 
-#include "modules/MapInfo.h"
-#include "text/Cp1251.h"
+#include "core/modules/MapInfo.h"
+#include "core/text/Cp1251.h"
 
 namespace ovr {
 namespace {

@@ -1,6 +1,6 @@
 // The content markup: text with tags, breaks and indentation converted to DIV paragraphs.
-#include "content/GameInfo.h"
-#include "text/Cp1251.h"
+#include "core/content/GameInfo.h"
+#include "core/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // registry, a captured log and a main-thread queue the test pumps itself.
 #include "TestSupport.h"
 
-#include "text/Folders.h"
-#include "text/Log.h"
-#include "modules/ItemInfo.h"
-#include "modules/MainThreadQueue.h"
-#include "modules/ModuleInfo.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/MainThreadQueue.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <gtest/gtest.h>
 

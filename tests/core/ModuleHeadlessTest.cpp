@@ -2,10 +2,10 @@
 // module cards, items, maps and rooms.
 #include "ModuleFixtures.h"
 
-#include "app/Headless.h"
-#include "app/HeadlessPlay.h"
-#include "text/Cp1251.h"
-#include "text/TextTools.h"
+#include "core/app/Headless.h"
+#include "core/app/HeadlessPlay.h"
+#include "core/text/Cp1251.h"
+#include "core/text/TextTools.h"
 
 #include <sstream>
 #include <stdexcept>

@@ -2,10 +2,10 @@
 // failures on the loading thread, and items shared between loading threads and the main thread.
 #include "ModuleFixtures.h"
 
-#include "modules/ItemInfo.h"
-#include "modules/ModuleLoader.h"
-#include "modules/ModuleLogQueue.h"
-#include "text/Cp1251.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/ModuleLoader.h"
+#include "core/modules/ModuleLogQueue.h"
+#include "core/text/Cp1251.h"
 
 #include <algorithm>
 #include <filesystem>

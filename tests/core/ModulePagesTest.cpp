@@ -2,9 +2,9 @@
 // scrolling, the entrances, the map hints under the mouse and the picture's place.
 #include "ModuleFixtures.h"
 
-#include "modules/ModulePages.h"
-#include "modules/RoomInfo.h"
-#include "text/Cp1251.h"
+#include "core/modules/ModulePages.h"
+#include "core/modules/RoomInfo.h"
+#include "core/text/Cp1251.h"
 
 namespace ovr {
 namespace {

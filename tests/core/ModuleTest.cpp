@@ -1,12 +1,12 @@
 // Module description files, list splitting and the module search.
 #include "ModuleFixtures.h"
 
-#include "modules/ItemInfo.h"
-#include "modules/ModuleInfo.h"
-#include "modules/ModuleTools.h"
-#include "text/Cp1251.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/modules/ModuleTools.h"
+#include "core/text/Cp1251.h"
 
-#include "text/FileAccess.h"
+#include "core/text/FileAccess.h"
 
 #include <algorithm>
 #include <filesystem>

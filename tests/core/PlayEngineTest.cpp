@@ -1,10 +1,10 @@
 // The play engine: go targets, visits and history, the game text page, notes, reset and game end.
 #include "PlayFixtures.h"
 
-#include "modules/ItemInfo.h"
-#include "modules/RoomInfo.h"
-#include "text/Cp1251.h"
-#include "text/TextTools.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/RoomInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/TextTools.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 // installation folder.
 #include "ModuleFixtures.h"
 
-#include "modules/ModuleLoader.h"
-#include "play/PlayEngine.h"
-#include "play/PlayWindow.h"
+#include "core/modules/ModuleLoader.h"
+#include "core/play/PlayEngine.h"
+#include "core/play/PlayWindow.h"
 
 #include <string>
 #include <vector>

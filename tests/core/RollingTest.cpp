@@ -1,9 +1,9 @@
 // The table tools' rolls without the window: parameter rolls, the dice throw and its derived
 // values, typed parameter values, the unset-parameter stepping and the characters a roll allows.
-#include "content/Rolling.h"
+#include "core/content/Rolling.h"
 #include "TestSupport.h"
-#include "content/ListRules.h"
-#include "text/Cp1251.h"
+#include "core/content/ListRules.h"
+#include "core/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

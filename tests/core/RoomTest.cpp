@@ -1,10 +1,10 @@
 // Rooms and sectors: the location file, names, go targets, the game-text tags and the room order.
 #include "ModuleFixtures.h"
 
-#include "modules/ModuleTools.h"
-#include "modules/RoomInfo.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
+#include "core/modules/ModuleTools.h"
+#include "core/modules/RoomInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
-#include "book/RuleBook.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
-#include "text/Log.h"
-#include "text/TextTools.h"
+#include "core/book/RuleBook.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
+#include "core/text/TextTools.h"
 
 #include <gtest/gtest.h>
 

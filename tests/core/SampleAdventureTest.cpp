@@ -3,10 +3,10 @@
 // the headless play mode, as a content author would make them.
 #include "PlayFixtures.h"
 
-#include "app/ContentLibrary.h"
-#include "app/HeadlessPlay.h"
-#include "modules/RoomInfo.h"
-#include "text/Cp1251.h"
+#include "core/app/ContentLibrary.h"
+#include "core/app/HeadlessPlay.h"
+#include "core/modules/RoomInfo.h"
+#include "core/text/Cp1251.h"
 
 #include <filesystem>
 #include <set>

@@ -2,10 +2,10 @@
 // class, spell, book page, module, room, item and map of it is checked the way --check reads it.
 #include "TestSupport.h"
 
-#include "app/Headless.h"
-#include "text/Cp1251.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/app/Headless.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The search index: folding, plain text, ranking, grouping, excerpts and the worker thread.
-#include "search/SearchIndex.h"
-#include "search/ExcerptFiller.h"
-#include "search/SearchText.h"
-#include "text/Cp1251.h"
+#include "core/search/SearchIndex.h"
+#include "core/search/ExcerptFiller.h"
+#include "core/search/SearchText.h"
+#include "core/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

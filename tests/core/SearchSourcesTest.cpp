@@ -2,12 +2,12 @@
 // installation, indexed the way the window indexes them.
 #include "ContentTestSupport.h"
 
-#include "app/ContentLibrary.h"
-#include "app/LibrarySearch.h"
-#include "modules/ItemInfo.h"
-#include "modules/ModuleLoader.h"
-#include "search/SearchSources.h"
-#include "text/Cp1251.h"
+#include "core/app/ContentLibrary.h"
+#include "core/app/LibrarySearch.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/ModuleLoader.h"
+#include "core/search/SearchSources.h"
+#include "core/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // the save that never leaves a broken file in place of a good one.
 #include "TestSupport.h"
 
-#include "play/GameSession.h"
-#include "play/SessionFile.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/play/GameSession.h"
+#include "core/play/SessionFile.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <gtest/gtest.h>
 

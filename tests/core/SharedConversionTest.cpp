@@ -2,9 +2,9 @@
 // file cache lives (start-up), yet every record shows them and gets their log lines and errors.
 #include "ContentTestSupport.h"
 
-#include "content/GameInfo.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
+#include "core/content/GameInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
 
 #include <gtest/gtest.h>
 

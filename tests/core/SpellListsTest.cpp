@@ -1,5 +1,5 @@
-#include "content/SpellLists.h"
-#include "text/Collation.h"
+#include "core/content/SpellLists.h"
+#include "core/text/Collation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Spell records: level, special mark, difficulty, element and the card.
 #include "ContentTestSupport.h"
 
-#include "content/SpellInfo.h"
-#include "text/Cp1251.h"
+#include "core/content/SpellInfo.h"
+#include "core/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

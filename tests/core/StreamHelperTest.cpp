@@ -1,6 +1,6 @@
 // The session file's value encodings and reads that stop cleanly at the end of the data.
-#include "text/StreamHelper.h"
-#include "text/Cp1251.h"
+#include "core/text/StreamHelper.h"
+#include "core/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Tables: table files placed into content by a table tag.
 #include "ContentTestSupport.h"
 
-#include "content/GameInfo.h"
-#include "content/TableInfo.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
+#include "core/content/GameInfo.h"
+#include "core/content/TableInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
 
 #include <gtest/gtest.h>
 

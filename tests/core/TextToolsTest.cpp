@@ -1,5 +1,5 @@
-#include "text/TextTools.h"
-#include "text/Cp1251.h"
+#include "core/text/TextTools.h"
+#include "core/text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

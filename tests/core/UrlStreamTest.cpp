@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "content/UrlStream.h"
-#include "text/Cp1251.h"
-#include "text/Folders.h"
+#include "core/content/UrlStream.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Folders.h"
 
 #include <gtest/gtest.h>
 

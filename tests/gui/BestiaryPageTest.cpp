@@ -1,16 +1,16 @@
 // The bestiary page driven as a user drives it: the drop-down category filter with the mouse and
 // the keyboard, "Все", the name search both ways, creature windows and creature links.
-#include "pages/BestiaryPage.h"
+#include "gui/pages/BestiaryPage.h"
 #include "PagesTestSupport.h"
-#include "app/ContentLibrary.h"
-#include "content/Bestiary.h"
-#include "pages/CreatureForm.h"
-#include "text/TextTools.h"
-#include "ui/ButtonDropHandler.h"
-#include "ui/DropCheckListBox.h"
-#include "ui/HtmlViewer.h"
-#include "ui/NameListView.h"
-#include "ui/QtText.h"
+#include "core/app/ContentLibrary.h"
+#include "core/content/Bestiary.h"
+#include "core/text/TextTools.h"
+#include "gui/pages/CreatureForm.h"
+#include "gui/ui/ButtonDropHandler.h"
+#include "gui/ui/DropCheckListBox.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/NameListView.h"
+#include "gui/ui/QtText.h"
 
 #include <functional>
 

@@ -1,13 +1,13 @@
 // The rules book page driven as a reader drives it: the contents tree, pages from files and the
 // generated pages of menus and documents, links between pages, back and forward, the contents
 // button, and jumps into the book by id from links and other pages.
-#include "book/BookPage.h"
+#include "gui/book/BookPage.h"
 #include "PagesTestSupport.h"
 #include "ViewerTestSupport.h"
-#include "app/ContentLibrary.h"
-#include "book/BookPages.h"
-#include "ui/HtmlViewer.h"
-#include "ui/QtText.h"
+#include "core/app/ContentLibrary.h"
+#include "core/book/BookPages.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/QtText.h"
 
 #include <QSignalSpy>
 #include <QStackedWidget>

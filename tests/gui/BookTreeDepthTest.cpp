@@ -2,8 +2,8 @@
 // holds only the first 64 levels, and the tree expands, scrolls and paints without running out of
 // stack.
 #include "PagesTestSupport.h"
-#include "book/BookPage.h"
-#include "ui/QtText.h"
+#include "gui/book/BookPage.h"
+#include "gui/ui/QtText.h"
 
 #include <QTest>
 #include <QTreeWidget>

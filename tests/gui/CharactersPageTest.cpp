@@ -1,14 +1,14 @@
 // The characters page driven as a user drives it: rolling and typing the six parameters (Enter,
 // Escape, Up, Down in the edit), "Показать", "Сброс", "Справка", char: links; and the one-line
 // edit it types in.
-#include "pages/CharactersPage.h"
+#include "gui/pages/CharactersPage.h"
 #include "PagesTestSupport.h"
-#include "app/ContentLibrary.h"
-#include "text/TextTools.h"
-#include "ui/HtmlViewer.h"
-#include "ui/NameListView.h"
-#include "ui/QtText.h"
-#include "ui/SizableEdit.h"
+#include "core/app/ContentLibrary.h"
+#include "core/text/TextTools.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/NameListView.h"
+#include "gui/ui/QtText.h"
+#include "gui/ui/SizableEdit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

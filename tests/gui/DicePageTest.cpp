@@ -1,10 +1,10 @@
 // The dice page: a throw shows six values with their faces and the four derived values; the
 // face pictures of the three dice kinds.
-#include "pages/DicePage.h"
+#include "gui/pages/DicePage.h"
 #include "PagesTestSupport.h"
-#include "content/Rolling.h"
-#include "pages/DiceFaces.h"
-#include "ui/QtText.h"
+#include "core/content/Rolling.h"
+#include "gui/pages/DiceFaces.h"
+#include "gui/ui/QtText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,21 +1,21 @@
 // The game text page driven as the game master drives it: a room entered from the room list,
 // choices and go links clicked, an item link, Back and Forward, "Завершить...", a game end and
 // "Сброс" with its question answered.
-#include "play/GameTextPage.h"
+#include "gui/play/GameTextPage.h"
 #include "ModalTestSupport.h"
 #include "PlayTestSupport.h"
 #include "ViewerTestSupport.h"
-#include "app/Application.h"
-#include "modules/ItemInfo.h"
-#include "modules/ItemsForm.h"
-#include "modules/ModuleInfo.h"
-#include "modules/ModulesPage.h"
-#include "play/NotesViewForm.h"
-#include "play/PlayEngine.h"
-#include "ui/HtmlViewer.h"
-#include "ui/MenuViewerHooks.h"
-#include "ui/QtText.h"
-#include "ui/ViewerZoom.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/play/PlayEngine.h"
+#include "gui/app/Application.h"
+#include "gui/modules/ItemsForm.h"
+#include "gui/modules/ModulesPage.h"
+#include "gui/play/NotesViewForm.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/MenuViewerHooks.h"
+#include "gui/ui/QtText.h"
+#include "gui/ui/ViewerZoom.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QListView>

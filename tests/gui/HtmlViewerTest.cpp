@@ -1,12 +1,12 @@
 // The HTML viewers: the display pass, files a page asks for, link clicks with the handled flag,
 // the frame viewer's history, and reading pictures.
-#include "ui/HtmlViewer.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
-#include "ui/HtmlCompat.h"
-#include "ui/Pictures.h"
-#include "ui/QtText.h"
+#include "gui/ui/HtmlViewer.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "gui/ui/HtmlCompat.h"
+#include "gui/ui/Pictures.h"
+#include "gui/ui/QtText.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,16 +1,16 @@
 // Link routing between the pages: a link of each scheme, hex-encoded from generated pages and
 // plain from book pages, missing targets with their boxes and log lines, links the router leaves
 // to the viewer, and documents opened through the desktop.
-#include "app/MainForm.h"
-#include "app/MessageBoxes.h"
-#include "book/BookPage.h"
-#include "pages/BestiaryPage.h"
-#include "pages/CreatureForm.h"
-#include "text/Cp1251.h"
-#include "text/Folders.h"
-#include "text/TextTools.h"
-#include "ui/HtmlViewer.h"
-#include "ui/QtText.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Folders.h"
+#include "core/text/TextTools.h"
+#include "gui/app/MainForm.h"
+#include "gui/app/MessageBoxes.h"
+#include "gui/book/BookPage.h"
+#include "gui/pages/BestiaryPage.h"
+#include "gui/pages/CreatureForm.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/QtText.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -2,15 +2,15 @@
 // list's focus still reads (contrast measured on the drawn pixels), the spell levels and the
 // counts boxes are not cut short, and a book entry cut short shows its full text as a tooltip.
 #include "PagesTestSupport.h"
-#include "app/ContentLibrary.h"
-#include "book/BookPage.h"
-#include "content/SpellLists.h"
-#include "modules/ModulesPage.h"
-#include "pages/BestiaryPage.h"
-#include "pages/CharactersPage.h"
-#include "pages/SpellLevelsPage.h"
-#include "ui/ListColours.h"
-#include "ui/QtText.h"
+#include "core/app/ContentLibrary.h"
+#include "core/content/SpellLists.h"
+#include "gui/book/BookPage.h"
+#include "gui/modules/ModulesPage.h"
+#include "gui/pages/BestiaryPage.h"
+#include "gui/pages/CharactersPage.h"
+#include "gui/pages/SpellLevelsPage.h"
+#include "gui/ui/ListColours.h"
+#include "gui/ui/QtText.h"
 
 #include <QHelpEvent>
 #include <QImage>

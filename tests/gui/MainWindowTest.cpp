@@ -1,19 +1,19 @@
 // The main window: start-up and shutdown, page switching by buttons and Alt+digit, the bookmarks
 // menu and its button, the mouse wheel over small viewers in scroll boxes, and the application's
 // exception handler.
-#include "app/Application.h"
-#include "app/ContentLibrary.h"
-#include "app/MainForm.h"
-#include "app/MessageBoxes.h"
-#include "modules/MainThreadQueue.h"
-#include "modules/ModuleInfo.h"
-#include "pages/SpellSheetForm.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
-#include "ui/HtmlViewer.h"
-#include "ui/QtText.h"
-#include "ui/WndProcHooks.h"
+#include "core/app/ContentLibrary.h"
+#include "core/modules/MainThreadQueue.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "gui/app/Application.h"
+#include "gui/app/MainForm.h"
+#include "gui/app/MessageBoxes.h"
+#include "gui/pages/SpellSheetForm.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/QtText.h"
+#include "gui/ui/WndProcHooks.h"
 
 #include <QAction>
 #include <QDir>

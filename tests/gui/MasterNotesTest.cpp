@@ -3,12 +3,12 @@
 // revealed notes window.
 #include "PagesTestSupport.h"
 
-#include "play/GetStringForm.h"
-#include "play/MasterNotesWindow.h"
-#include "play/NotesForm.h"
-#include "play/NotesViewForm.h"
-#include "ui/HtmlViewer.h"
-#include "ui/QtText.h"
+#include "gui/play/GetStringForm.h"
+#include "gui/play/MasterNotesWindow.h"
+#include "gui/play/NotesForm.h"
+#include "gui/play/NotesViewForm.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/QtText.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,23 +1,23 @@
 // The modules page on a small installation: the module and room lists with their notes, the page
 // strip and its arrows, the entrances, picture and map pages with hints, the items window and the
 // loading window.
-#include "modules/ModulesPage.h"
+#include "gui/modules/ModulesPage.h"
 #include "ModalTestSupport.h"
 #include "PagesTestSupport.h"
-#include "app/ContentLibrary.h"
-#include "modules/ItemInfo.h"
-#include "modules/ItemsForm.h"
-#include "modules/LoadingForm.h"
-#include "modules/MainThreadQueue.h"
-#include "modules/MapView.h"
-#include "modules/ModuleInfo.h"
-#include "modules/ModuleLists.h"
-#include "modules/PageButton.h"
-#include "play/GameTextPage.h"
-#include "play/PlayEngine.h"
-#include "ui/HtmlViewer.h"
-#include "ui/MenuViewerHooks.h"
-#include "ui/QtText.h"
+#include "core/app/ContentLibrary.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/MainThreadQueue.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/play/PlayEngine.h"
+#include "gui/modules/ItemsForm.h"
+#include "gui/modules/LoadingForm.h"
+#include "gui/modules/MapView.h"
+#include "gui/modules/ModuleLists.h"
+#include "gui/modules/PageButton.h"
+#include "gui/play/GameTextPage.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/MenuViewerHooks.h"
+#include "gui/ui/QtText.h"
 
 #include <QImage>
 #include <QLabel>

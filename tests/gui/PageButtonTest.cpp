@@ -1,6 +1,6 @@
 // The page strip's buttons: a caption keeps its words whole, its letters made smaller where the
 // button is too narrow for a word.
-#include "modules/PageButton.h"
+#include "gui/modules/PageButton.h"
 
 #include <QApplication>
 #include <QFontMetrics>

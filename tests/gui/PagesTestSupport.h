@@ -2,10 +2,10 @@
 // Helpers of the page tests: a small installation in a temporary folder (content files in
 // Windows-1251, as real content is), the main window started on it, and the message boxes and
 // log lines it produced.
-#include "app/MainForm.h"
-#include "app/MessageBoxes.h"
-#include "text/Cp1251.h"
-#include "text/Folders.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Folders.h"
+#include "gui/app/MainForm.h"
+#include "gui/app/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDir>

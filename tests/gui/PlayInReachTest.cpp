@@ -2,13 +2,13 @@
 // as it was (Alt+Left, "К игре"), and in any page a creature, spell or character class link opens
 // in a window of its own on Ctrl+click, a middle click or its context menu entry.
 #include "PlayTestSupport.h"
-#include "book/BookPage.h"
-#include "pages/BestiaryPage.h"
-#include "pages/CardWindow.h"
-#include "pages/CreatureForm.h"
-#include "pages/SpellLevelsPage.h"
-#include "ui/HtmlViewer.h"
-#include "ui/QtText.h"
+#include "gui/book/BookPage.h"
+#include "gui/pages/BestiaryPage.h"
+#include "gui/pages/CardWindow.h"
+#include "gui/pages/CreatureForm.h"
+#include "gui/pages/SpellLevelsPage.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/QtText.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -3,12 +3,12 @@
 // main window on its modules page with that module loaded and its rooms listed, and the game
 // master's clicks on the room list and the choices.
 #include "PagesTestSupport.h"
-#include "modules/ItemInfo.h"
-#include "modules/ModuleInfo.h"
-#include "modules/ModulesPage.h"
-#include "play/GameTextPage.h"
-#include "ui/HtmlViewer.h"
-#include "ui/MenuViewerHooks.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/ModuleInfo.h"
+#include "gui/modules/ModulesPage.h"
+#include "gui/play/GameTextPage.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/MenuViewerHooks.h"
 
 #include <QListView>
 #include <QTest>

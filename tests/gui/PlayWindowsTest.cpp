@@ -4,15 +4,15 @@
 #include "ModalTestSupport.h"
 #include "PagesTestSupport.h"
 
-#include "modules/ModuleInfo.h"
-#include "modules/ModulesPage.h"
-#include "play/GameSession.h"
-#include "play/GameTextPage.h"
-#include "play/NotesForm.h"
-#include "play/NotesViewForm.h"
-#include "play/PlayEngine.h"
-#include "ui/HtmlViewer.h"
-#include "ui/QtText.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/play/GameSession.h"
+#include "core/play/PlayEngine.h"
+#include "gui/modules/ModulesPage.h"
+#include "gui/play/GameTextPage.h"
+#include "gui/play/NotesForm.h"
+#include "gui/play/NotesViewForm.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/QtText.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,16 +2,16 @@
 // that chooses the file: what each dialog offers, the game saved and loaded, the folder and file
 // remembered, the error boxes, and the autosave when the window closes.
 #include "PlayTestSupport.h"
-#include "modules/ItemInfo.h"
-#include "modules/ModuleInfo.h"
-#include "modules/ModulesPage.h"
-#include "play/GameSession.h"
-#include "play/GameTextPage.h"
-#include "play/PlayEngine.h"
-#include "play/SessionFile.h"
-#include "ui/FileDialogs.h"
-#include "ui/HtmlViewer.h"
-#include "ui/QtText.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/play/GameSession.h"
+#include "core/play/PlayEngine.h"
+#include "core/play/SessionFile.h"
+#include "gui/modules/ModulesPage.h"
+#include "gui/play/GameTextPage.h"
+#include "gui/ui/FileDialogs.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/QtText.h"
 
 #include <QListView>
 #include <QTest>

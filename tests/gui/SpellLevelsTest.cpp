@@ -3,13 +3,13 @@
 // "Справка" and "Подбор" buttons.
 #include "PagesTestSupport.h"
 #include "ViewerTestSupport.h"
-#include "app/ContentLibrary.h"
-#include "book/BookPage.h"
-#include "pages/SpellLevelsPage.h"
-#include "pages/SpellSheetForm.h"
-#include "text/TextTools.h"
-#include "ui/HtmlViewer.h"
-#include "ui/QtText.h"
+#include "core/app/ContentLibrary.h"
+#include "core/text/TextTools.h"
+#include "gui/book/BookPage.h"
+#include "gui/pages/SpellLevelsPage.h"
+#include "gui/pages/SpellSheetForm.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/QtText.h"
 
 #include <QListWidget>
 #include <QTest>

@@ -3,11 +3,11 @@
 // on close and minimise.
 #include "PagesTestSupport.h"
 #include "ViewerTestSupport.h"
-#include "app/ContentLibrary.h"
-#include "pages/SpellLevelsPage.h"
-#include "pages/SpellSheetForm.h"
-#include "ui/HtmlViewer.h"
-#include "ui/QtText.h"
+#include "core/app/ContentLibrary.h"
+#include "gui/pages/SpellLevelsPage.h"
+#include "gui/pages/SpellSheetForm.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/QtText.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -4,12 +4,12 @@
 #include "PagesTestSupport.h"
 #include "ViewerTestSupport.h"
 
-#include "app/Headless.h"
-#include "book/BookPage.h"
-#include "pages/BestiaryPage.h"
-#include "pages/SpellLevelsPage.h"
-#include "ui/HtmlViewer.h"
-#include "ui/LoadingPlaceholder.h"
+#include "core/app/Headless.h"
+#include "gui/book/BookPage.h"
+#include "gui/pages/BestiaryPage.h"
+#include "gui/pages/SpellLevelsPage.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/LoadingPlaceholder.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,10 +1,10 @@
 // What the viewers keep between pages (prepared style sheets, folder listings) and during one
 // page (the names it did not get) never hides a change: a style sheet edited or a picture added
 // shows on the next page.
-#include "text/Cp1251.h"
-#include "text/FolderListings.h"
-#include "ui/HtmlViewer.h"
-#include "ui/QtText.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FolderListings.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/QtText.h"
 
 #include <QDir>
 #include <QFile>

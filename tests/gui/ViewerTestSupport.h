@@ -1,6 +1,6 @@
 #pragma once
 // Clicking a link of a shown page by its text, as a reader does.
-#include "ui/HtmlViewer.h"
+#include "gui/ui/HtmlViewer.h"
 
 #include <QTest>
 #include <QTextCursor>

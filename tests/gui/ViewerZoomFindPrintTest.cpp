@@ -2,14 +2,14 @@
 // remembered in the user's settings; finding text in the page with next and previous; printing
 // through the (replaced) print dialog and writing PDF files with the page's style and pictures.
 #include "PagesTestSupport.h"
-#include "text/Cp1251.h"
-#include "ui/FileDialogs.h"
-#include "ui/FindBar.h"
-#include "ui/HtmlViewer.h"
-#include "ui/PagePrinter.h"
-#include "ui/QtText.h"
-#include "ui/UserSettings.h"
-#include "ui/ViewerZoom.h"
+#include "core/text/Cp1251.h"
+#include "gui/ui/FileDialogs.h"
+#include "gui/ui/FindBar.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/PagePrinter.h"
+#include "gui/ui/QtText.h"
+#include "gui/ui/UserSettings.h"
+#include "gui/ui/ViewerZoom.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -1,15 +1,15 @@
 // The layout kept between runs: the main window's size, position, page and splitters and the
 // creature windows' size come back in the next window; a position off every screen, and saved
 // values that make no sense, are not taken. Settings live in the test's temporary folder.
-#include "app/WindowLayout.h"
+#include "gui/app/WindowLayout.h"
 #include "PagesTestSupport.h"
-#include "book/BookPage.h"
-#include "modules/ModulesPage.h"
-#include "pages/BestiaryPage.h"
-#include "pages/CreatureForm.h"
-#include "text/Cp1251.h"
-#include "ui/QtText.h"
-#include "ui/UserSettings.h"
+#include "core/text/Cp1251.h"
+#include "gui/book/BookPage.h"
+#include "gui/modules/ModulesPage.h"
+#include "gui/pages/BestiaryPage.h"
+#include "gui/pages/CreatureForm.h"
+#include "gui/ui/QtText.h"
+#include "gui/ui/UserSettings.h"
 
 #include <QDir>
 #include <QScreen>

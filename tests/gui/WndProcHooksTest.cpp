@@ -1,5 +1,5 @@
 // The hook list and its handlers, and the private window messages.
-#include "ui/WndProcHooks.h"
+#include "gui/ui/WndProcHooks.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

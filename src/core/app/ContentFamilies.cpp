@@ -1,9 +1,9 @@
-#include "ContentFamilies.h"
+#include "core/app/ContentFamilies.h"
 
-#include "app/ContentLibrary.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/app/ContentLibrary.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <algorithm>
 

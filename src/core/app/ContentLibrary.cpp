@@ -1,7 +1,7 @@
-#include "ContentLibrary.h"
+#include "core/app/ContentLibrary.h"
 
-#include "app/StartupLoader.h"
-#include "text/Log.h"
+#include "core/app/StartupLoader.h"
+#include "core/text/Log.h"
 
 #include <cstdio>
 

@@ -1,12 +1,12 @@
 #pragma once
 // The content of an installation, read once at start-up: the record lists, the rules book and the
 // spell statistics, and the start-up sequence that fills them and writes its progress to the log.
-#include "book/RuleBook.h"
-#include "content/CharacterInfo.h"
-#include "content/CreatureInfo.h"
-#include "content/SpellInfo.h"
-#include "modules/ModuleInfo.h"
-#include "modules/ModuleLogQueue.h"
+#include "core/book/RuleBook.h"
+#include "core/content/CharacterInfo.h"
+#include "core/content/CreatureInfo.h"
+#include "core/content/SpellInfo.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/modules/ModuleLogQueue.h"
 
 #include <array>
 #include <cstdint>

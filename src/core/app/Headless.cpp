@@ -1,15 +1,15 @@
-#include "Headless.h"
+#include "core/app/Headless.h"
 
-#include "app/ContentLibrary.h"
-#include "content/Bestiary.h"
-#include "content/ListRules.h"
-#include "modules/ItemInfo.h"
-#include "modules/MapInfo.h"
-#include "modules/ModuleLoader.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/app/ContentLibrary.h"
+#include "core/content/Bestiary.h"
+#include "core/content/ListRules.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/MapInfo.h"
+#include "core/modules/ModuleLoader.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <algorithm>
 #include <iostream>

@@ -1,10 +1,10 @@
-#include "HeadlessPlay.h"
+#include "core/app/HeadlessPlay.h"
 
-#include "app/ContentLibrary.h"
-#include "modules/MainThreadQueue.h"
-#include "play/PlayEngine.h"
-#include "text/Cp1251.h"
-#include "text/Log.h"
+#include "core/app/ContentLibrary.h"
+#include "core/modules/MainThreadQueue.h"
+#include "core/play/PlayEngine.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Log.h"
 
 #include <charconv>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "LibrarySearch.h"
+#include "core/app/LibrarySearch.h"
 
-#include "search/SearchSources.h"
-#include "text/Folders.h"
+#include "core/search/SearchSources.h"
+#include "core/text/Folders.h"
 
 namespace ovr {
 namespace {

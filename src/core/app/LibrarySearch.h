@@ -2,9 +2,9 @@
 // TLibrarySearch: the search index over the content of the library. The content families are
 // indexed in the background once start-up has read them, the rooms of each module once the
 // module has loaded. Main thread only, except the index's Find.
-#include "ContentLibrary.h"
+#include "core/app/ContentLibrary.h"
 
-#include "search/SearchIndex.h"
+#include "core/search/SearchIndex.h"
 
 #include <functional>
 #include <set>

@@ -1,8 +1,8 @@
-#include "StartupLoader.h"
+#include "core/app/StartupLoader.h"
 
-#include "text/FileAccess.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <algorithm>
 #include <sys/resource.h>

@@ -4,9 +4,9 @@
 // each family is handed over on the owning thread through its main-thread queue, strictly in the
 // order creatures, characters, book, spells, modules. A family's log lines are kept until it is
 // handed over, so the log reads exactly as a start-up run in that order on one thread.
-#include "app/ContentFamilies.h"
-#include "app/ContentLibrary.h"
-#include "modules/MainThreadQueue.h"
+#include "core/app/ContentFamilies.h"
+#include "core/app/ContentLibrary.h"
+#include "core/modules/MainThreadQueue.h"
 
 #include <array>
 #include <atomic>

@@ -1,10 +1,10 @@
-#include "BookPages.h"
+#include "core/book/BookPages.h"
 
-#include "text/Folders.h"
-#include "content/GameInfo.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/TextTools.h"
+#include "core/content/GameInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "core/text/TextTools.h"
 
 namespace ovr {
 namespace {

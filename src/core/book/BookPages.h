@@ -2,7 +2,7 @@
 // The book page without its window: the small pages generated for document entries and for menus
 // without a page of their own, and the lookup that keeps the contents tree in step with the page
 // the viewer shows.
-#include "RuleBook.h"
+#include "core/book/RuleBook.h"
 
 #include <string>
 #include <vector>

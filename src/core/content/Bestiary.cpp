@@ -1,6 +1,6 @@
-#include "Bestiary.h"
+#include "core/content/Bestiary.h"
 
-#include "text/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 #include <numeric>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The bestiary's list: the category filter and the creatures it lets in, in list order.
-#include "content/CreatureInfo.h"
-#include "content/ListRules.h"
-#include "text/Collation.h"
+#include "core/content/CreatureInfo.h"
+#include "core/content/ListRules.h"
+#include "core/text/Collation.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
-#include "CardParts.h"
+#include "core/content/CardParts.h"
 
-#include "GameInfo.h"
-#include "text/Cp1251.h"
+#include "core/content/GameInfo.h"
+#include "core/text/Cp1251.h"
 
 namespace ovr {
 

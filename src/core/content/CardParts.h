@@ -1,6 +1,6 @@
 #pragma once
 // Pieces shared by the record cards.
-#include "text/TextTools.h"
+#include "core/text/TextTools.h"
 
 #include <string>
 

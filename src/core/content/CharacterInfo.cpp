@@ -1,8 +1,8 @@
-#include "CharacterInfo.h"
+#include "core/content/CharacterInfo.h"
 
-#include "CardParts.h"
-#include "text/Log.h"
-#include "text/TextTools.h"
+#include "core/content/CardParts.h"
+#include "core/text/Log.h"
+#include "core/text/TextTools.h"
 
 #include <cstring>
 

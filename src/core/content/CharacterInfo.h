@@ -1,8 +1,8 @@
 #pragma once
 // Character class records: description, restrictions and abilities, the requirements on the six
 // character parameters, the spell levels, and the card.
-#include "GameInfo.h"
-#include "text/Cp1251.h"
+#include "core/content/GameInfo.h"
+#include "core/text/Cp1251.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "CreatureInfo.h"
+#include "core/content/CreatureInfo.h"
 
-#include "CardParts.h"
-#include "text/TextTools.h"
+#include "core/content/CardParts.h"
+#include "core/text/TextTools.h"
 
 #include <algorithm>
 

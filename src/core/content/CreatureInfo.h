@@ -1,8 +1,8 @@
 #pragma once
 // Creature records of the bestiary: the sections of a .creature file, the creature's categories
 // and its card.
-#include "GameInfo.h"
-#include "text/Cp1251.h"
+#include "core/content/GameInfo.h"
+#include "core/text/Cp1251.h"
 
 #include <cstdint>
 #include <string>

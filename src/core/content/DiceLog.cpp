@@ -1,6 +1,6 @@
-#include "content/DiceLog.h"
+#include "core/content/DiceLog.h"
 
-#include "text/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #pragma once
 // Dice expressions as players write them ("2к6+3", "к20", "4d6-1") and the dice page's log of
 // this session's throws. Texts are Windows-1251.
-#include "content/Rolling.h"
+#include "core/content/Rolling.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "GameInfo.h"
+#include "core/content/GameInfo.h"
 
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <algorithm>
 

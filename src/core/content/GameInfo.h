@@ -1,8 +1,8 @@
 #pragma once
 // TGameInfo: the base of every content record. A record reads itself from a file in the common
 // section syntax, converts its markup to HTML and renders its page.
-#include "text/FileAccess.h"
-#include "text/TextTools.h"
+#include "core/text/FileAccess.h"
+#include "core/text/TextTools.h"
 
 #include <cstdint>
 #include <memory>

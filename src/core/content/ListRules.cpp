@@ -1,7 +1,7 @@
-#include "ListRules.h"
+#include "core/content/ListRules.h"
 
-#include "text/Cp1251.h"
-#include "text/TextTools.h"
+#include "core/text/Cp1251.h"
+#include "core/text/TextTools.h"
 
 #include <algorithm>
 

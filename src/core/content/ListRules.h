@@ -1,7 +1,7 @@
 #pragma once
 // Rules shared by the record lists of the pages: the selection kept
 // across a refill, the name search of a list and the record named by a link.
-#include "content/GameInfo.h"
+#include "core/content/GameInfo.h"
 
 #include <algorithm>
 #include <string>

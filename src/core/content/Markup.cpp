@@ -1,11 +1,11 @@
 // The content markup: plain text with a few tags, paragraphs ended by <br>, indentation by
 // leading blanks. Converted to DIV paragraphs by TGameInfo::ConvertText.
-#include "GameInfo.h"
-#include "TableInfo.h"
+#include "core/content/GameInfo.h"
+#include "core/content/TableInfo.h"
 
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Log.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Log.h"
 
 #include <algorithm>
 #include <array>

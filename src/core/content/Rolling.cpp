@@ -1,6 +1,6 @@
-#include "Rolling.h"
+#include "core/content/Rolling.h"
 
-#include "text/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 #include <algorithm>
 #include <chrono>

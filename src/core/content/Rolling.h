@@ -2,7 +2,7 @@
 // The table tools' random rolls: a character parameter (three best of four six-sided dice) and
 // the dice page's throw with its derived values; the rules for typed parameter values; and the
 // characters that a set of parameter values allows.
-#include "content/CharacterInfo.h"
+#include "core/content/CharacterInfo.h"
 
 #include <array>
 #include <cstdint>

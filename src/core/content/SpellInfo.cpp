@@ -1,7 +1,7 @@
-#include "SpellInfo.h"
+#include "core/content/SpellInfo.h"
 
-#include "text/Log.h"
-#include "text/TextTools.h"
+#include "core/text/Log.h"
+#include "core/text/TextTools.h"
 
 namespace ovr {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Spell records: level, special mark, element, difficulty, restrictions, description, and the
 // card.
-#include "GameInfo.h"
-#include "text/Cp1251.h"
+#include "core/content/GameInfo.h"
+#include "core/text/Cp1251.h"
 
 #include <array>
 #include <cstdint>

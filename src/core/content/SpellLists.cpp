@@ -1,9 +1,9 @@
-#include "SpellLists.h"
+#include "core/content/SpellLists.h"
 
-#include "ListRules.h"
-#include "text/Collation.h"
-#include "text/Cp1251.h"
-#include "text/TextTools.h"
+#include "core/content/ListRules.h"
+#include "core/text/Collation.h"
+#include "core/text/Cp1251.h"
+#include "core/text/TextTools.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,7 +1,7 @@
 #pragma once
 // What the spell levels page and the spell selection sheet show, without the windows: the level
 // list, the order of a level's spells, the counts header, and the sheet's filter and order.
-#include "SpellInfo.h"
+#include "core/content/SpellInfo.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "TableInfo.h"
+#include "core/content/TableInfo.h"
 
-#include "text/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A table written in a file of its own and placed into content by a table tag.
-#include "GameInfo.h"
+#include "core/content/GameInfo.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "UrlStream.h"
+#include "core/content/UrlStream.h"
 
-#include "content/GameInfo.h"
-#include "text/FileAccess.h"
+#include "core/content/GameInfo.h"
+#include "core/text/FileAccess.h"
 
 namespace ovr {
 

@@ -1,6 +1,6 @@
-#include "GameTextInfo.h"
+#include "core/modules/GameTextInfo.h"
 
-#include "ModuleTools.h"
+#include "core/modules/ModuleTools.h"
 
 #include <cstring>
 

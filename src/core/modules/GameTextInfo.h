@@ -1,7 +1,7 @@
 #pragma once
 // TGameTextInfo: the base of rooms and items. Its markup knows, besides the content tags, the
 // game-text tags: pictures, hidden text, notes, includes and conditions.
-#include "content/GameInfo.h"
+#include "core/content/GameInfo.h"
 
 #include <string>
 #include <string_view>

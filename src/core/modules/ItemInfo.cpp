@@ -1,14 +1,14 @@
-#include "ItemInfo.h"
+#include "core/modules/ItemInfo.h"
 
-#include "ModuleInfo.h"
-#include "ModuleTools.h"
-#include "RoomInfo.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/modules/ModuleTools.h"
+#include "core/modules/RoomInfo.h"
 
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/FileStamps.h"
-#include "text/Log.h"
-#include "text/StreamHelper.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/FileStamps.h"
+#include "core/text/Log.h"
+#include "core/text/StreamHelper.h"
 
 #include <memory>
 #include <unordered_map>

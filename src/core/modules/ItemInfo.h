@@ -6,7 +6,7 @@
 // text looks items up while it is read). One process-wide recursive lock guards the registry and
 // every item record: all operations declared here take it. Code that reads item fields directly
 // (Title, Described, Mentions...) holds LockItems() while it does so.
-#include "GameTextInfo.h"
+#include "core/modules/GameTextInfo.h"
 
 #include <memory>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "MainThreadQueue.h"
+#include "core/modules/MainThreadQueue.h"
 
 namespace ovr {
 namespace {

@@ -1,8 +1,8 @@
-#include "MapInfo.h"
+#include "core/modules/MapInfo.h"
 
-#include "ModuleTools.h"
+#include "core/modules/ModuleTools.h"
 
-#include "text/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #pragma once
 // TMapInfo: a module map, a small description file that names an image, gives it a title and a
 // text, and marks rectangular hint areas on the image.
-#include "content/GameInfo.h"
+#include "core/content/GameInfo.h"
 
 #include <cstdint>
 #include <string>

@@ -1,13 +1,13 @@
-#include "ModuleInfo.h"
+#include "core/modules/ModuleInfo.h"
 
-#include "ItemInfo.h"
-#include "MainThreadQueue.h"
-#include "ModuleLoader.h"
-#include "ModuleTools.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/MainThreadQueue.h"
+#include "core/modules/ModuleLoader.h"
+#include "core/modules/ModuleTools.h"
 
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Log.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Log.h"
 
 #include <filesystem>
 #include <set>

@@ -1,9 +1,9 @@
 #pragma once
 // TModuleInfo: an adventure module, read from its .module description file at start-up. Its
 // rooms and sectors are read later, on a loading thread of their own (see ModuleLoader.h).
-#include "RoomInfo.h"
+#include "core/modules/RoomInfo.h"
 
-#include "content/GameInfo.h"
+#include "core/content/GameInfo.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "ModuleLoader.h"
+#include "core/modules/ModuleLoader.h"
 
-#include "MainThreadQueue.h"
-#include "ModuleInfo.h"
+#include "core/modules/MainThreadQueue.h"
+#include "core/modules/ModuleInfo.h"
 
-#include "text/FileAccess.h"
+#include "core/text/FileAccess.h"
 
 #include <exception>
 

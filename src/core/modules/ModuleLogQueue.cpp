@@ -1,8 +1,8 @@
-#include "ModuleLogQueue.h"
+#include "core/modules/ModuleLogQueue.h"
 
-#include "ModuleInfo.h"
+#include "core/modules/ModuleInfo.h"
 
-#include "text/Log.h"
+#include "core/text/Log.h"
 
 namespace ovr {
 

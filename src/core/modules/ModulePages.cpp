@@ -1,10 +1,10 @@
-#include "modules/ModulePages.h"
+#include "core/modules/ModulePages.h"
 
-#include "modules/ModuleInfo.h"
-#include "modules/RoomInfo.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Log.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/modules/RoomInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Log.h"
 
 #include <algorithm>
 

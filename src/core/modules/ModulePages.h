@@ -2,7 +2,7 @@
 // What the modules page shows of a module, worked out without the window: the room list order,
 // the page strip (two fixed pages and one per picture or map), the entrances of the location
 // page, the strip's scrolling and the hit test of map hints.
-#include "MapInfo.h"
+#include "core/modules/MapInfo.h"
 
 #include <memory>
 #include <string>

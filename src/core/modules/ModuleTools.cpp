@@ -1,6 +1,6 @@
-#include "ModuleTools.h"
+#include "core/modules/ModuleTools.h"
 
-#include "text/TextTools.h"
+#include "core/text/TextTools.h"
 
 namespace ovr {
 namespace {

@@ -1,12 +1,12 @@
-#include "RoomInfo.h"
+#include "core/modules/RoomInfo.h"
 
-#include "ItemInfo.h"
-#include "ModuleInfo.h"
-#include "ModuleTools.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/modules/ModuleTools.h"
 
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Log.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // Rooms and sectors of a module: TRoomInfo with its text parts (TRoomTextBlock) and their
 // variants (TRoomVariantBlock). A location is read by its module's loading thread and used on
 // the main thread once the module is loaded.
-#include "GameTextInfo.h"
+#include "core/modules/GameTextInfo.h"
 
 #include <memory>
 #include <string>

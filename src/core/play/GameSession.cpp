@@ -1,15 +1,15 @@
-#include "GameSession.h"
+#include "core/play/GameSession.h"
 
-#include "PlayEngine.h"
-#include "PlayWindow.h"
-#include "SessionFile.h"
+#include "core/play/PlayEngine.h"
+#include "core/play/PlayWindow.h"
+#include "core/play/SessionFile.h"
 
-#include "modules/ItemInfo.h"
-#include "modules/RoomInfo.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/Folders.h"
-#include "text/Log.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/RoomInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
+#include "core/text/Log.h"
 
 #include <algorithm>
 #include <cstdio>

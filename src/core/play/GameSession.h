@@ -5,7 +5,7 @@
 //
 // A file is read and checked completely before the game in progress is touched: a damaged or
 // foreign file costs nothing. Saving writes a temporary file and renames it over the old one.
-#include "GameState.h"
+#include "core/play/GameState.h"
 
 #include <string>
 #include <string_view>

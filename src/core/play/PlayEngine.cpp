@@ -1,15 +1,15 @@
-#include "PlayEngine.h"
+#include "core/play/PlayEngine.h"
 
-#include "GameSession.h"
-#include "SessionFile.h"
+#include "core/play/GameSession.h"
+#include "core/play/SessionFile.h"
 
-#include "content/GameInfo.h"
-#include "modules/ItemInfo.h"
-#include "modules/ModuleTools.h"
-#include "modules/RoomInfo.h"
-#include "text/Cp1251.h"
-#include "text/Log.h"
-#include "text/TextTools.h"
+#include "core/content/GameInfo.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/ModuleTools.h"
+#include "core/modules/RoomInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/Log.h"
+#include "core/text/TextTools.h"
 
 #include <algorithm>
 

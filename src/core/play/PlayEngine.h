@@ -3,10 +3,10 @@
 // the shown one, the revealed notes, the master notes), carries out the moves of the game master
 // (rooms, entrances, choices, go links, back, forward, reset) and builds the game text page. It
 // reaches the window only through TPlayWindow. Main thread only.
-#include "GameState.h"
-#include "PlayWindow.h"
+#include "core/play/GameState.h"
+#include "core/play/PlayWindow.h"
 
-#include "modules/ModuleInfo.h"
+#include "core/modules/ModuleInfo.h"
 
 #include <cstdint>
 #include <string>

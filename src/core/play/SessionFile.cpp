@@ -1,7 +1,7 @@
-#include "SessionFile.h"
+#include "core/play/SessionFile.h"
 
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 // Layout, little-endian, no padding: the magic "OVSESSION" and a zero byte; five ints (item,
 // note and step record counts, the current step index, the master note record count); then the
 // item, note, step and master note records back to back.
-#include "text/StreamHelper.h"
+#include "core/text/StreamHelper.h"
 
 #include <string>
 #include <string_view>

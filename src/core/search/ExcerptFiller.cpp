@@ -1,4 +1,4 @@
-#include "ExcerptFiller.h"
+#include "core/search/ExcerptFiller.h"
 
 namespace ovr {
 

@@ -2,7 +2,7 @@
 // TExcerptFiller: cuts the excerpts that a search left pending (FillExcerpts) on a thread of its
 // own, so that the thread that searches as the user types never reads a file. Only the newest
 // request counts: one made while another waits replaces it.
-#include "SearchIndex.h"
+#include "core/search/SearchIndex.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "SearchIndex.h"
+#include "core/search/SearchIndex.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 // and with "ё" and "е" alike, as a whole word, a word beginning or (from three letters on) inside
 // a word. Results come grouped by kind; inside a group, a title equal to the query comes first,
 // then whole words and word beginnings, titles before texts, then matches inside words.
-#include "SearchSegment.h"
-#include "SearchText.h"
+#include "core/search/SearchSegment.h"
+#include "core/search/SearchText.h"
 
 #include <array>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "SearchSegment.h"
+#include "core/search/SearchSegment.h"
 
-#include "SearchText.h"
+#include "core/search/SearchText.h"
 
 #include <algorithm>
 #include <functional>

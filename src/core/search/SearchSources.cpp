@@ -1,12 +1,12 @@
-#include "SearchSources.h"
+#include "core/search/SearchSources.h"
 
-#include "SearchText.h"
+#include "core/search/SearchText.h"
 
-#include "modules/ItemInfo.h"
-#include "modules/RoomInfo.h"
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
-#include "text/TextTools.h"
+#include "core/modules/ItemInfo.h"
+#include "core/modules/RoomInfo.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
+#include "core/text/TextTools.h"
 
 #include <functional>
 #include <initializer_list>

@@ -3,13 +3,13 @@
 // pages, module rooms and items. The Documents functions run on the search index's worker thread:
 // they only read records that no longer change (records live until the program ends) and files,
 // and they return early, with what they have, once `stop` is requested.
-#include "SearchSegment.h"
+#include "core/search/SearchSegment.h"
 
-#include "book/RuleBook.h"
-#include "content/CharacterInfo.h"
-#include "content/CreatureInfo.h"
-#include "content/SpellInfo.h"
-#include "modules/ModuleInfo.h"
+#include "core/book/RuleBook.h"
+#include "core/content/CharacterInfo.h"
+#include "core/content/CreatureInfo.h"
+#include "core/content/SpellInfo.h"
+#include "core/modules/ModuleInfo.h"
 
 #include <stop_token>
 #include <string>

@@ -1,6 +1,6 @@
-#include "SearchText.h"
+#include "core/search/SearchText.h"
 
-#include "text/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "Collation.h"
+#include "core/text/Collation.h"
 
-#include "Cp1251.h"
+#include "core/text/Cp1251.h"
 
 #include <algorithm>
 

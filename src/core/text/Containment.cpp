@@ -1,10 +1,10 @@
-#include "Containment.h"
+#include "core/text/Containment.h"
 
-#include "Cp1251.h"
-#include "FilePaths.h"
-#include "Folders.h"
-#include "NameMatching.h"
-#include "TextTools.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FilePaths.h"
+#include "core/text/Folders.h"
+#include "core/text/NameMatching.h"
+#include "core/text/TextTools.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "Cp1251.h"
+#include "core/text/Cp1251.h"
 
 #include <algorithm>
 #include <array>

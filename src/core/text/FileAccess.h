@@ -9,11 +9,11 @@
 //   FolderEntries — listing a folder
 //   FileWriting   — files the program writes, at their exact path
 // Paths are Windows-1251 text as written in content.
-#include "Containment.h"
-#include "FileReading.h"
-#include "FilePaths.h"
-#include "FileWriting.h"
-#include "FolderEntries.h"
-#include "ForeignNames.h"
-#include "MemoryFiles.h"
-#include "NameMatching.h"
+#include "core/text/Containment.h"
+#include "core/text/FilePaths.h"
+#include "core/text/FileReading.h"
+#include "core/text/FileWriting.h"
+#include "core/text/FolderEntries.h"
+#include "core/text/ForeignNames.h"
+#include "core/text/MemoryFiles.h"
+#include "core/text/NameMatching.h"

@@ -1,4 +1,4 @@
-#include "FilePaths.h"
+#include "core/text/FilePaths.h"
 
 namespace ovr {
 

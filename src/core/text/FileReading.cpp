@@ -1,11 +1,11 @@
-#include "FileReading.h"
+#include "core/text/FileReading.h"
 
-#include "Containment.h"
-#include "Cp1251.h"
-#include "FilePaths.h"
-#include "ForeignNames.h"
-#include "MemoryFiles.h"
-#include "NameMatching.h"
+#include "core/text/Containment.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FilePaths.h"
+#include "core/text/ForeignNames.h"
+#include "core/text/MemoryFiles.h"
+#include "core/text/NameMatching.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // Reading content files: one read per file, never blocking, only regular files inside the
 // installation, and a file read by many records of one bulk load read only once.
-#include "FolderEntries.h"
+#include "core/text/FolderEntries.h"
 
 #include <cstdint>
 #include <memory>

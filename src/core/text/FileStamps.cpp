@@ -1,6 +1,6 @@
-#include "FileStamps.h"
+#include "core/text/FileStamps.h"
 
-#include "FileAccess.h"
+#include "core/text/FileAccess.h"
 
 #include <chrono>
 #include <sys/stat.h>

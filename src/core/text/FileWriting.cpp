@@ -1,8 +1,8 @@
-#include "FileWriting.h"
+#include "core/text/FileWriting.h"
 
-#include "FilePaths.h"
-#include "ForeignNames.h"
-#include "NameMatching.h"
+#include "core/text/FilePaths.h"
+#include "core/text/ForeignNames.h"
+#include "core/text/NameMatching.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
-#include "FolderEntries.h"
+#include "core/text/FolderEntries.h"
 
-#include "Cp1251.h"
-#include "FilePaths.h"
-#include "ForeignNames.h"
-#include "NameMatching.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FilePaths.h"
+#include "core/text/ForeignNames.h"
+#include "core/text/NameMatching.h"
 
 #include <algorithm>
 #include <dirent.h>

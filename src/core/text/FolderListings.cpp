@@ -1,7 +1,7 @@
-#include "FolderListings.h"
+#include "core/text/FolderListings.h"
 
-#include "Cp1251.h"
-#include "FileStamps.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileStamps.h"
 
 #include <dirent.h>
 #include <memory>

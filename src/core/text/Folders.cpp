@@ -1,6 +1,6 @@
-#include "Folders.h"
+#include "core/text/Folders.h"
 
-#include "text/FileAccess.h"
+#include "core/text/FileAccess.h"
 
 #include <mutex>
 

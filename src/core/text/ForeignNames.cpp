@@ -1,8 +1,8 @@
-#include "ForeignNames.h"
+#include "core/text/ForeignNames.h"
 
-#include "Cp1251.h"
-#include "FilePaths.h"
-#include "TextTools.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FilePaths.h"
+#include "core/text/TextTools.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "Log.h"
+#include "core/text/Log.h"
 
-#include "text/FileAccess.h"
-#include "text/Folders.h"
+#include "core/text/FileAccess.h"
+#include "core/text/Folders.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "MemoryFiles.h"
+#include "core/text/MemoryFiles.h"
 
-#include "Cp1251.h"
-#include "FilePaths.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FilePaths.h"
 
 #include <unordered_map>
 

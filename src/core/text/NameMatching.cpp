@@ -1,10 +1,10 @@
-#include "NameMatching.h"
+#include "core/text/NameMatching.h"
 
-#include "Containment.h"
-#include "Cp1251.h"
-#include "FilePaths.h"
-#include "FolderListings.h"
-#include "ForeignNames.h"
+#include "core/text/Containment.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FilePaths.h"
+#include "core/text/FolderListings.h"
+#include "core/text/ForeignNames.h"
 
 #include <sys/stat.h>
 

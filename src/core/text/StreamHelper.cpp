@@ -1,4 +1,4 @@
-#include "StreamHelper.h"
+#include "core/text/StreamHelper.h"
 
 #include <cstdint>
 #include <limits>

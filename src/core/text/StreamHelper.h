@@ -3,7 +3,7 @@
 // little-endian integers, one-byte booleans and strings as a 32-bit byte count followed by the
 // bytes. A value that cannot be read or written completely throws EStreamError, so a reader never
 // gets a value made up from missing bytes.
-#include "Streams.h"
+#include "core/text/Streams.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,6 @@
-#include "Streams.h"
+#include "core/text/Streams.h"
 
-#include "FileAccess.h"
+#include "core/text/FileAccess.h"
 
 #include <algorithm>
 #include <cerrno>

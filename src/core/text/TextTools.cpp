@@ -1,4 +1,4 @@
-#include "TextTools.h"
+#include "core/text/TextTools.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "app/Application.h"
+#include "gui/app/Application.h"
 
-#include "app/MessageBoxes.h"
-#include "text/Log.h"
-#include "ui/QtText.h"
+#include "core/text/Log.h"
+#include "gui/app/MessageBoxes.h"
+#include "gui/ui/QtText.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

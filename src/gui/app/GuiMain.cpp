@@ -1,8 +1,8 @@
-#include "app/GuiMain.h"
+#include "gui/app/GuiMain.h"
 
-#include "app/Application.h"
-#include "app/MainForm.h"
-#include "ui/ViewerZoom.h"
+#include "gui/app/Application.h"
+#include "gui/app/MainForm.h"
+#include "gui/ui/ViewerZoom.h"
 
 #include <QIcon>
 

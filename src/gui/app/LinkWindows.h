@@ -2,8 +2,8 @@
 // Links opened in a window of their own (Ctrl+click, a middle click, the link's context menu in
 // any page): a creature opens its creature window, a spell or a character class its card window.
 // Every such window is listed under "Закладки".
-#include "app/ContentFamilies.h"
-#include "ui/HtmlViewer.h"
+#include "core/app/ContentFamilies.h"
+#include "gui/ui/HtmlViewer.h"
 
 #include <QObject>
 #include <QString>

@@ -2,12 +2,12 @@
 // The main window: the top panel of tool buttons, the notebook of six pages, the bookmarks menu
 // of secondary windows, link routing between the pages, and the start-up sequence run when the
 // window is first shown.
-#include "app/ContentFamilies.h"
-#include "modules/LoadingForm.h"
-#include "play/MasterNotesWindow.h"
-#include "play/PlayWindow.h"
-#include "play/SessionDialogs.h"
-#include "ui/PageHost.h"
+#include "core/app/ContentFamilies.h"
+#include "core/play/PlayWindow.h"
+#include "gui/modules/LoadingForm.h"
+#include "gui/play/MasterNotesWindow.h"
+#include "gui/play/SessionDialogs.h"
+#include "gui/ui/PageHost.h"
 
 #include <QMainWindow>
 #include <QPointer>

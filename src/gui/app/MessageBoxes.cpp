@@ -1,4 +1,4 @@
-#include "app/MessageBoxes.h"
+#include "gui/app/MessageBoxes.h"
 
 #include <QMessageBox>
 #include <QPushButton>

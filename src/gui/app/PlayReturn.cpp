@@ -1,6 +1,6 @@
-#include "app/PlayReturn.h"
+#include "gui/app/PlayReturn.h"
 
-#include "app/Application.h"
+#include "gui/app/Application.h"
 
 #include <QAbstractButton>
 #include <QApplication>

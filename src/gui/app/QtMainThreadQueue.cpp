@@ -1,6 +1,6 @@
-#include "app/QtMainThreadQueue.h"
+#include "gui/app/QtMainThreadQueue.h"
 
-#include "app/Application.h"
+#include "gui/app/Application.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

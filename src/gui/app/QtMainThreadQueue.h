@@ -1,7 +1,7 @@
 #pragma once
 // The main-thread queue of module loading on Qt's event loop: a task posted from a loading thread
 // runs on the main thread as a queued call, in posting order.
-#include "modules/MainThreadQueue.h"
+#include "core/modules/MainThreadQueue.h"
 
 namespace ovr {
 

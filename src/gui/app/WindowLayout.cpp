@@ -1,6 +1,6 @@
-#include "app/WindowLayout.h"
+#include "gui/app/WindowLayout.h"
 
-#include "ui/UserSettings.h"
+#include "gui/ui/UserSettings.h"
 
 #include <QGuiApplication>
 #include <QScreen>

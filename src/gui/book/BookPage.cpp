@@ -1,16 +1,16 @@
-#include "book/BookPage.h"
+#include "gui/book/BookPage.h"
 
-#include "app/Application.h"
-#include "app/ContentLibrary.h"
-#include "book/BookPages.h"
-#include "content/GameInfo.h"
-#include "pages/PagePanels.h"
-#include "text/Folders.h"
-#include "ui/HtmlViewer.h"
-#include "ui/KeyboardShortcuts.h"
-#include "ui/ListColours.h"
-#include "ui/PageHost.h"
-#include "ui/QtText.h"
+#include "core/app/ContentLibrary.h"
+#include "core/book/BookPages.h"
+#include "core/content/GameInfo.h"
+#include "core/text/Folders.h"
+#include "gui/app/Application.h"
+#include "gui/pages/PagePanels.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/ListColours.h"
+#include "gui/ui/PageHost.h"
+#include "gui/ui/QtText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

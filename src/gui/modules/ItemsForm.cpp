@@ -1,11 +1,11 @@
-#include "modules/ItemsForm.h"
+#include "gui/modules/ItemsForm.h"
 
-#include "app/Application.h"
-#include "modules/ItemInfo.h"
-#include "text/Folders.h"
-#include "ui/HtmlViewer.h"
-#include "ui/KeyboardShortcuts.h"
-#include "ui/QtText.h"
+#include "core/modules/ItemInfo.h"
+#include "core/text/Folders.h"
+#include "gui/app/Application.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/QtText.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "modules/LoadingForm.h"
+#include "gui/modules/LoadingForm.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

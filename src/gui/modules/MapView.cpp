@@ -1,13 +1,13 @@
-#include "modules/MapView.h"
+#include "gui/modules/MapView.h"
 
-#include "app/Application.h"
-#include "modules/MapInfo.h"
-#include "modules/ModulePages.h"
-#include "pages/PagePanels.h"
-#include "text/Folders.h"
-#include "ui/HtmlViewer.h"
-#include "ui/Pictures.h"
-#include "ui/QtText.h"
+#include "core/modules/MapInfo.h"
+#include "core/modules/ModulePages.h"
+#include "core/text/Folders.h"
+#include "gui/app/Application.h"
+#include "gui/pages/PagePanels.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/Pictures.h"
+#include "gui/ui/QtText.h"
 
 #include <QLabel>
 #include <QMouseEvent>

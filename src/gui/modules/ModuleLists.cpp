@@ -1,10 +1,10 @@
-#include "modules/ModuleLists.h"
+#include "gui/modules/ModuleLists.h"
 
-#include "app/Application.h"
-#include "modules/ModuleInfo.h"
-#include "modules/RoomInfo.h"
-#include "ui/ListColours.h"
-#include "ui/QtText.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/modules/RoomInfo.h"
+#include "gui/app/Application.h"
+#include "gui/ui/ListColours.h"
+#include "gui/ui/QtText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // The two lists of the modules page: the module list, two lines per module (name in bold, the
 // hint below, a mark for start modules), and the room list, which shows its rooms without
 // copying them (a list of thousands of rooms fills at once) and a grey note while it is empty.
-#include "ui/WndProcHooks.h"
+#include "gui/ui/WndProcHooks.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>

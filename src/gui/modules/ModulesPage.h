@@ -2,8 +2,8 @@
 // The modules page: the module list and, below it, the rooms and sectors of the selected module;
 // beside them the module view, a strip of page buttons over three inner pages: the location page
 // (the module's card and its entrances), the game text page and the picture and map page.
-#include "modules/ModulePages.h"
-#include "ui/WndProcHooks.h"
+#include "core/modules/ModulePages.h"
+#include "gui/ui/WndProcHooks.h"
 
 #include <QWidget>
 #include <memory>

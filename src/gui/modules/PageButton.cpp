@@ -1,7 +1,7 @@
-#include "modules/PageButton.h"
+#include "gui/modules/PageButton.h"
 
-#include "app/Application.h"
-#include "ui/WndProcHooks.h"
+#include "gui/app/Application.h"
+#include "gui/ui/WndProcHooks.h"
 
 #include <QBitmap>
 #include <QMouseEvent>

@@ -2,8 +2,8 @@
 // The bestiary page: the creatures read at start-up, narrowed by the category filter, searched by
 // part of their name, with the selected creature's card; any creature opens in a window of its
 // own (TovrViewCreatureForm), listed in the bookmarks menu.
-#include "content/Bestiary.h"
-#include "ui/NameListView.h"
+#include "core/content/Bestiary.h"
+#include "gui/ui/NameListView.h"
 
 #include <QString>
 #include <QWidget>

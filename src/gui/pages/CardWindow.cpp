@@ -1,9 +1,9 @@
-#include "pages/CardWindow.h"
+#include "gui/pages/CardWindow.h"
 
-#include "app/Application.h"
-#include "ui/HtmlViewer.h"
-#include "ui/KeyboardShortcuts.h"
-#include "ui/SecondaryWindows.h"
+#include "gui/app/Application.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/SecondaryWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>

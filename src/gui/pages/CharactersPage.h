@@ -2,8 +2,8 @@
 // The characters page: the six character parameters, rolled (three best of four) or typed in
 // place, the list of character classes (all of them, or those the parameters allow after
 // "Показать") and the selected class's card.
-#include "content/Rolling.h"
-#include "ui/NameListView.h"
+#include "core/content/Rolling.h"
+#include "gui/ui/NameListView.h"
 
 #include <QWidget>
 #include <array>

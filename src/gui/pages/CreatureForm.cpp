@@ -1,12 +1,12 @@
-#include "pages/CreatureForm.h"
+#include "gui/pages/CreatureForm.h"
 
-#include "app/Application.h"
-#include "content/CreatureInfo.h"
-#include "ui/HtmlViewer.h"
-#include "ui/KeyboardShortcuts.h"
-#include "ui/QtText.h"
-#include "ui/SecondaryWindows.h"
-#include "ui/UserSettings.h"
+#include "core/content/CreatureInfo.h"
+#include "gui/app/Application.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/QtText.h"
+#include "gui/ui/SecondaryWindows.h"
+#include "gui/ui/UserSettings.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

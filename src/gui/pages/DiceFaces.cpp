@@ -1,4 +1,4 @@
-#include "pages/DiceFaces.h"
+#include "gui/pages/DiceFaces.h"
 
 #include <QFont>
 #include <QLinearGradient>

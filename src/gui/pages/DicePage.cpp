@@ -1,10 +1,10 @@
-#include "pages/DicePage.h"
+#include "gui/pages/DicePage.h"
 
-#include "app/Application.h"
-#include "pages/DiceFaces.h"
-#include "pages/PagePanels.h"
-#include "ui/PageHost.h"
-#include "ui/QtText.h"
+#include "gui/app/Application.h"
+#include "gui/pages/DiceFaces.h"
+#include "gui/pages/PagePanels.h"
+#include "gui/ui/PageHost.h"
+#include "gui/ui/QtText.h"
 
 #include <QClipboard>
 #include <QGridLayout>

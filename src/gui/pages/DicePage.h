@@ -3,8 +3,8 @@
 // 0-6-12 die, and shows each face as a picture and a number together with the four values the
 // rules derive from them; typed dice expressions ("2к6+3") are thrown too, and every throw of
 // this run goes to a log, newest first.
-#include "content/DiceLog.h"
-#include "content/Rolling.h"
+#include "core/content/DiceLog.h"
+#include "core/content/Rolling.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "pages/PagePanels.h"
+#include "gui/pages/PagePanels.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,13 +1,13 @@
-#include "pages/SpellSheetForm.h"
+#include "gui/pages/SpellSheetForm.h"
 
-#include "app/Application.h"
-#include "app/ContentLibrary.h"
-#include "pages/PagePanels.h"
-#include "text/Folders.h"
-#include "ui/HtmlViewer.h"
-#include "ui/KeyboardShortcuts.h"
-#include "ui/PageHost.h"
-#include "ui/QtText.h"
+#include "core/app/ContentLibrary.h"
+#include "core/text/Folders.h"
+#include "gui/app/Application.h"
+#include "gui/pages/PagePanels.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/PageHost.h"
+#include "gui/ui/QtText.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 // all of them), filtered by element, by the highest difficulty per element and by the special
 // spells wanted, as a table with the card of the selected spell beside it. Closing or minimising
 // only hides it; it keeps its settings.
-#include "content/SpellLists.h"
+#include "core/content/SpellLists.h"
 
 #include <QPixmap>
 #include <QWidget>

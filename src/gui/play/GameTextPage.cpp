@@ -1,11 +1,11 @@
-#include "play/GameTextPage.h"
+#include "gui/play/GameTextPage.h"
 
-#include "app/Application.h"
-#include "pages/PagePanels.h"
-#include "play/PlayEngine.h"
-#include "ui/HtmlViewer.h"
-#include "ui/MenuViewerHooks.h"
-#include "ui/ViewerZoom.h"
+#include "core/play/PlayEngine.h"
+#include "gui/app/Application.h"
+#include "gui/pages/PagePanels.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/MenuViewerHooks.h"
+#include "gui/ui/ViewerZoom.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFrame>

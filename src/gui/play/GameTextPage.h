@@ -2,7 +2,7 @@
 // The game text page of the module view ("Ход игры"): the text of the current room visit, newest
 // part in view, the choices of that part below it as clickable entries, and the play tool bar.
 // It only shows what the play engine gives it; its buttons and links go to whoever listens.
-#include "play/PlayWindow.h"
+#include "core/play/PlayWindow.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "GetStringForm.h"
+#include "gui/play/GetStringForm.h"
 
-#include "app/Application.h"
-#include "app/MessageBoxes.h"
-#include "modules/ModuleTools.h"
-#include "ui/QtText.h"
+#include "core/modules/ModuleTools.h"
+#include "gui/app/Application.h"
+#include "gui/app/MessageBoxes.h"
+#include "gui/ui/QtText.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

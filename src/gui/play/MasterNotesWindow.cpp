@@ -1,6 +1,6 @@
-#include "MasterNotesWindow.h"
+#include "gui/play/MasterNotesWindow.h"
 
-#include "NotesViewForm.h"
+#include "gui/play/NotesViewForm.h"
 
 namespace ovr {
 

@@ -2,7 +2,7 @@
 // The master notes window of the main window: created on first use, kept while hidden, freed when
 // the game is reset. The main window forwards "Записи", the bookmarks entry "Заметки ведущего",
 // the play engine's request to store typed text and the reset to it.
-#include "play/GameState.h"
+#include "core/play/GameState.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "NotesForm.h"
+#include "gui/play/NotesForm.h"
 
-#include "ui/HtmlViewer.h"
-#include "ui/KeyboardShortcuts.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/KeyboardShortcuts.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,12 +1,12 @@
-#include "NotesViewForm.h"
+#include "gui/play/NotesViewForm.h"
 
-#include "GetStringForm.h"
+#include "gui/play/GetStringForm.h"
 
-#include "app/Application.h"
-#include "app/MessageBoxes.h"
-#include "ui/KeyboardShortcuts.h"
-#include "ui/PagePrinter.h"
-#include "ui/QtText.h"
+#include "gui/app/Application.h"
+#include "gui/app/MessageBoxes.h"
+#include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/PagePrinter.h"
+#include "gui/ui/QtText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // selected note. Not modal; closing or minimising only hides it, and the text typed is stored into
 // its note whenever the text field loses focus, another note is chosen, a note is added or the
 // window is hidden (and whenever the play engine asks, through StoreText).
-#include "play/GameState.h"
+#include "core/play/GameState.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "play/SessionDialogs.h"
+#include "gui/play/SessionDialogs.h"
 
-#include "play/PlayEngine.h"
-#include "ui/QtText.h"
+#include "core/play/PlayEngine.h"
+#include "gui/ui/QtText.h"
 
 #include <QFileInfo>
 

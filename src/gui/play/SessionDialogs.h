@@ -3,7 +3,7 @@
 // game through SaveDialog1, SpeedButton31 loads one through OpenDialog1. Both dialogs start in the
 // saves folder; a file saved becomes the one the open dialog starts with, and a file loaded the
 // one the save dialog starts with.
-#include "ui/FileDialogs.h"
+#include "gui/ui/FileDialogs.h"
 
 #include <QString>
 

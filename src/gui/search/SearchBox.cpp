@@ -1,9 +1,9 @@
-#include "search/SearchBox.h"
+#include "gui/search/SearchBox.h"
 
-#include "app/Application.h"
-#include "search/SearchResultDelegate.h"
-#include "search/SearchResultsModel.h"
-#include "ui/QtText.h"
+#include "gui/app/Application.h"
+#include "gui/search/SearchResultDelegate.h"
+#include "gui/search/SearchResultsModel.h"
+#include "gui/ui/QtText.h"
 
 #include <QAction>
 #include <QApplication>

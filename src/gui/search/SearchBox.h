@@ -3,8 +3,8 @@
 // take the keys for itself) puts the cursor in it; as the game master types, the results appear
 // in a list over the window below the field, grouped by kind. Up and Down move through them,
 // Enter or a click opens one, Escape closes the list.
-#include "search/ExcerptFiller.h"
-#include "search/SearchIndex.h"
+#include "core/search/ExcerptFiller.h"
+#include "core/search/SearchIndex.h"
 
 #include <QPointer>
 #include <QWidget>

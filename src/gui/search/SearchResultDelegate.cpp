@@ -1,6 +1,6 @@
-#include "search/SearchResultDelegate.h"
+#include "gui/search/SearchResultDelegate.h"
 
-#include "search/SearchResultsModel.h"
+#include "gui/search/SearchResultsModel.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "search/SearchResultsModel.h"
+#include "gui/search/SearchResultsModel.h"
 
-#include "ui/QtText.h"
+#include "gui/ui/QtText.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // The rows of the search result list: a heading per kind of result with its count, the results of
 // that kind below it and, when more of that kind matched, a row that lists them all; or a single
 // note when there is nothing to list.
-#include "search/SearchIndex.h"
+#include "core/search/SearchIndex.h"
 
 #include <QAbstractListModel>
 #include <QString>

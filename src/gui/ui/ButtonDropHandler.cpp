@@ -1,7 +1,7 @@
-#include "ui/ButtonDropHandler.h"
+#include "gui/ui/ButtonDropHandler.h"
 
-#include "app/Application.h"
-#include "ui/DropCheckListBox.h"
+#include "gui/app/Application.h"
+#include "gui/ui/DropCheckListBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

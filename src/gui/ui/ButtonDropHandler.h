@@ -4,7 +4,7 @@
 // the keyboard focus and its keys steer the list: arrows, Page Up/Down, Home, End move the
 // selection, space toggles the selected mark, Enter and Escape close it. Losing the focus, a
 // click elsewhere or the list's own close notification close it too.
-#include "ui/WndProcHooks.h"
+#include "gui/ui/WndProcHooks.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "ui/ContainedPictures.h"
+#include "gui/ui/ContainedPictures.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ui/DocumentZoom.h"
+#include "gui/ui/DocumentZoom.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "ui/DropCheckListBox.h"
+#include "gui/ui/DropCheckListBox.h"
 
-#include "app/Application.h"
-#include "ui/WndProcHooks.h"
+#include "gui/app/Application.h"
+#include "gui/ui/WndProcHooks.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
-#include "ui/FindBar.h"
+#include "gui/ui/FindBar.h"
 
-#include "app/Application.h"
+#include "gui/app/Application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

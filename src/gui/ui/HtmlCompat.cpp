@@ -1,7 +1,7 @@
-#include "ui/HtmlCompat.h"
+#include "gui/ui/HtmlCompat.h"
 
-#include "text/Cp1251.h"
-#include "text/TextTools.h"
+#include "core/text/Cp1251.h"
+#include "core/text/TextTools.h"
 
 #include <cctype>
 #include <cstdlib>

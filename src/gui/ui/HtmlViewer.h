@@ -6,7 +6,7 @@
 // Every viewer follows the zoom of all viewers (Ctrl+plus, Ctrl+minus, Ctrl+0, Ctrl+wheel), finds
 // text in its page (Ctrl+F, F3, Shift+F3), prints its page (Ctrl+P) and writes it to a PDF file
 // (Ctrl+Shift+P); its context menu offers the same.
-#include "ui/PiecedPage.h"
+#include "gui/ui/PiecedPage.h"
 
 #include <QColor>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "ui/KeyboardShortcuts.h"
+#include "gui/ui/KeyboardShortcuts.h"
 
-#include "app/Application.h"
-#include "ui/HtmlViewer.h"
-#include "ui/ViewerZoom.h"
+#include "gui/app/Application.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/ViewerZoom.h"
 
 #include <QAbstractButton>
 #include <QAction>

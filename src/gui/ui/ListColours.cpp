@@ -1,6 +1,6 @@
-#include "ui/ListColours.h"
+#include "gui/ui/ListColours.h"
 
-#include "ui/QtText.h"
+#include "gui/ui/QtText.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,6 +1,6 @@
-#include "ui/LoadingPlaceholder.h"
+#include "gui/ui/LoadingPlaceholder.h"
 
-#include "app/Application.h"
+#include "gui/app/Application.h"
 
 #include <QEvent>
 

@@ -1,8 +1,8 @@
-#include "ui/MenuViewerHooks.h"
+#include "gui/ui/MenuViewerHooks.h"
 
-#include "app/Application.h"
-#include "text/Folders.h"
-#include "ui/HtmlViewer.h"
+#include "core/text/Folders.h"
+#include "gui/app/Application.h"
+#include "gui/ui/HtmlViewer.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // mouse, and a click (press and release inside it, any button) chooses it. The entrance viewers
 // of the location page and the choice viewers of the game text page post their choice to the
 // main window, which acts on it after the click has been handled.
-#include "ui/WndProcHooks.h"
+#include "gui/ui/WndProcHooks.h"
 
 class QScrollArea;
 

@@ -1,6 +1,6 @@
-#include "ui/NameListView.h"
+#include "gui/ui/NameListView.h"
 
-#include "app/Application.h"
+#include "gui/app/Application.h"
 
 #include <QStringListModel>
 

@@ -1,9 +1,9 @@
-#include "ui/PagePrinter.h"
+#include "gui/ui/PagePrinter.h"
 
-#include "app/MessageBoxes.h"
-#include "ui/ContainedPictures.h"
-#include "ui/DocumentZoom.h"
-#include "ui/FileDialogs.h"
+#include "gui/app/MessageBoxes.h"
+#include "gui/ui/ContainedPictures.h"
+#include "gui/ui/DocumentZoom.h"
+#include "gui/ui/FileDialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ui/Pictures.h"
+#include "gui/ui/Pictures.h"
 
-#include "text/FileAccess.h"
+#include "core/text/FileAccess.h"
 
 #include <QByteArray>
 #include <QLinearGradient>

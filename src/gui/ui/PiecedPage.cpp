@@ -1,7 +1,7 @@
-#include "ui/PiecedPage.h"
+#include "gui/ui/PiecedPage.h"
 
-#include "ui/HtmlCompat.h"
-#include "ui/QtText.h"
+#include "gui/ui/HtmlCompat.h"
+#include "gui/ui/QtText.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

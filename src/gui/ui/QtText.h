@@ -1,7 +1,7 @@
 #pragma once
 // Where Windows-1251 text of the core meets Qt's Unicode strings.
-#include "text/Cp1251.h"
-#include "text/FileAccess.h"
+#include "core/text/Cp1251.h"
+#include "core/text/FileAccess.h"
 
 #include <QFile>
 #include <QString>

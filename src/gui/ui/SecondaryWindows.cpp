@@ -1,4 +1,4 @@
-#include "ui/SecondaryWindows.h"
+#include "gui/ui/SecondaryWindows.h"
 
 #include <QEvent>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
-#include "ui/SizableEdit.h"
+#include "gui/ui/SizableEdit.h"
 
-#include "app/Application.h"
+#include "gui/app/Application.h"
 
 #include <QEvent>
 #include <QFontInfo>

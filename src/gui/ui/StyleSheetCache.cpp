@@ -1,4 +1,4 @@
-#include "ui/StyleSheetCache.h"
+#include "gui/ui/StyleSheetCache.h"
 
 namespace ovr {
 

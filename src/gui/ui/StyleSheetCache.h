@@ -1,7 +1,7 @@
 #pragma once
 // Style sheets as the viewers hand them to their pages: read and prepared for display once, and
 // read again only when the file changed on disk. Every page of a kind links the same sheet.
-#include "text/FileStamps.h"
+#include "core/text/FileStamps.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "ui/ViewerZoom.h"
+#include "gui/ui/ViewerZoom.h"
 
-#include "ui/UserSettings.h"
+#include "gui/ui/UserSettings.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "ui/WndProcHooks.h"
+#include "gui/ui/WndProcHooks.h"
 
-#include "app/Application.h"
+#include "gui/app/Application.h"
 
 #include <QCoreApplication>
 #include <algorithm>
