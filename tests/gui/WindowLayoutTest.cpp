@@ -124,6 +124,12 @@ private slots:
         QCOMPARE(form->BookPage()->Splitter2->sizes(), book);
         QCOMPARE(form->ModulesPage()->Splitter5->sizes(), modules);
         QCOMPARE(form->ModulesPage()->Splitter6->sizes(), rooms);
+        // Under the keys earlier versions stored, so that their settings still load.
+        const TUserSettings settings;
+        for (const char* key :
+             {"MainWindow/Splitters/Book/Splitter2", "MainWindow/Splitters/Modules/Splitter5",
+              "MainWindow/Splitters/Modules/Splitter6"})
+            QVERIFY2(settings.contains(QLatin1String(key)), key);
     }
 
     void savedPlaceOffEveryScreenIsIgnored() {

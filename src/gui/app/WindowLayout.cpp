@@ -1,5 +1,6 @@
 #include "gui/app/WindowLayout.h"
 
+#include "gui/ui/LayoutKeys.h"
 #include "gui/ui/UserSettings.h"
 
 #include <QGuiApplication>
@@ -27,17 +28,17 @@ QList<QRect> AvailableScreens() {
     return areas;
 }
 
-// Every splitter of every page with its settings key: the page's name and the splitter's (or
-// its place among the page's splitters when it has none).
+// Every splitter of every page with its settings key: the page's layout key and the splitter's
+// (or its place among the page's splitters when it has none).
 template <typename TVisit> void ForEachSplitter(const QStackedWidget& pages, TVisit visit) {
     for (int index = 0; index < pages.count(); ++index) {
         const QWidget* page = pages.widget(index);
         const QList<QSplitter*> splitters = page->findChildren<QSplitter*>();
         for (qsizetype number = 0; number < splitters.size(); ++number) {
             QSplitter* splitter = splitters[number];
-            const QString name =
-                splitter->objectName().isEmpty() ? QString::number(number) : splitter->objectName();
-            visit(QStringLiteral("Splitters/%1/%2").arg(page->objectName(), name), *splitter);
+            const QString key = LayoutKey(*splitter);
+            const QString name = key.isEmpty() ? QString::number(number) : key;
+            visit(QStringLiteral("Splitters/%1/%2").arg(LayoutKey(*page), name), *splitter);
         }
     }
 }
