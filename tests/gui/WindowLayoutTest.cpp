@@ -127,8 +127,7 @@ private slots:
         // Under the keys earlier versions stored, so that their settings still load.
         const TUserSettings settings;
         for (const char* key :
-             {"MainWindow/Splitters/Book/Splitter2", "MainWindow/Splitters/Modules/Splitter5",
-              "MainWindow/Splitters/Modules/Splitter6"})
+             {"Splitters/Book/Splitter2", "Splitters/Modules/Splitter5", "Splitters/Modules/Splitter6"})
             QVERIFY2(settings.contains(QLatin1String(key)), key);
     }
 
@@ -159,8 +158,7 @@ private slots:
         TUserSettings settings;
         settings.setValue(QStringLiteral("MainWindow/Geometry"), QStringLiteral("окно"));
         settings.setValue(QStringLiteral("MainWindow/Page"), 99);
-        settings.setValue(QStringLiteral("MainWindow/Splitters/Book/Splitter2"),
-                          QByteArray("\x01\x02junk", 6));
+        settings.setValue(QStringLiteral("Splitters/Book/Splitter2"), QByteArray("\x01\x02junk", 6));
         settings.setValue(QStringLiteral("CreatureWindow/Size"), QSize(-5, 3));
         settings.sync();
         const QList<int> defaultSplit = DefaultBookSplit();
