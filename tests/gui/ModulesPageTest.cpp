@@ -372,7 +372,7 @@ private slots:
         ClickPageButton(3);
         QCOMPARE(Page->ViewPages->currentIndex(), int(kPictureViewPage));
         TMapView* view = Page->MapView;
-        QCOMPARE(view->TitleBar->text(), QStringLiteral("Маленькая картинка"));
+        QCOMPARE(view->CaptionHeader->text(), QStringLiteral("Маленькая картинка"));
         QCOMPARE(view->MapBitmap().size(), QSize(40, 30));
         QVERIFY(view->MapTextViewer->isHidden());
         const QSize box = view->PictureScrollBox->viewport()->size();
@@ -388,7 +388,7 @@ private slots:
         ClickModule(Module("tower"));
         ClickPageButton(2);
         TMapView* view = Page->MapView;
-        QCOMPARE(view->TitleBar->text(), QStringLiteral("План башни"));
+        QCOMPARE(view->CaptionHeader->text(), QStringLiteral("План башни"));
         QVERIFY(view->MapSplit());
         QVERIFY(!view->MapTextViewer->isHidden());
         QVERIFY(view->MapTextViewer->toPlainText().contains(QStringLiteral("Первый этаж.")));
@@ -434,7 +434,7 @@ private slots:
         QCOMPARE(shownText(Page->PageButton(2)->toolTip()), markup);
         ClickPageButton(2);
         TMapView* view = Page->MapView;
-        QCOMPARE(view->TitleBar->text(), markup);
+        QCOMPARE(view->CaptionHeader->text(), markup);
         MouseMove(view->PictureBox, view->PictureOffset() + QPoint(20, 20));
         QCOMPARE(view->HintText(), markup);
         QTRY_VERIFY(QToolTip::isVisible());
@@ -445,7 +445,7 @@ private slots:
         test::TBoxRecorder boxes;
         ClickModule(Module("broken"));
         ClickPageButton(2);
-        QCOMPARE(Page->MapView->TitleBar->text(), QStringLiteral("Не картинка"));
+        QCOMPARE(Page->MapView->CaptionHeader->text(), QStringLiteral("Не картинка"));
         QVERIFY(Page->MapView->MapBitmap().isNull());
         QCOMPARE(Page->MapView->PictureBox->size(), QSize(0, 0));
         QVERIFY(boxes.Boxes.empty());
@@ -457,7 +457,7 @@ private slots:
         ClickModule(Module("tower"));
         ClickPageButton(5);
         TMapView* view = Page->MapView;
-        QCOMPARE(view->TitleBar->text(), QStringLiteral("Карта без картинки"));
+        QCOMPARE(view->CaptionHeader->text(), QStringLiteral("Карта без картинки"));
         QVERIFY(view->MapSplit());
         QVERIFY(view->MapTextViewer->toPlainText().contains(QStringLiteral("Только текст.")));
         QVERIFY(view->MapBitmap().isNull());

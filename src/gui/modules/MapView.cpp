@@ -60,9 +60,9 @@ TMapView::TMapView(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    TitleBar = MakeBlueHeaderBar(QString(), this);
-    TitleBar->setObjectName(QStringLiteral("TitleBar"));
-    column->addWidget(TitleBar);
+    CaptionHeader = MakeBlueHeaderBar(QString(), this);
+    CaptionHeader->setObjectName(QStringLiteral("CaptionHeader"));
+    column->addWidget(CaptionHeader);
 
     MapSplitter = new QSplitter(Qt::Horizontal, this);
     MapSplitter->setObjectName(QStringLiteral("MapSplitter"));
@@ -99,7 +99,7 @@ void TMapView::ShowPicture(const QString& caption, const std::string& path1251) 
     Map_ = nullptr;
     UnsplitForPicture();
     LoadBitmap(path1251);
-    TitleBar->setText(caption);
+    CaptionHeader->setText(caption);
 }
 
 void TMapView::ShowMap(const QString& caption, TMapInfo& map, const std::string& dir1251) {
@@ -108,14 +108,14 @@ void TMapView::ShowMap(const QString& caption, TMapInfo& map, const std::string&
     MapTextViewer->LoadFromString(map.MakeHtml(dir1251), dir1251);
     SplitForMap();
     LoadBitmap(dir1251 + map.Image);
-    TitleBar->setText(map.Title.empty() ? caption : ToQString(map.Title));
+    CaptionHeader->setText(map.Title.empty() ? caption : ToQString(map.Title));
 }
 
 void TMapView::ShowNothing() {
     Map_ = nullptr;
     ClearMapView();
     SizePaintBox();
-    TitleBar->clear();
+    CaptionHeader->clear();
 }
 
 void TMapView::ForgetMap() {

@@ -49,7 +49,7 @@ public:
     // Where the picture is drawn in the picture box.
     QPoint PictureOffset() const;
 
-    QLabel* TitleBar = nullptr;              // header: the page's caption
+    QLabel* CaptionHeader = nullptr;         // header: the page's caption
     QSplitter* MapSplitter = nullptr;        // between the picture and the map text
     QScrollArea* PictureScrollBox = nullptr; // the picture's scroll box
     QWidget* PictureBox = nullptr;           // the picture

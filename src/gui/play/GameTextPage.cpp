@@ -60,9 +60,9 @@ TGameTextPage::TGameTextPage(TWndProcList& hooks, QObject* form, QWidget* parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    TitleBar = MakeBlueHeaderBar(QStringLiteral("Ход игры"), this);
-    TitleBar->setObjectName(QStringLiteral("TitleBar"));
-    column->addWidget(TitleBar);
+    GameTextHeader = MakeBlueHeaderBar(QStringLiteral("Ход игры"), this);
+    GameTextHeader->setObjectName(QStringLiteral("GameTextHeader"));
+    column->addWidget(GameTextHeader);
     CreateToolBar();
     column->addWidget(ToolBar);
 

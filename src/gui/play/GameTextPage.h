@@ -28,7 +28,7 @@ public:
     // The choice viewers in creation order.
     std::vector<THtmlViewer*> ChoiceViewers() const;
 
-    QLabel* TitleBar = nullptr;                // "Ход игры"
+    QLabel* GameTextHeader = nullptr;          // "Ход игры"
     QWidget* ToolBar = nullptr;                // the tool bar
     QToolButton* SaveSessionButton = nullptr;  // save a session
     QToolButton* LoadSessionButton = nullptr;  // load a session
