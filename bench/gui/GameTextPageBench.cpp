@@ -113,7 +113,7 @@ void BM_BackForwardShown(benchmark::State& state) {
         visit.Engine->Forward();
     }
     state.counters["pageKB"] =
-        static_cast<double>(visit.Window.Page.HtmlViewer5->DocumentSource().size()) / 1024;
+        static_cast<double>(visit.Window.Page.GameTextViewer->DocumentSource().size()) / 1024;
     state.counters["choices"] = static_cast<double>(visit.Window.Page.ChoiceViewers().size());
 }
 BENCHMARK(BM_BackForwardShown)->Unit(benchmark::kMillisecond);
@@ -146,7 +146,7 @@ void BM_BackIntoLongVisitShown(benchmark::State& state) {
     for (auto _ : state) {
         visit.Engine->Back();
         state.PauseTiming();
-        while (visit.Window.Page.HtmlViewer5->PendingPieces() > 0) {
+        while (visit.Window.Page.GameTextViewer->PendingPieces() > 0) {
             const auto start = std::chrono::steady_clock::now();
             const double startCpu = ThreadCpuMs();
             QCoreApplication::processEvents();

@@ -107,14 +107,14 @@ void BM_ClickBigModule(benchmark::State& state) {
         TModuleInfo* big = host.Content.Modules.back().get();
 
         auto start = Clock::now();
-        QTest::mouseClick(view.ListBox5->viewport(), Qt::LeftButton, {},
-                          view.ListBox5->visualItemRect(view.ListBox5->item(1)).center());
+        QTest::mouseClick(view.ModuleList->viewport(), Qt::LeftButton, {},
+                          view.ModuleList->visualItemRect(view.ModuleList->item(1)).center());
         click = std::max(click, Clock::now() - start);
         handover = std::max(handover, queue->RunUntil([big] { return big->Loaded; }));
         start = Clock::now();
-        view.ListBox6->viewport()->repaint();
+        view.RoomList->viewport()->repaint();
         paint = std::max(paint, Clock::now() - start);
-        rooms = view.ListBox6->model()->rowCount();
+        rooms = view.RoomList->model()->rowCount();
 
         ForgetModules(state, host);
     }
@@ -150,8 +150,8 @@ void BM_ClicksWhileFourModulesLoad(benchmark::State& state) {
         ShowAtTableSize(view);
         for (int i = 1; i <= kLoading; ++i) { // each click starts one module loading
             const auto start = Clock::now();
-            QTest::mouseClick(view.ListBox5->viewport(), Qt::LeftButton, {},
-                              view.ListBox5->visualItemRect(view.ListBox5->item(i)).center());
+            QTest::mouseClick(view.ModuleList->viewport(), Qt::LeftButton, {},
+                              view.ModuleList->visualItemRect(view.ModuleList->item(i)).center());
             click = std::max(click, Clock::now() - start);
         }
         const auto allLoaded = [&host] {
@@ -160,8 +160,8 @@ void BM_ClicksWhileFourModulesLoad(benchmark::State& state) {
         };
         for (int row = 0; !allLoaded(); row = (row + 1) % (kLoading + 1), ++clicks) {
             const auto start = Clock::now();
-            QTest::mouseClick(view.ListBox5->viewport(), Qt::LeftButton, {},
-                              view.ListBox5->visualItemRect(view.ListBox5->item(row)).center());
+            QTest::mouseClick(view.ModuleList->viewport(), Qt::LeftButton, {},
+                              view.ModuleList->visualItemRect(view.ModuleList->item(row)).center());
             click = std::max(click, Clock::now() - start);
             const auto pumpUntil = Clock::now() + 20ms;
             handover =
@@ -194,7 +194,7 @@ void BM_FillRoomsList(benchmark::State& state) {
     queue->PumpUntil([big] { return big->Loaded; }, 60s);
     for (auto _ : state)
         view.FillRoomsList();
-    state.counters["rooms_listed"] = view.ListBox6->model()->rowCount();
+    state.counters["rooms_listed"] = view.RoomList->model()->rowCount();
     host.Content.Modules.clear();
     ClearItemRegistry();
     SetMainThreadQueue(nullptr);

@@ -149,7 +149,7 @@ public:
         return Window->BestiaryPage()->ListBox1->count() == Installation.Size().Creatures &&
                Window->CharactersPage()->ListBox2->count() == Installation.Size().Characters &&
                Window->SpellLevelsPage()->ListBox4->count() > 0 &&
-               Window->BookPage()->TreeView1->topLevelItemCount() > 0;
+               Window->BookPage()->ContentsTree->topLevelItemCount() > 0;
     }
 
     TBestiaryPage& Bestiary() const { return *Window->BestiaryPage(); }
@@ -364,7 +364,7 @@ void BM_SpellSheetToggle(benchmark::State& state) {
 void BM_BookPageChange(benchmark::State& state) {
     TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
     fixture.ShowPage(kBookPage);
-    QTreeWidget& tree = *fixture.Book().TreeView1;
+    QTreeWidget& tree = *fixture.Book().ContentsTree;
     std::vector<QTreeWidgetItem*> pages;
     for (QTreeWidgetItemIterator it(&tree); *it; ++it)
         if ((*it)->childCount() == 0 && (*it)->parent() != nullptr && (*it)->parent()->parent() != nullptr)

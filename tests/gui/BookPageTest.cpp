@@ -52,8 +52,8 @@ private:
     std::unique_ptr<TovrMainForm> Form;
     TBookPage* Book = nullptr;
 
-    TFrameViewer& Viewer() const { return *Book->FrameViewer1; }
-    QTreeWidget& Tree() const { return *Book->TreeView1; }
+    TFrameViewer& Viewer() const { return *Book->PageViewer; }
+    QTreeWidget& Tree() const { return *Book->ContentsTree; }
     std::string BookDir() const { return Installation->Path1251() + "RulesBook/"; }
     // The page file the viewer shows, relative to the rules-book folder.
     QString ShownPage() const {
@@ -74,8 +74,8 @@ private:
     }
     void ClickNode(const char* id) { ClickNode(Book->FindBookNode(id)); }
     void ClickLink(const QString& text) { QVERIFY2(test::ClickLinkText(Viewer(), text), qPrintable(text)); }
-    bool BackEnabled() const { return Book->SpeedButton15->isEnabled(); }
-    bool ForwardEnabled() const { return Book->SpeedButton16->isEnabled(); }
+    bool BackEnabled() const { return Book->BackButton->isEnabled(); }
+    bool ForwardEnabled() const { return Book->ForwardButton->isEnabled(); }
 
 private slots:
     void init() {
@@ -139,27 +139,27 @@ private slots:
 
         QSignalSpy loads(&Viewer(), &TFrameViewer::LoadFinished);
         const int historyCount = Viewer().HistoryCount();
-        QTest::mouseClick(Book->SpeedButton15, Qt::LeftButton);
+        QTest::mouseClick(Book->BackButton, Qt::LeftButton);
         QCOMPARE(ShownPage(), QStringLiteral("magic.html"));
         QCOMPARE(SelectedId(), QStringLiteral("magic"));
         QVERIFY(BackEnabled());
         QVERIFY(ForwardEnabled());
-        QTest::mouseClick(Book->SpeedButton15, Qt::LeftButton);
+        QTest::mouseClick(Book->BackButton, Qt::LeftButton);
         QCOMPARE(ShownPage(), QStringLiteral("index.html"));
         QCOMPARE(SelectedId(), QStringLiteral("index"));
-        QTest::mouseClick(Book->SpeedButton16, Qt::LeftButton);
+        QTest::mouseClick(Book->ForwardButton, Qt::LeftButton);
         QCOMPARE(ShownPage(), QStringLiteral("magic.html"));
         QCOMPARE(SelectedId(), QStringLiteral("magic"));
         // One load per button press: selecting the node in the tree loaded nothing more.
         QCOMPARE(loads.count(), 3);
         QCOMPARE(Viewer().HistoryCount(), historyCount);
 
-        QTest::mouseClick(Book->SpeedButton16, Qt::LeftButton);
+        QTest::mouseClick(Book->ForwardButton, Qt::LeftButton);
         QCOMPARE(ShownPage(), QStringLiteral("combat.html"));
         QVERIFY(!ForwardEnabled());
         // Back to the first page start-up showed, and no further.
         for (int i = 0; i < 3; ++i)
-            QTest::mouseClick(Book->SpeedButton15, Qt::LeftButton);
+            QTest::mouseClick(Book->BackButton, Qt::LeftButton);
         QCOMPARE(ShownPage(), QStringLiteral("index.html"));
         QVERIFY(!BackEnabled());
         QCOMPARE(SelectedId(), QStringLiteral("index"));
@@ -169,7 +169,7 @@ private slots:
         ClickNode("combat");
         ClickNode("rules");
         QVERIFY(BackEnabled());
-        QTest::mouseClick(Book->SpeedButton15, Qt::LeftButton);
+        QTest::mouseClick(Book->BackButton, Qt::LeftButton);
         QCOMPARE(ShownPage(), QStringLiteral("combat.html"));
         QVERIFY(!ForwardEnabled());
     }
@@ -185,11 +185,11 @@ private slots:
         QCOMPARE(SelectedId(), QStringLiteral("index"));
         ClickLink(QStringLiteral("к магии"));
         QCOMPARE(SelectedId(), QStringLiteral("magic"));
-        QTest::mouseClick(Book->SpeedButton15, Qt::LeftButton);
-        QTest::mouseClick(Book->SpeedButton15, Qt::LeftButton);
+        QTest::mouseClick(Book->BackButton, Qt::LeftButton);
+        QTest::mouseClick(Book->BackButton, Qt::LeftButton);
         QCOMPARE(ShownPage(), QStringLiteral("free.html"));
         QCOMPARE(SelectedId(), QStringLiteral("<none>"));
-        QTest::mouseClick(Book->SpeedButton15, Qt::LeftButton);
+        QTest::mouseClick(Book->BackButton, Qt::LeftButton);
         QCOMPARE(SelectedId(), QStringLiteral("index"));
 
         // A page: link in a book page is plain text, routed to the book itself.
@@ -284,7 +284,7 @@ private slots:
         QVERIFY(boxes.Boxes.empty());
 
         // The contents button.
-        QTest::mouseClick(Book->SpeedButton17, Qt::LeftButton);
+        QTest::mouseClick(Book->ContentsButton, Qt::LeftButton);
         QCOMPARE(SelectedId(), QStringLiteral("index"));
         QCOMPARE(ShownPage(), QStringLiteral("index.html"));
         QCOMPARE(Form->CurrentPage(), static_cast<int>(kBookPage));

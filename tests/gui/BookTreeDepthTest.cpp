@@ -51,7 +51,7 @@ private slots:
         QVERIFY(form->StartupDone());
         form->resize(1280, 1024);
 
-        QTreeWidget& tree = *form->BookPage()->TreeView1;
+        QTreeWidget& tree = *form->BookPage()->ContentsTree;
         QCOMPARE(tree.topLevelItemCount(), 1);
         QTreeWidgetItem* root = tree.topLevelItem(0);
         QCOMPARE(root->childCount(), 2); // the index page and the first menu

@@ -168,10 +168,10 @@ private slots:
     void cleanup() { Play.Stop(); }
 
     void roomListDoubleClickShowsTheRoomAndItsChoices() {
-        QVERIFY(Text->SpeedButton30->isEnabled());
-        QVERIFY(Text->SpeedButton31->isEnabled());
+        QVERIFY(Text->SaveSessionButton->isEnabled());
+        QVERIFY(Text->LoadSessionButton->isEnabled());
         Play.EnterRoom("gate");
-        QCOMPARE(Page->Notebook2->currentIndex(), int(kTextViewPage));
+        QCOMPARE(Page->ViewPages->currentIndex(), int(kTextViewPage));
         QVERIFY(Play.GameText().contains(QStringLiteral("Старые ворота.")));
         QCOMPARE(Play.ChoiceTags(), (std::vector<int>{0, 1}));
         const std::vector<THtmlViewer*> choices = Text->ChoiceViewers();
@@ -188,15 +188,15 @@ private slots:
         QCOMPARE(Text->ChoiceViewers()[0]->toPlainText(), QStringLiteral("Завершить..."));
 
         // Back and Forward walk the steps.
-        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton);
+        QTest::mouseClick(Text->BackButton, Qt::LeftButton);
         QVERIFY(Play.GameText().contains(QStringLiteral("Старые ворота.")));
         QCOMPARE(Play.ChoiceTags(), (std::vector<int>{0, 1}));
-        QTest::mouseClick(Text->SpeedButton24, Qt::LeftButton);
+        QTest::mouseClick(Text->ForwardButton, Qt::LeftButton);
         QVERIFY(Play.GameText().contains(QStringLiteral("Пыльный зал.")));
-        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton);
+        QTest::mouseClick(Text->BackButton, Qt::LeftButton);
 
         // The go link of the text.
-        QVERIFY(test::ClickLinkText(*Text->HtmlViewer5, QStringLiteral("Пройти в зал")));
+        QVERIFY(test::ClickLinkText(*Text->GameTextViewer, QStringLiteral("Пройти в зал")));
         QVERIFY(Play.GameText().contains(QStringLiteral("Пыльный зал.")));
         QVERIFY(!Play.GameText().contains(QStringLiteral("Старые ворота.")));
 
@@ -214,10 +214,10 @@ private slots:
         test::WhenModal(this, [&] {
             auto* window = qobject_cast<TovrItemsForm*>(QApplication::activeModalWidget());
             QVERIFY(window != nullptr);
-            shown = window->ListBox1->currentItem()->text();
-            QTest::mouseClick(window->Button1, Qt::LeftButton);
+            shown = window->ItemList->currentItem()->text();
+            QTest::mouseClick(window->CloseButton, Qt::LeftButton);
         });
-        QVERIFY(test::ClickLinkText(*Text->HtmlViewer5, QStringLiteral("Ключ")));
+        QVERIFY(test::ClickLinkText(*Text->GameTextViewer, QStringLiteral("Ключ")));
         QCOMPARE(shown, QStringLiteral("Ключ"));
     }
 
@@ -237,18 +237,18 @@ private slots:
 
         Play.EnterRoom("gate");
         QVERIFY(Play.GameText().contains(QStringLiteral("Старые ворота.")));
-        QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton);
+        QTest::mouseClick(Text->ResetButton, Qt::LeftButton);
         QCOMPARE(Play.Boxes->Boxes.back().Text, QStringLiteral("Сбросить игру?"));
         QVERIFY(Play.Boxes->Boxes.back().YesNo);
         QVERIFY(Play.GameText().contains(resume));
         QVERIFY(Text->ChoiceViewers().empty());
         QCOMPARE(Play.Form->Engine().CurrentPart, -1);
         // Nothing is left to go back to.
-        QVERIFY(!Text->SpeedButton23->isEnabled());
-        QVERIFY(!Text->SpeedButton24->isEnabled());
+        QVERIFY(!Text->BackButton->isEnabled());
+        QVERIFY(!Text->ForwardButton->isEnabled());
 
         // The offer continues the game thrown away.
-        QVERIFY(test::ClickLinkText(*Text->HtmlViewer5, resume));
+        QVERIFY(test::ClickLinkText(*Text->GameTextViewer, resume));
         QVERIFY(Play.GameText().contains(QStringLiteral("Старые ворота.")));
         QCOMPARE(Play.ChoiceTags(), (std::vector<int>{0, 1}));
     }
@@ -257,7 +257,7 @@ private slots:
     void theEndOfAGameCanBeTakenBack() {
         Play.EnterRoom("gate");
         Play.ClickChoice(0);
-        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton);
+        QTest::mouseClick(Text->BackButton, Qt::LeftButton);
         Play.Boxes->ChooseOtherButton = true;
         Play.ClickChoice(1); // "#gameover"
         QCOMPARE(Play.Boxes->Boxes.size(), size_t(1));
@@ -265,8 +265,8 @@ private slots:
         QVERIFY(Play.GameText().contains(QStringLiteral("Старые ворота.")));
         QCOMPARE(Play.ChoiceTags(), (std::vector<int>{0, 1}));
         QCOMPARE(Play.Form->Engine().GameParts.size(), size_t(2)); // the step ahead is kept too
-        QVERIFY(Text->SpeedButton24->isEnabled());
-        QTest::mouseClick(Text->SpeedButton24, Qt::LeftButton);
+        QVERIFY(Text->ForwardButton->isEnabled());
+        QTest::mouseClick(Text->ForwardButton, Qt::LeftButton);
         QVERIFY(Play.GameText().contains(QStringLiteral("Пыльный зал.")));
     }
 
@@ -279,19 +279,19 @@ private slots:
         QCOMPARE(Play.Boxes->Boxes[0].Text, QStringLiteral("Сбросить игру?"));
         QVERIFY(Play.Boxes->Boxes[0].YesNo);
         QVERIFY(Play.GameText().contains(QStringLiteral("Начало колокольни.")));
-        QCOMPARE(Page->Notebook2->currentIndex(), int(kTextViewPage));
+        QCOMPARE(Page->ViewPages->currentIndex(), int(kTextViewPage));
 
         Play.Boxes->AnswerYes = true;
         Play.ClickChoice(2);
         QCOMPARE(Play.Boxes->Boxes.size(), size_t(2));
-        QCOMPARE(Page->Notebook2->currentIndex(), int(kInfoViewPage));
+        QCOMPARE(Page->ViewPages->currentIndex(), int(kInfoViewPage));
         QCOMPARE(Play.Form->Engine().GameParts.size(), size_t(1)); // a new game at the entrances
-        QVERIFY(!Text->SpeedButton23->isEnabled());
+        QVERIFY(!Text->BackButton->isEnabled());
     }
 
     // A new visit opens at its top; an added part shows from its beginning, or whole when it fits.
     void roomsOpenAtTheirTop() {
-        THtmlViewer* game = Text->HtmlViewer5;
+        THtmlViewer* game = Text->GameTextViewer;
         Play.EnterRoom("belfry");
         QVERIFY(game->verticalScrollBar()->maximum() > 0);
         QCOMPARE(game->Position(), 0);
@@ -301,21 +301,21 @@ private slots:
         QVERIFY2(top >= 0 && top < 20, qPrintable(QString::number(top)));
         Play.ClickChoice(0); // the short part
         QCOMPARE(game->Position(), game->verticalScrollBar()->maximum());
-        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton); // back: the long part again
+        QTest::mouseClick(Text->BackButton, Qt::LeftButton); // back: the long part again
         const int again = BlockTopInView(*game, QStringLiteral("Начало длинной части."));
         QVERIFY2(again >= 0 && again < 20, qPrintable(QString::number(again)));
-        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton); // back to the entering text
+        QTest::mouseClick(Text->BackButton, Qt::LeftButton); // back to the entering text
         QCOMPARE(game->Position(), 0);
         Play.ClickChoice(1); // the short part right after the entering text
         QCOMPARE(game->Position(), game->verticalScrollBar()->maximum());
-        QTest::mouseClick(Text->SpeedButton24, Qt::LeftButton); // nothing ahead: stays
-        QVERIFY(!Text->SpeedButton24->isEnabled());
+        QTest::mouseClick(Text->ForwardButton, Qt::LeftButton); // nothing ahead: stays
+        QVERIFY(!Text->ForwardButton->isEnabled());
     }
 
     // After every kind of move the room shown is the room selected in the list.
     void theRoomListFollowsPlay() {
         const auto selected = [&]() -> std::string {
-            const QModelIndexList rows = Page->ListBox6->selectionModel()->selectedIndexes();
+            const QModelIndexList rows = Page->RoomList->selectionModel()->selectedIndexes();
             if (rows.size() != 1)
                 return std::to_string(rows.size()) + " rows";
             return Page->RoomByListIndex(rows[0].row())->Ident;
@@ -324,16 +324,16 @@ private slots:
         QCOMPARE(selected(), std::string("gate"));
         Play.ClickChoice(0); // a choice into the hall
         QCOMPARE(selected(), std::string("hall"));
-        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton);
+        QTest::mouseClick(Text->BackButton, Qt::LeftButton);
         QCOMPARE(selected(), std::string("gate"));
-        QTest::mouseClick(Text->SpeedButton24, Qt::LeftButton);
+        QTest::mouseClick(Text->ForwardButton, Qt::LeftButton);
         QCOMPARE(selected(), std::string("hall"));
-        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton);
-        QVERIFY(test::ClickLinkText(*Text->HtmlViewer5, QStringLiteral("Пройти в зал"))); // a go link
+        QTest::mouseClick(Text->BackButton, Qt::LeftButton);
+        QVERIFY(test::ClickLinkText(*Text->GameTextViewer, QStringLiteral("Пройти в зал"))); // a go link
         QCOMPARE(selected(), std::string("hall"));
         const std::string file = Play.Installation->Path1251() + "game.ovsession";
         QVERIFY(Play.Form->Engine().SaveSession(file));
-        QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton); // a new game
+        QTest::mouseClick(Text->ResetButton, Qt::LeftButton); // a new game
         QCOMPARE(selected(), std::string("0 rows"));
         Play.EnterRoom("walk");
         QVERIFY(Play.Form->Engine().LoadSession(file));
@@ -356,18 +356,18 @@ private slots:
     // With room on the page the choice pane grows to show every choice; the text keeps the rest.
     void theChoicePaneGrowsToShowEveryChoice() {
         Play.EnterRoom("crossroads"); // 40 choices: more than the page has room for
-        QList<int> sizes = Text->Splitter8->sizes();
+        QList<int> sizes = Text->ChoiceSplitter->sizes();
         const int total = sizes[0] + sizes[1];
         QVERIFY(sizes[1] >= total / 2); // from 150 of about 400 to the most it may take
         QVERIFY(sizes[0] >= total * 2 / 5);
         Play.EnterRoom("belfry"); // three choices: all in view, the pane kept
-        QCOMPARE(Text->Splitter8->sizes(), sizes);
-        QVERIFY(Text->ScrollBox3->verticalScrollBar()->maximum() == 0);
-        Text->Splitter8->setSizes({sizes[0] + sizes[1] - 60, 60}); // the divider still moves
-        Play.EnterRoom("gate");                                    // two choices: the pane grows to show them
-        sizes = Text->Splitter8->sizes();
+        QCOMPARE(Text->ChoiceSplitter->sizes(), sizes);
+        QVERIFY(Text->ChoiceScrollBox->verticalScrollBar()->maximum() == 0);
+        Text->ChoiceSplitter->setSizes({sizes[0] + sizes[1] - 60, 60}); // the divider still moves
+        Play.EnterRoom("gate"); // two choices: the pane grows to show them
+        sizes = Text->ChoiceSplitter->sizes();
         QVERIFY(sizes[1] > 60);
-        QCOMPARE(Text->ScrollBox3->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(Text->ChoiceScrollBox->verticalScrollBar()->maximum(), 0);
     }
 
     // A clicked link keeps no text cursor on it (which would draw a focus frame around it): here
@@ -377,23 +377,23 @@ private slots:
         test::WhenModal(this, [] {
             auto* window = qobject_cast<TovrItemsForm*>(QApplication::activeModalWidget());
             QVERIFY(window != nullptr);
-            QTest::mouseClick(window->Button1, Qt::LeftButton);
+            QTest::mouseClick(window->CloseButton, Qt::LeftButton);
         });
-        QVERIFY(test::ClickLinkText(*Text->HtmlViewer5, QStringLiteral("Ключ")));
+        QVERIFY(test::ClickLinkText(*Text->GameTextViewer, QStringLiteral("Ключ")));
         QVERIFY(Play.GameText().contains(QStringLiteral("Пыльный зал.")));
-        QVERIFY(!Text->HtmlViewer5->textCursor().hasSelection());
+        QVERIFY(!Text->GameTextViewer->textCursor().hasSelection());
     }
 
     void wheelOverAChoiceScrollsTheChoicePanel() {
         Play.EnterRoom("crossroads");
         QCOMPARE(Text->ChoiceViewers().size(), size_t(40));
-        QScrollBar* bar = Text->ScrollBox3->verticalScrollBar();
+        QScrollBar* bar = Text->ChoiceScrollBox->verticalScrollBar();
         QVERIFY(bar->maximum() > 240);
         // The wheel turned over the choice in the middle of the panel.
         const auto wheel = [&](int delta) {
-            const QPoint middle = Text->ScrollBox3->viewport()->rect().center();
+            const QPoint middle = Text->ChoiceScrollBox->viewport()->rect().center();
             for (THtmlViewer* choice : Text->ChoiceViewers()) {
-                const QPoint local = choice->viewport()->mapFrom(Text->ScrollBox3->viewport(), middle);
+                const QPoint local = choice->viewport()->mapFrom(Text->ChoiceScrollBox->viewport(), middle);
                 if (!choice->viewport()->rect().contains(local))
                     continue;
                 QWheelEvent event(QPointF(local), choice->viewport()->mapToGlobal(QPointF(local)), QPoint(),
@@ -412,7 +412,7 @@ private slots:
     // The page changes part by part as the game master moves; after every move it shows what the
     // same page read whole shows.
     void pageChangedInPlaceShowsTheWholePage() {
-        THtmlViewer* game = Text->HtmlViewer5;
+        THtmlViewer* game = Text->GameTextViewer;
         const auto clickLink = [game](const QString& text) { QVERIFY(test::ClickLinkText(*game, text)); };
         const auto click = [](QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); };
         // In place: the parts before the newest one stayed as they were (a mark on the heading stays).
@@ -424,15 +424,15 @@ private slots:
             {"the walk entered", [&] { Play.EnterRoom("walk"); }, false},
             {"choice: the second part", [&] { Play.ClickChoice(0); }, false},
             {"go link: the third part", [&] { clickLink(QStringLiteral("Дальше")); }, true},
-            {"back to the second part", [&] { click(Text->SpeedButton23); }, true},
-            {"back to the first part", [&] { click(Text->SpeedButton23); }, false},
-            {"forward to the second part", [&] { click(Text->SpeedButton24); }, false},
-            {"forward to the third part", [&] { click(Text->SpeedButton24); }, true},
-            {"back to the second part again", [&] { click(Text->SpeedButton23); }, true},
+            {"back to the second part", [&] { click(Text->BackButton); }, true},
+            {"back to the first part", [&] { click(Text->BackButton); }, false},
+            {"forward to the second part", [&] { click(Text->ForwardButton); }, false},
+            {"forward to the third part", [&] { click(Text->ForwardButton); }, true},
+            {"back to the second part again", [&] { click(Text->BackButton); }, true},
             {"the side room, a page with the same heading", [&] { clickLink(QStringLiteral("в сторону")); },
              false},
             {"into the walk at its third part", [&] { clickLink(QStringLiteral("Назад")); }, false},
-            {"back in the history to the side room", [&] { click(Text->SpeedButton23); }, false},
+            {"back in the history to the side room", [&] { click(Text->BackButton); }, false},
             {"the idle page", [&] { Play.ClickChoice(kTargetEnd); }, false},
             {"the walk entered anew", [&] { Play.EnterRoom("walk"); }, false},
         };
@@ -462,18 +462,18 @@ private slots:
     // parts at once and the earlier ones above them on the next turns; the game master may move
     // on meanwhile. In the end it is the page read whole, with the newest part in view.
     void longVisitShownAgainFillsInAboveItsNewestPart() {
-        THtmlViewer* game = Text->HtmlViewer5;
+        THtmlViewer* game = Text->GameTextViewer;
         Play.EnterRoom("stairs");
         for (int step = 1; step < kStairSteps; ++step)
             Play.Form->Engine().GameTextLinkClicked("go:s" + std::to_string(step));
         QTRY_COMPARE(game->PendingPieces(), size_t(0));
         Play.EnterRoom("gate");
-        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton); // back onto the stairs
+        QTest::mouseClick(Text->BackButton, Qt::LeftButton); // back onto the stairs
         QVERIFY(game->PendingPieces() > 0);
         QVERIFY(Play.GameText().contains(QStringLiteral("Ступень 99.")));
         QVERIFY(!Play.GameText().contains(QStringLiteral("Ступень 0.")));
         QCOMPARE(game->Position(), game->verticalScrollBar()->maximum());
-        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton); // one step down, while it fills in
+        QTest::mouseClick(Text->BackButton, Qt::LeftButton); // one step down, while it fills in
         QVERIFY(!Play.GameText().contains(QStringLiteral("Ступень 99.")));
         while (game->PendingPieces() > 0) {
             QCoreApplication::processEvents();
@@ -516,12 +516,12 @@ private slots:
     }
 
     void toolButtonsWithNothingToShowSaySo() {
-        QTest::mouseClick(Text->SpeedButton26, Qt::LeftButton);
-        QTest::mouseClick(Text->SpeedButton29, Qt::LeftButton);
+        QTest::mouseClick(Text->NotesButton, Qt::LeftButton);
+        QTest::mouseClick(Text->DescriptionsButton, Qt::LeftButton);
         QCOMPARE(Play.Boxes->Boxes.size(), size_t(2));
         QCOMPARE(Play.Boxes->Boxes[0].Text, QStringLiteral("Заметок пока нет"));
         QCOMPARE(Play.Boxes->Boxes[1].Text, QStringLiteral("Описаний пока нет"));
-        QTest::mouseClick(Text->SpeedButton34, Qt::LeftButton);
+        QTest::mouseClick(Text->MasterNotesButton, Qt::LeftButton);
         QVERIFY(Play.Form->MasterNotesWindow().Window() != nullptr);
         QVERIFY(Play.Form->MasterNotesWindow().Window()->isVisible());
     }

@@ -46,7 +46,7 @@ QString Keys(const QKeySequence& keys) {
 
 // The entry the book's tree has selected, by id ("" for none).
 std::string SelectedBookId(const TBookPage& book) {
-    const TRuleBookItem* entry = TBookPage::NodeEntry(book.TreeView1->currentItem());
+    const TRuleBookItem* entry = TBookPage::NodeEntry(book.ContentsTree->currentItem());
     return entry != nullptr ? entry->Id : std::string();
 }
 
@@ -108,22 +108,22 @@ private slots:
         TBookPage* book = Form->BookPage();
         book->ShowBookEntry("params", true);
         book->ShowBookEntry("magic", true);
-        QVERIFY(book->FrameViewer1->toPlainText().contains(QStringLiteral("Магия")));
-        book->TreeView1->setFocus();
-        Press(book->TreeView1, Qt::Key_Left, Qt::AltModifier);
-        QVERIFY(book->FrameViewer1->toPlainText().contains(QStringLiteral("Параметры")));
-        Press(book->TreeView1, Qt::Key_Left, Qt::AltModifier);
-        Press(book->TreeView1, Qt::Key_Right, Qt::AltModifier);
-        QVERIFY(book->FrameViewer1->toPlainText().contains(QStringLiteral("Параметры")));
+        QVERIFY(book->PageViewer->toPlainText().contains(QStringLiteral("Магия")));
+        book->ContentsTree->setFocus();
+        Press(book->ContentsTree, Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(book->PageViewer->toPlainText().contains(QStringLiteral("Параметры")));
+        Press(book->ContentsTree, Qt::Key_Left, Qt::AltModifier);
+        Press(book->ContentsTree, Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(book->PageViewer->toPlainText().contains(QStringLiteral("Параметры")));
         // The same keys with the keyboard in the page itself.
-        book->FrameViewer1->setFocus();
-        Press(book->FrameViewer1, Qt::Key_Right, Qt::AltModifier);
-        QVERIFY(book->FrameViewer1->toPlainText().contains(QStringLiteral("Магия")));
-        Press(book->FrameViewer1, Qt::Key_Home, Qt::AltModifier); // the contents
+        book->PageViewer->setFocus();
+        Press(book->PageViewer, Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(book->PageViewer->toPlainText().contains(QStringLiteral("Магия")));
+        Press(book->PageViewer, Qt::Key_Home, Qt::AltModifier); // the contents
         QCOMPARE(SelectedBookId(*book), std::string("index"));
-        QVERIFY(book->SpeedButton15->toolTip().endsWith(Keys(QKeySequence(Qt::ALT | Qt::Key_Left)) + ")"));
-        QVERIFY(book->SpeedButton16->toolTip().endsWith(Keys(QKeySequence(Qt::ALT | Qt::Key_Right)) + ")"));
-        QVERIFY(book->SpeedButton17->toolTip().endsWith(Keys(QKeySequence(Qt::ALT | Qt::Key_Home)) + ")"));
+        QVERIFY(book->BackButton->toolTip().endsWith(Keys(QKeySequence(Qt::ALT | Qt::Key_Left)) + ")"));
+        QVERIFY(book->ForwardButton->toolTip().endsWith(Keys(QKeySequence(Qt::ALT | Qt::Key_Right)) + ")"));
+        QVERIFY(book->ContentsButton->toolTip().endsWith(Keys(QKeySequence(Qt::ALT | Qt::Key_Home)) + ")"));
     }
 
     void altLeftAndAltRightWalkThePlayWhicheverModulePageIsShown() {
@@ -133,13 +133,13 @@ private slots:
         QVERIFY(QTest::qWaitFor([tower] { return tower->Loaded; }, 10000));
         Form->Engine().EnterRoom("tower", "gate");
         Form->Engine().EnterRoom("tower", "hall");
-        THtmlViewer* text = Form->ModulesPage()->TextPage->HtmlViewer5;
+        THtmlViewer* text = Form->ModulesPage()->TextPage->GameTextViewer;
         QVERIFY(text->toPlainText().contains(QStringLiteral("Пыльный зал")));
         Form->ModulesPage()->SelectPage(0); // the module's card is shown, not the game text
-        Form->ModulesPage()->ListBox6->setFocus();
-        Press(Form->ModulesPage()->ListBox6, Qt::Key_Left, Qt::AltModifier);
+        Form->ModulesPage()->RoomList->setFocus();
+        Press(Form->ModulesPage()->RoomList, Qt::Key_Left, Qt::AltModifier);
         QVERIFY(text->toPlainText().contains(QStringLiteral("Старые ворота")));
-        Press(Form->ModulesPage()->ListBox6, Qt::Key_Right, Qt::AltModifier);
+        Press(Form->ModulesPage()->RoomList, Qt::Key_Right, Qt::AltModifier);
         QVERIFY(text->toPlainText().contains(QStringLiteral("Пыльный зал")));
         // On the rules book page the same keys are the book's.
         Form->SetPage(kBookPage);
@@ -153,16 +153,16 @@ private slots:
             QToolButton* button;
             QKeySequence keys;
         } cases[] = {
-            {text->SpeedButton30, QKeySequence(Qt::CTRL | Qt::Key_S)},
-            {text->SpeedButton31, QKeySequence(Qt::CTRL | Qt::Key_O)},
-            {text->SpeedButton23, QKeySequence(Qt::ALT | Qt::Key_Left)},
-            {text->SpeedButton24, QKeySequence(Qt::ALT | Qt::Key_Right)},
-            {text->SpeedButton25, QKeySequence(Qt::CTRL | Qt::Key_R)},
-            {text->SpeedButton26, QKeySequence(Qt::CTRL | Qt::Key_N)},
-            {text->SpeedButton29, QKeySequence(Qt::CTRL | Qt::Key_I)},
-            {text->SpeedButton34, QKeySequence(Qt::CTRL | Qt::Key_M)},
-            {Form->ModulesPage()->SpeedButton21, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
-            {Form->ModulesPage()->SpeedButton22, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+            {text->SaveSessionButton, QKeySequence(Qt::CTRL | Qt::Key_S)},
+            {text->LoadSessionButton, QKeySequence(Qt::CTRL | Qt::Key_O)},
+            {text->BackButton, QKeySequence(Qt::ALT | Qt::Key_Left)},
+            {text->ForwardButton, QKeySequence(Qt::ALT | Qt::Key_Right)},
+            {text->ResetButton, QKeySequence(Qt::CTRL | Qt::Key_R)},
+            {text->NotesButton, QKeySequence(Qt::CTRL | Qt::Key_N)},
+            {text->DescriptionsButton, QKeySequence(Qt::CTRL | Qt::Key_I)},
+            {text->MasterNotesButton, QKeySequence(Qt::CTRL | Qt::Key_M)},
+            {Form->ModulesPage()->StripLeftButton, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+            {Form->ModulesPage()->StripRightButton, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
             {Form->SpeedButton23, QKeySequence(Qt::ALT | Qt::Key_7)},
             {Form->CharactersPage()->SpeedButton13, QKeySequence(Qt::Key_F1)},
             {Form->SpellLevelsPage()->SpeedButton19, QKeySequence(Qt::Key_F1)},
@@ -173,7 +173,7 @@ private slots:
 
         // A few of them pressed: "Записи", the next and previous module page, "Закладки".
         Form->SetPage(kModulesPage);
-        QWidget* list = Form->ModulesPage()->ListBox5;
+        QWidget* list = Form->ModulesPage()->ModuleList;
         list->setFocus();
         Press(list, Qt::Key_M, Qt::ControlModifier);
         QVERIFY(Form->MasterNotesWindow().Window() && Form->MasterNotesWindow().Window()->isVisible());
@@ -184,7 +184,7 @@ private slots:
         Form->ModulesPage()->SelectPage(0);
         Press(list, Qt::Key_PageDown, Qt::ControlModifier);
         QCOMPARE(Form->ModulesPage()->DownPageIndex(), 1);
-        QCOMPARE(Form->ModulesPage()->Notebook2->currentIndex(), int(kTextViewPage));
+        QCOMPARE(Form->ModulesPage()->ViewPages->currentIndex(), int(kTextViewPage));
         Press(list, Qt::Key_PageUp, Qt::ControlModifier);
         QCOMPARE(Form->ModulesPage()->DownPageIndex(), 0);
         Press(list, Qt::Key_PageUp, Qt::ControlModifier); // stays at the first
@@ -225,8 +225,8 @@ private slots:
         Form->ShowMasterNotes();
         TovrNotesViewForm* notes = Form->MasterNotesWindow().Window();
         Activate(notes);
-        notes->ListBox1->setFocus();
-        Press(notes->ListBox1, Qt::Key_Escape);
+        notes->NoteList->setFocus();
+        Press(notes->NoteList, Qt::Key_Escape);
         QVERIFY(!notes->isVisible());
     }
 

@@ -317,7 +317,7 @@ void LinkRoutingTest::sameTargetFromBookAndCard() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(QTest::qWaitFor([&] { return !form.StartupRunning(); }, 60000)); // content read
     // The book's start page links the goblin in plain text.
-    THtmlViewer* book = form.BookPage()->FrameViewer1;
+    THtmlViewer* book = form.BookPage()->PageViewer;
     QVERIFY(book->document()->toPlainText().contains(QStringLiteral("Начало книги")));
     ClickLink(book, QStringLiteral("гоблин"));
     QCOMPARE(CreatureWindows(), QStringList{QStringLiteral("Существо: Гоблин")});

@@ -125,8 +125,8 @@ private slots:
         QTest::newRow("character classes") << int(kCharactersPage) << QStringLiteral("ListBox2");
         QTest::newRow("spell levels") << int(kSpellLevelsPage) << QStringLiteral("ListBox4");
         QTest::newRow("spells of a level") << int(kSpellLevelsPage) << QStringLiteral("ListBox3");
-        QTest::newRow("modules") << int(kModulesPage) << QStringLiteral("ListBox5");
-        QTest::newRow("book contents") << int(kBookPage) << QStringLiteral("TreeView1");
+        QTest::newRow("modules") << int(kModulesPage) << QStringLiteral("ModuleList");
+        QTest::newRow("book contents") << int(kBookPage) << QStringLiteral("ContentsTree");
     }
     void selectedRowWithoutFocusReads() {
         QFETCH(int, page);
@@ -148,7 +148,7 @@ private slots:
 
         const QImage image = view->viewport()->grab().toImage();
         QRect row = view->visualRect(first).intersected(view->viewport()->rect());
-        if (view->iconSize().isValid() && list == QStringLiteral("TreeView1"))
+        if (view->iconSize().isValid() && list == QStringLiteral("ContentsTree"))
             row.setLeft(row.left() + view->iconSize().width() + 6); // the text, not the picture
         QVERIFY(!row.isEmpty());
         const TDrawnRow drawn = ReadRow(image, row);
@@ -209,8 +209,8 @@ private slots:
     void bookEntryCutShortShowsItsTextAsATooltip() {
         ResizeWindow(*Form, QSize());
         Form->SetPage(kBookPage);
-        QTreeWidget& tree = *Form->BookPage()->TreeView1;
-        Form->BookPage()->Splitter2->setSizes({140, 600});
+        QTreeWidget& tree = *Form->BookPage()->ContentsTree;
+        Form->BookPage()->ContentsSplitter->setSizes({140, 600});
         LetLayoutSettle();
         QTreeWidgetItem* longEntry = Form->BookPage()->FindBookNode("long");
         QTreeWidgetItem* shortEntry = Form->BookPage()->FindBookNode("index");

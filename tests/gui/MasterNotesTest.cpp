@@ -44,9 +44,9 @@ template <class T> void WhenShown(std::function<void(T&)> act) {
 // Types the text into the value dialog and presses "ОК".
 void AnswerValue(const QString& text) {
     WhenShown<TovrGetStringForm>([text](TovrGetStringForm& form) {
-        form.Edit1->clear();
-        TypeText(form.Edit1, text);
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        form.ValueEdit->clear();
+        TypeText(form.ValueEdit, text);
+        QTest::mouseClick(form.OkButton, Qt::LeftButton);
     });
 }
 
@@ -61,21 +61,21 @@ class TMasterNotesTest : public QObject {
 
     void AddNote(const QString& title) {
         AnswerValue(title);
-        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(form->AddButton, Qt::LeftButton);
     }
     QStringList Titles() const {
         QStringList titles;
-        for (int i = 0; i < form->ListBox1->count(); ++i)
-            titles << form->ListBox1->item(i)->text();
+        for (int i = 0; i < form->NoteList->count(); ++i)
+            titles << form->NoteList->item(i)->text();
         return titles;
     }
     void ClickRow(int row) {
-        const QRect rect = form->ListBox1->visualItemRect(form->ListBox1->item(row));
-        QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, {}, rect.center());
+        const QRect rect = form->NoteList->visualItemRect(form->NoteList->item(row));
+        QTest::mouseClick(form->NoteList->viewport(), Qt::LeftButton, {}, rect.center());
     }
     void Type(const QString& text) {
-        form->Memo1->setFocus();
-        TypeText(form->Memo1, text);
+        form->NoteTextEdit->setFocus();
+        TypeText(form->NoteTextEdit, text);
     }
 
 private slots:
@@ -91,12 +91,12 @@ private slots:
 
     void emptyWindow() {
         QCOMPARE(form->windowTitle(), QStringLiteral("Заметки"));
-        QCOMPARE(form->ListBox1->count(), 0);
-        QVERIFY(!form->Memo1->isEnabled());
+        QCOMPARE(form->NoteList->count(), 0);
+        QVERIFY(!form->NoteTextEdit->isEnabled());
         // Without a note "Удалить" and "Изменить" do nothing.
         TBoxRecorder boxes;
-        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
-        QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(form->DeleteButton, Qt::LeftButton);
+        QTest::mouseClick(form->RenameButton, Qt::LeftButton);
         QVERIFY(boxes.Boxes.empty());
     }
 
@@ -104,35 +104,35 @@ private slots:
         TBoxRecorder boxes;
         WhenShown<TovrGetStringForm>([&boxes](TovrGetStringForm& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Укажите значение"));
-            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+            QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
             QCOMPARE(boxes.Boxes.size(), size_t(1));
             QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Не указано значение"));
             QCOMPARE(boxes.Boxes[0].Caption, QStringLiteral("Ошибка"));
             QVERIFY(dialog.isVisible()); // still open
-            QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+            QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
         });
-        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(form->AddButton, Qt::LeftButton);
         QVERIFY(notes.empty());
-        QCOMPARE(form->ListBox1->count(), 0);
+        QCOMPARE(form->NoteList->count(), 0);
     }
 
     void typedTextFollowsItsNote() {
         AddNote(QStringLiteral("Гоблины"));
         QCOMPARE(Titles(), QStringList{QStringLiteral("Гоблины")});
-        QVERIFY(form->Memo1->isEnabled());
+        QVERIFY(form->NoteTextEdit->isEnabled());
         Type(QStringLiteral("Трое у моста"));
-        form->Memo1->insertPlainText(QStringLiteral("\nи вожак"));
+        form->NoteTextEdit->insertPlainText(QStringLiteral("\nи вожак"));
         AddNote(QStringLiteral("Сокровища")); // adding stores the typed text first
         QCOMPARE(notes.size(), size_t(2));
         QCOMPARE(notes[0]->Text, "Трое у моста\r\nи вожак"_cp);
-        QCOMPARE(form->ListBox1->currentRow(), 1);
-        QVERIFY(form->Memo1->toPlainText().isEmpty());
+        QCOMPARE(form->NoteList->currentRow(), 1);
+        QVERIFY(form->NoteTextEdit->toPlainText().isEmpty());
 
         Type(QStringLiteral("Сундук"));
         ClickRow(0); // choosing another note stores the text of this one
         QCOMPARE(notes[1]->Text, "Сундук"_cp);
-        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Трое у моста\nи вожак"));
-        QCOMPARE(form->Memo1->textCursor().position(), form->Memo1->toPlainText().size());
+        QCOMPARE(form->NoteTextEdit->toPlainText(), QStringLiteral("Трое у моста\nи вожак"));
+        QCOMPARE(form->NoteTextEdit->textCursor().position(), form->NoteTextEdit->toPlainText().size());
 
         // Whoever reads the notes (a reset, saving) has the typed text stored first.
         Type(QStringLiteral("!"));
@@ -149,7 +149,7 @@ private slots:
             AddNote(title);
         ClickRow(1);
         AnswerValue(QStringLiteral("Бэ"));
-        QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(form->RenameButton, Qt::LeftButton);
         QCOMPARE(notes[1]->Title, "Бэ"_cp);
         QCOMPARE(Titles(), (QStringList{"A", QStringLiteral("Бэ"), "C"}));
 
@@ -158,7 +158,7 @@ private slots:
             boxes.Boxes.push_back(request);
             return false; // "Нет"
         });
-        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(form->DeleteButton, Qt::LeftButton);
         QCOMPARE(boxes.Boxes.size(), size_t(1));
         QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Удалить текущую заметку?"));
         QCOMPARE(boxes.Boxes[0].Caption, QStringLiteral("Предупреждение"));
@@ -168,19 +168,19 @@ private slots:
         SetMessageBoxInterceptor([](const TMessageBoxRequest&) { return true; });
         ClickRow(0);
         Type(QStringLiteral("lost"));
-        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton); // the first of three
+        QTest::mouseClick(form->DeleteButton, Qt::LeftButton); // the first of three
         QCOMPARE(Titles(), (QStringList{QStringLiteral("Бэ"), "C"}));
-        QCOMPARE(form->ListBox1->currentRow(), 0);
+        QCOMPARE(form->NoteList->currentRow(), 0);
         QCOMPARE(form->CurrentNote(), notes[0].get());
         ClickRow(1);
-        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton); // the last: the one before it
+        QTest::mouseClick(form->DeleteButton, Qt::LeftButton); // the last: the one before it
         QCOMPARE(form->CurrentNote(), notes[0].get());
-        QTest::mouseClick(form->SpeedButton2, Qt::LeftButton); // the only one
+        QTest::mouseClick(form->DeleteButton, Qt::LeftButton); // the only one
         QVERIFY(notes.empty());
-        QCOMPARE(form->ListBox1->count(), 0);
-        QCOMPARE(form->ListBox1->currentRow(), -1);
-        QVERIFY(!form->Memo1->isEnabled());
-        QVERIFY(form->Memo1->toPlainText().isEmpty());
+        QCOMPARE(form->NoteList->count(), 0);
+        QCOMPARE(form->NoteList->currentRow(), -1);
+        QVERIFY(!form->NoteTextEdit->isEnabled());
+        QVERIFY(form->NoteTextEdit->toPlainText().isEmpty());
     }
 
     void minimisingHides() {
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(holder->Window(), form);
         QVERIFY(form->isVisible());
         QVERIFY(!form->isMinimized());
-        QCOMPARE(form->ListBox1->currentRow(), 0);
+        QCOMPARE(form->NoteList->currentRow(), 0);
     }
 
     void resetFreesTheWindowWithoutStoring() {
@@ -210,14 +210,14 @@ private slots:
         std::string text = "old";
         // An identifier is asked for: "1abc" is refused, "abc_1" taken.
         WhenShown<TovrGetStringForm>([&boxes](TovrGetStringForm& dialog) {
-            QCOMPARE(dialog.Edit1->text(), QStringLiteral("old"));
-            dialog.Edit1->setText(QStringLiteral("1abc"));
-            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+            QCOMPARE(dialog.ValueEdit->text(), QStringLiteral("old"));
+            dialog.ValueEdit->setText(QStringLiteral("1abc"));
+            QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
             QCOMPARE(boxes.Boxes.back().Text,
                      QStringLiteral("Значение не является правильным идентификатором"));
             QVERIFY(dialog.isVisible());
-            dialog.Edit1->setText(QStringLiteral("abc_1"));
-            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+            dialog.ValueEdit->setText(QStringLiteral("abc_1"));
+            QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
         });
         QVERIFY(GetString(text, kGetStringIdentifier | kGetStringRequired));
         QCOMPARE(text, std::string("abc_1"));
@@ -232,11 +232,11 @@ private slots:
                 value = "[" + value + "]";
         };
         WhenShown<TovrGetStringForm>([&calls](TovrGetStringForm& dialog) {
-            dialog.Edit1->setText(QStringLiteral("x"));
-            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+            dialog.ValueEdit->setText(QStringLiteral("x"));
+            QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
             QCOMPARE(calls, 1);
             QVERIFY(dialog.isVisible());
-            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+            QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
         });
         QVERIFY(GetString(text, 0, upperOnSecondTry));
         QCOMPARE(text, std::string("[x]"));
@@ -252,8 +252,8 @@ private slots:
         QString shown;
         WhenShown<TovrNotesForm>([&shown](TovrNotesForm& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Заметки по модулям"));
-            shown = ToQString(dialog.HtmlViewer1->DocumentSource());
-            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+            shown = ToQString(dialog.NotesViewer->DocumentSource());
+            QTest::mouseClick(dialog.CloseButton, Qt::LeftButton);
         });
         ShowGameNotesPage(nullptr, "<html><body><h1>Локация: Башня</h1>Тайник</body></html>"_cp);
         QCOMPARE(shown, QStringLiteral("<html><body><h1>Локация: Башня</h1>Тайник</body></html>"));

@@ -135,8 +135,8 @@ private:
     void ClickModule(const TModuleInfo* module) {
         for (int i = 0; i < Page->ModuleCount(); ++i) {
             if (Page->ModuleByIndex(i) == module) {
-                Click(Page->ListBox5->viewport(),
-                      Page->ListBox5->visualItemRect(Page->ListBox5->item(i)).center());
+                Click(Page->ModuleList->viewport(),
+                      Page->ModuleList->visualItemRect(Page->ModuleList->item(i)).center());
                 return;
             }
         }
@@ -149,7 +149,7 @@ private:
 
     QStringList RoomNames() const {
         QStringList names;
-        for (int i = 0; i < Page->ListBox6->model()->rowCount(); ++i)
+        for (int i = 0; i < Page->RoomList->model()->rowCount(); ++i)
             names << ToQString(Page->RoomByListIndex(i)->Name);
         return names;
     }
@@ -188,11 +188,11 @@ private slots:
         TModuleInfo* tower = Module("tower");
         ClickModule(tower);
         QVERIFY(WaitLoaded(tower));
-        QCOMPARE(Page->Notebook2->currentIndex(), int(kInfoViewPage));
+        QCOMPARE(Page->ViewPages->currentIndex(), int(kInfoViewPage));
         Page->SelectPage(kTextViewPage);
         ClickModule(tower);
         QCOMPARE(Page->SelectedModule(), tower);
-        QCOMPARE(Page->Notebook2->currentIndex(), int(kInfoViewPage));
+        QCOMPARE(Page->ViewPages->currentIndex(), int(kInfoViewPage));
     }
 
     void listsShowTheSelectedModule() {
@@ -205,17 +205,17 @@ private slots:
         QCOMPARE(Page->SelectedModule(), tower);
         QVERIFY(WaitLoaded(tower));
         QTRY_COMPARE(RoomNames(), (QStringList{"Двор", "Ворота", "Зал 2", "Зал 10"}));
-        QCOMPARE(Page->Panel26->text(), QStringLiteral("Башня"));
-        QCOMPARE(Page->ListBox6->currentIndex().row(), 0);
+        QCOMPARE(Page->RoomListHeader->text(), QStringLiteral("Башня"));
+        QCOMPARE(Page->RoomList->currentIndex().row(), 0);
         // The hidden room is written in grey, the others in black.
         const auto rowRect = [this](int row) {
-            return Page->ListBox6->visualRect(Page->ListBox6->model()->index(row, 0));
+            return Page->RoomList->visualRect(Page->RoomList->model()->index(row, 0));
         };
-        QVERIFY(IsGreyInk(DarkestInk(Page->ListBox6->viewport(), rowRect(2))));
-        QVERIFY(DarkestInk(Page->ListBox6->viewport(), rowRect(3)) < 0x40);
-        QVERIFY(Page->ListBox5->visualItemRect(Page->ListBox5->item(0)).height() ==
+        QVERIFY(IsGreyInk(DarkestInk(Page->RoomList->viewport(), rowRect(2))));
+        QVERIFY(DarkestInk(Page->RoomList->viewport(), rowRect(3)) < 0x40);
+        QVERIFY(Page->ModuleList->visualItemRect(Page->ModuleList->item(0)).height() ==
                 TModuleRowDelegate::kRowHeight);
-        QVERIFY(Page->ListBox6->visualRect(Page->ListBox6->model()->index(0, 0)).height() ==
+        QVERIFY(Page->RoomList->visualRect(Page->RoomList->model()->index(0, 0)).height() ==
                 TRoomRowDelegate::kRowHeight);
     }
 
@@ -227,13 +227,13 @@ private slots:
                                                            ? QStringLiteral("Нет комнат или секторов")
                                                            : QStringLiteral("Загружается..."));
         QVERIFY(WaitLoaded(album));
-        QTRY_COMPARE(Page->ListBox6->model()->rowCount(), 0);
+        QTRY_COMPARE(Page->RoomList->model()->rowCount(), 0);
         QCOMPARE(TRoomListHandler::Placeholder(album), QStringLiteral("Нет комнат или секторов"));
         // The note is drawn in grey in the list's top left corner.
-        QVERIFY(IsGreyInk(DarkestInk(Page->ListBox6->viewport(), QRect(0, 0, 200, 18))));
+        QVERIFY(IsGreyInk(DarkestInk(Page->RoomList->viewport(), QRect(0, 0, 200, 18))));
         ClickModule(Module("tower"));
         QVERIFY(WaitLoaded(Module("tower")));
-        QTRY_COMPARE(Page->ListBox6->model()->rowCount(), 4);
+        QTRY_COMPARE(Page->RoomList->model()->rowCount(), 4);
     }
 
     // Every picture page of the strip has a glyph: a landscape for a picture, a folded map for a
@@ -260,7 +260,7 @@ private slots:
     // A module row too narrow for its subtitle shows the name and subtitle whole as its tooltip;
     // a row that shows them whole has none.
     void aCutModuleRowShowsItsTooltip() {
-        QListWidget& modules = *Page->ListBox5;
+        QListWidget& modules = *Page->ModuleList;
         int tower = -1;
         for (int i = 0; i < modules.count(); ++i)
             if (modules.item(i)->text() == QStringLiteral("Башня"))
@@ -280,7 +280,7 @@ private slots:
             const char* tip;
         } cases[] = {{60, "Башня\nДля троих героев у старой башни"}, {600, ""}};
         for (const auto& c : cases) {
-            Page->Splitter5->setSizes({c.width, 800});
+            Page->ModuleViewSplitter->setSizes({c.width, 800});
             QTest::qWait(20);
             QCOMPARE(askTip(), QString::fromUtf8(c.tip));
         }
@@ -294,44 +294,44 @@ private slots:
         QCOMPARE(Page->PageButton(2)->Caption(), QStringLiteral("План башни"));
         QCOMPARE(Page->PageButton(4)->Caption(), QStringLiteral("Большая картинка"));
         QCOMPARE(Page->DownPageIndex(), 0);
-        QCOMPARE(Page->Notebook2->currentIndex(), int(kInfoViewPage));
+        QCOMPARE(Page->ViewPages->currentIndex(), int(kInfoViewPage));
         ClickPageButton(1);
         QCOMPARE(Page->DownPageIndex(), 1);
-        QCOMPARE(Page->Notebook2->currentIndex(), int(kTextViewPage));
+        QCOMPARE(Page->ViewPages->currentIndex(), int(kTextViewPage));
         for (int i = 0; i < Page->PageButtonCount(); ++i)
             QCOMPARE(Page->PageButton(i)->Down(), i == 1);
         ClickPageButton(1); // pressing it again keeps it down
         QCOMPARE(Page->DownPageIndex(), 1);
         Page->SelectPage(99);
         QCOMPARE(Page->DownPageIndex(), 5);
-        QCOMPARE(Page->Notebook2->currentIndex(), int(kPictureViewPage));
+        QCOMPARE(Page->ViewPages->currentIndex(), int(kPictureViewPage));
     }
 
     void arrowsScrollTheStripAndResizingPullsItBack() {
         Form->resize(870, 636);
         ClickModule(Module("album"));
         QCOMPARE(Page->PageButtonCount(), 302);
-        const int visible = std::max(1, Page->Panel30->width() / 180);
+        const int visible = std::max(1, Page->PageButtonBar->width() / 180);
         QCOMPARE(Page->FirstVisiblePage(), 0);
-        Click(Page->SpeedButton21, QPoint(5, 5));
+        Click(Page->StripLeftButton, QPoint(5, 5));
         QCOMPARE(Page->FirstVisiblePage(), 0);
-        Click(Page->SpeedButton22, QPoint(5, 5));
+        Click(Page->StripRightButton, QPoint(5, 5));
         QCOMPARE(Page->FirstVisiblePage(), 1);
         QCOMPARE(Page->PageButton(1)->x(), 0);
         Page->SelectPage(301);
         QCOMPARE(Page->FirstVisiblePage(), 302 - visible); // the down button is the rightmost visible one
-        Click(Page->SpeedButton22, QPoint(5, 5));
+        Click(Page->StripRightButton, QPoint(5, 5));
         QCOMPARE(Page->FirstVisiblePage(), 302 - visible);
-        QVERIFY(Page->PageButton(301)->geometry().right() < Page->Panel30->width());
+        QVERIFY(Page->PageButton(301)->geometry().right() < Page->PageButtonBar->width());
         // Wider: the strip moves back so that no room is left empty at the right.
         Form->resize(1280, 700);
-        QTRY_VERIFY(Page->Panel30->width() / 180 > visible);
-        const int wider = Page->Panel30->width() / 180;
+        QTRY_VERIFY(Page->PageButtonBar->width() / 180 > visible);
+        const int wider = Page->PageButtonBar->width() / 180;
         QCOMPARE(Page->FirstVisiblePage(), 302 - wider);
         // The smallest window: still one button visible, nothing outside the strip.
         Form->resize(Form->minimumSizeHint());
         QTRY_VERIFY(Page->PageButton(301)->geometry().left() >= 0);
-        QVERIFY(Page->PageButton(301)->geometry().left() < std::max(Page->Panel30->width(), 1));
+        QVERIFY(Page->PageButton(301)->geometry().left() < std::max(Page->PageButtonBar->width(), 1));
     }
 
     void entrancesOfLoadedRoomsChooseTheRoom() {
@@ -346,7 +346,7 @@ private slots:
         QCOMPARE(viewers[1]->toPlainText(), QStringLiteral("Зал 10"));
         QVERIFY(viewers[1]->y() >= viewers[0]->y() + viewers[0]->height());
         QVERIFY(viewers[0]->height() > 5);
-        QCOMPARE(viewers[0]->width(), Page->ScrollBox2->viewport()->width());
+        QCOMPARE(viewers[0]->width(), Page->EntranceScrollBox->viewport()->width());
 
         // Under the mouse the entrance turns pale green.
         QEvent enter(QEvent::Enter);
@@ -360,68 +360,68 @@ private slots:
         QTest::mousePress(viewers[1]->viewport(), Qt::LeftButton, {}, QPoint(3, 3));
         QTest::mouseRelease(viewers[1]->viewport(), Qt::LeftButton, {}, QPoint(3, 500));
         QTest::qWait(10);
-        QCOMPARE(Page->Notebook2->currentIndex(), int(kInfoViewPage));
+        QCOMPARE(Page->ViewPages->currentIndex(), int(kInfoViewPage));
         // A click with any button enters the entrance's room: its text is on the game text page.
         QTest::mouseClick(viewers[1]->viewport(), Qt::RightButton, {}, QPoint(3, 3));
-        QTRY_COMPARE(Page->Notebook2->currentIndex(), int(kTextViewPage));
-        QVERIFY(Page->TextPage->HtmlViewer5->toPlainText().contains(QStringLiteral("Зал.")));
+        QTRY_COMPARE(Page->ViewPages->currentIndex(), int(kTextViewPage));
+        QVERIFY(Page->TextPage->GameTextViewer->toPlainText().contains(QStringLiteral("Зал.")));
     }
 
     void picturePageCentresOrScrolls() {
         ClickModule(Module("tower"));
         ClickPageButton(3);
-        QCOMPARE(Page->Notebook2->currentIndex(), int(kPictureViewPage));
+        QCOMPARE(Page->ViewPages->currentIndex(), int(kPictureViewPage));
         TMapView* view = Page->MapView;
-        QCOMPARE(view->Panel33->text(), QStringLiteral("Маленькая картинка"));
+        QCOMPARE(view->CaptionHeader->text(), QStringLiteral("Маленькая картинка"));
         QCOMPARE(view->MapBitmap().size(), QSize(40, 30));
-        QVERIFY(view->HtmlViewer6->isHidden());
-        const QSize box = view->ScrollBox1->viewport()->size();
-        QCOMPARE(view->PaintBox2->size(), box);
+        QVERIFY(view->MapTextViewer->isHidden());
+        const QSize box = view->PictureScrollBox->viewport()->size();
+        QCOMPARE(view->PictureBox->size(), box);
         QCOMPARE(view->PictureOffset(), QPoint((box.width() - 40) / 2, (box.height() - 30) / 2));
         ClickPageButton(4); // a JPEG larger than the view
         QCOMPARE(view->MapBitmap().size(), QSize(1500, 1200));
         QCOMPARE(view->PictureOffset(), QPoint(0, 0));
-        QCOMPARE(view->PaintBox2->size(), QSize(1500, 1200));
+        QCOMPARE(view->PictureBox->size(), QSize(1500, 1200));
     }
 
     void mapPageSplitsAndShowsHints() {
         ClickModule(Module("tower"));
         ClickPageButton(2);
         TMapView* view = Page->MapView;
-        QCOMPARE(view->Panel33->text(), QStringLiteral("План башни"));
+        QCOMPARE(view->CaptionHeader->text(), QStringLiteral("План башни"));
         QVERIFY(view->MapSplit());
-        QVERIFY(!view->HtmlViewer6->isHidden());
-        QVERIFY(view->HtmlViewer6->toPlainText().contains(QStringLiteral("Первый этаж.")));
+        QVERIFY(!view->MapTextViewer->isHidden());
+        QVERIFY(view->MapTextViewer->toPlainText().contains(QStringLiteral("Первый этаж.")));
         QCOMPARE(view->MapSplitRatio(), 0.75f);
         const QPoint offset = view->PictureOffset();
-        MouseMove(view->PaintBox2, offset + QPoint(20, 20));
+        MouseMove(view->PictureBox, offset + QPoint(20, 20));
         QVERIFY(view->HintShown());
         QCOMPARE(view->HintText(), QStringLiteral("Зал"));
-        MouseMove(view->PaintBox2, offset + QPoint(45, 45)); // both areas: the later one
+        MouseMove(view->PictureBox, offset + QPoint(45, 45)); // both areas: the later one
         QCOMPARE(view->HintText(), QStringLiteral("Лестница"));
-        MouseMove(view->PaintBox2, offset + QPoint(95, 5));
+        MouseMove(view->PictureBox, offset + QPoint(95, 5));
         QVERIFY(!view->HintShown());
-        MouseMove(view->PaintBox2, offset + QPoint(105, 5)); // an area reaching far past the picture
+        MouseMove(view->PictureBox, offset + QPoint(105, 5)); // an area reaching far past the picture
         QCOMPARE(view->HintText(), QStringLiteral("До края света"));
         QVERIFY(view->HintRect().left() == offset.x() + 100 && view->HintRect().right() > 100000);
-        MouseMove(view->PaintBox2, offset + QPoint(20, 20));
+        MouseMove(view->PictureBox, offset + QPoint(20, 20));
         QVERIFY(view->HintShown());
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(view->PaintBox2, &leave);
+        QCoreApplication::sendEvent(view->PictureBox, &leave);
         QVERIFY(!view->HintShown());
-        MouseMove(view->PaintBox2, offset + QPoint(20, 20));
+        MouseMove(view->PictureBox, offset + QPoint(20, 20));
         Form->SetPage(kDicePage); // another page of the window hides it too
         QVERIFY(!view->HintShown());
         Form->SetPage(kModulesPage);
 
         // The splitter position the user left holds for the next map.
-        view->Splitter9->setSizes({200, view->Splitter9->width() - 200});
+        view->MapSplitter->setSizes({200, view->MapSplitter->width() - 200});
         ClickPageButton(3);
         QVERIFY(!view->MapSplit());
         const float ratio = view->MapSplitRatio();
         QVERIFY(ratio > 0.01f && ratio < 0.7f);
         ClickPageButton(2);
-        QVERIFY(qAbs(view->ScrollBox1->width() - 200) <= 2);
+        QVERIFY(qAbs(view->PictureScrollBox->width() - 200) <= 2);
     }
 
     void markupInNamesAndHintsShowsAsWritten() {
@@ -434,8 +434,8 @@ private slots:
         QCOMPARE(shownText(Page->PageButton(2)->toolTip()), markup);
         ClickPageButton(2);
         TMapView* view = Page->MapView;
-        QCOMPARE(view->Panel33->text(), markup);
-        MouseMove(view->PaintBox2, view->PictureOffset() + QPoint(20, 20));
+        QCOMPARE(view->CaptionHeader->text(), markup);
+        MouseMove(view->PictureBox, view->PictureOffset() + QPoint(20, 20));
         QCOMPARE(view->HintText(), markup);
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(shownText(QToolTip::text()), markup);
@@ -445,9 +445,9 @@ private slots:
         test::TBoxRecorder boxes;
         ClickModule(Module("broken"));
         ClickPageButton(2);
-        QCOMPARE(Page->MapView->Panel33->text(), QStringLiteral("Не картинка"));
+        QCOMPARE(Page->MapView->CaptionHeader->text(), QStringLiteral("Не картинка"));
         QVERIFY(Page->MapView->MapBitmap().isNull());
-        QCOMPARE(Page->MapView->PaintBox2->size(), QSize(0, 0));
+        QCOMPARE(Page->MapView->PictureBox->size(), QSize(0, 0));
         QVERIFY(boxes.Boxes.empty());
         QCOMPARE(Page->PageButtonCount(), 3);
     }
@@ -457,16 +457,16 @@ private slots:
         ClickModule(Module("tower"));
         ClickPageButton(5);
         TMapView* view = Page->MapView;
-        QCOMPARE(view->Panel33->text(), QStringLiteral("Карта без картинки"));
+        QCOMPARE(view->CaptionHeader->text(), QStringLiteral("Карта без картинки"));
         QVERIFY(view->MapSplit());
-        QVERIFY(view->HtmlViewer6->toPlainText().contains(QStringLiteral("Только текст.")));
+        QVERIFY(view->MapTextViewer->toPlainText().contains(QStringLiteral("Только текст.")));
         QVERIFY(view->MapBitmap().isNull());
-        QCOMPARE(view->PaintBox2->size(), QSize(0, 0)); // nothing under the mouse, no hint
+        QCOMPARE(view->PictureBox->size(), QSize(0, 0)); // nothing under the mouse, no hint
 
         ClickModule(Module("plain"));
         QCOMPARE(Page->PageButtonCount(), 2);
         QCOMPARE(Page->DownPageIndex(), 0);
-        QCOMPARE(Page->Notebook2->currentIndex(), int(kInfoViewPage));
+        QCOMPARE(Page->ViewPages->currentIndex(), int(kInfoViewPage));
         QVERIFY(Page->EntranceViewers().empty());
         QVERIFY(boxes.Boxes.empty());
     }
@@ -481,23 +481,23 @@ private slots:
         TovrItemsForm form("key", Form.get());
         form.show();
         QCOMPARE(form.windowTitle(), QStringLiteral("Описания вещей и прочего (информация для ведущего)"));
-        QCOMPARE(form.ListBox1->count(), 2);
-        QCOMPARE(form.ListBox1->item(0)->text(), QStringLiteral("Ключ"));
-        QCOMPARE(form.ListBox1->currentRow(), 0);
-        QVERIFY(form.HtmlViewer1->toPlainText().contains(QStringLiteral("Старый ключ.")));
-        Click(form.ListBox1->viewport(), form.ListBox1->visualItemRect(form.ListBox1->item(1)).center());
-        QVERIFY(form.HtmlViewer1->toPlainText().contains(QStringLiteral("Масляная лампа.")));
+        QCOMPARE(form.ItemList->count(), 2);
+        QCOMPARE(form.ItemList->item(0)->text(), QStringLiteral("Ключ"));
+        QCOMPARE(form.ItemList->currentRow(), 0);
+        QVERIFY(form.ItemViewer->toPlainText().contains(QStringLiteral("Старый ключ.")));
+        Click(form.ItemList->viewport(), form.ItemList->visualItemRect(form.ItemList->item(1)).center());
+        QVERIFY(form.ItemViewer->toPlainText().contains(QStringLiteral("Масляная лампа.")));
         TovrItemsForm unknown("nothing", Form.get());
         unknown.show();
-        QCOMPARE(unknown.ListBox1->currentRow(), 0);
+        QCOMPARE(unknown.ItemList->currentRow(), 0);
 
         // Shown modally from the window, closed by its button.
         bool seen = false;
         test::WhenModal(this, [&] {
             auto* modal = qobject_cast<TovrItemsForm*>(QApplication::activeModalWidget());
             QVERIFY(modal != nullptr);
-            seen = modal->ListBox1->currentItem()->text() == QStringLiteral("Лампа");
-            Click(modal->Button1, QPoint(5, 5));
+            seen = modal->ItemList->currentItem()->text() == QStringLiteral("Лампа");
+            Click(modal->CloseButton, QPoint(5, 5));
         });
         Form->Engine().ShowItemDescriptions("lamp");
         QVERIFY(seen);
@@ -516,7 +516,8 @@ private slots:
         test::WhenModal(this, [&] {
             TovrLoadingForm* form = Form->LoadingForm();
             QVERIFY(form != nullptr && form->isVisible());
-            QCOMPARE(form->Panel1->text(), QStringLiteral("Загрузка модуля. Пожалуйста,  подождите..."));
+            QCOMPARE(form->MessageLabel->text(),
+                     QStringLiteral("Загрузка модуля. Пожалуйста,  подождите..."));
             Form->ModuleLoaded(other); // another module's completion
             openAfterOther = Form->LoadingForm() == form && form->isVisible();
             held->PumpUntil([&] { return waited->Loaded; }, std::chrono::seconds(10));

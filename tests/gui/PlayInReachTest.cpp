@@ -78,7 +78,7 @@ class TPlayInReachTest : public QObject {
 private:
     test::TPlayFixture Play;
 
-    THtmlViewer* GameViewer() const { return Play.Text->HtmlViewer5; }
+    THtmlViewer* GameViewer() const { return Play.Text->GameTextViewer; }
     QToolButton* BackToPlay() const { return Play.Form->PlayReturnButton; }
 
     // Enters the long room and scrolls the game text so that its links are in the middle of the
@@ -101,7 +101,7 @@ private:
     }
     bool ShowsGameText() const {
         return Play.Form->CurrentPage() == kModulesPage &&
-               Play.Page->Notebook2->currentIndex() == kTextViewPage;
+               Play.Page->ViewPages->currentIndex() == kTextViewPage;
     }
 
 private slots:
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(!BackToPlay()->isVisible());
         QTest::keyClick(Play.Form.get(), Qt::Key_Left, Qt::AltModifier); // the book goes back instead
         QCOMPARE(Play.Form->CurrentPage(), int(kBookPage));
-        QVERIFY(Play.Form->BookPage()->FrameViewer1->toPlainText().contains(QStringLiteral("Начало")));
+        QVERIFY(Play.Form->BookPage()->PageViewer->toPlainText().contains(QStringLiteral("Начало")));
         // A creature link opens its window and leaves the game text where it is: no way back.
         Play.Form->SetPage(kModulesPage);
         ClickGameLink(QStringLiteral("гоблин"));

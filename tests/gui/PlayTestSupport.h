@@ -35,7 +35,7 @@ public:
         TModuleInfo* module = Page->SelectedModule();
         QVERIFY(module != nullptr);
         QVERIFY(QTest::qWaitFor([module] { return module->Loaded; }, 10000));
-        QTRY_COMPARE(Page->ListBox6->model()->rowCount(), rooms);
+        QTRY_COMPARE(Page->RoomList->model()->rowCount(), rooms);
     }
 
     // The window closes before the installation goes.
@@ -46,7 +46,7 @@ public:
         ClearItemRegistry();
     }
 
-    QString GameText() const { return Text->HtmlViewer5->toPlainText(); }
+    QString GameText() const { return Text->GameTextViewer->toPlainText(); }
 
     std::vector<int> ChoiceTags() const {
         std::vector<int> tags;
@@ -57,11 +57,11 @@ public:
 
     // The room selected and double-clicked in the room list.
     void EnterRoom(const std::string& ident) {
-        for (int row = 0; row < Page->ListBox6->model()->rowCount(); ++row) {
+        for (int row = 0; row < Page->RoomList->model()->rowCount(); ++row) {
             if (Page->RoomByListIndex(row)->Ident == ident) {
-                const QRect rect = Page->ListBox6->visualRect(Page->ListBox6->model()->index(row, 0));
-                QTest::mouseClick(Page->ListBox6->viewport(), Qt::LeftButton, {}, rect.center());
-                QTest::mouseDClick(Page->ListBox6->viewport(), Qt::LeftButton, {}, rect.center());
+                const QRect rect = Page->RoomList->visualRect(Page->RoomList->model()->index(row, 0));
+                QTest::mouseClick(Page->RoomList->viewport(), Qt::LeftButton, {}, rect.center());
+                QTest::mouseDClick(Page->RoomList->viewport(), Qt::LeftButton, {}, rect.center());
                 return;
             }
         }

@@ -47,7 +47,7 @@ class TPlayWindowsTest : public QObject {
         QVERIFY(tower);
         QVERIFY(QTest::qWaitFor([tower] { return tower->Loaded; }, 10000));
         Form->Engine().EnterRoom("tower", "gate");
-        QVERIFY(Text->HtmlViewer5->toPlainText().contains(QStringLiteral("Старые ворота.")));
+        QVERIFY(Text->GameTextViewer->toPlainText().contains(QStringLiteral("Старые ворота.")));
     }
 
 private slots:
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(window->isVisible());
         window->close();
         QVERIFY(!window->isVisible());
-        QTest::mouseClick(Text->SpeedButton34, Qt::LeftButton); // "Записи"
+        QTest::mouseClick(Text->MasterNotesButton, Qt::LeftButton); // "Записи"
         QCOMPARE(Form->MasterNotesWindow().Window(), window);
         QVERIFY(window->isVisible());
     }
@@ -86,10 +86,10 @@ private slots:
         Form->Engine().AddMasterNote("Итоги"_cp);
         TriggerBookmark(QStringLiteral("Заметки ведущего"));
         TovrNotesViewForm* window = Form->MasterNotesWindow().Window();
-        window->Memo1->setFocus();
-        TypeText(window->Memo1, QStringLiteral("Страж подкуплен"));
+        window->NoteTextEdit->setFocus();
+        TypeText(window->NoteTextEdit, QStringLiteral("Страж подкуплен"));
 
-        QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton); // "Сброс", answered "Да"
+        QTest::mouseClick(Text->ResetButton, Qt::LeftButton); // "Сброс", answered "Да"
         QVERIFY(!Form->MasterNotesWindow().Window());
         QVERIFY(Form->Engine().MasterNotes.empty());
         QVERIFY(Form->Engine().GameParts.empty());
@@ -105,10 +105,10 @@ private slots:
         test::WhenModal(this, [&page] {
             auto* window = qobject_cast<TovrNotesForm*>(QApplication::activeModalWidget());
             QVERIFY(window);
-            page = window->HtmlViewer1->toPlainText();
-            QTest::mouseClick(window->Button1, Qt::LeftButton);
+            page = window->NotesViewer->toPlainText();
+            QTest::mouseClick(window->CloseButton, Qt::LeftButton);
         });
-        QTest::mouseClick(Text->SpeedButton26, Qt::LeftButton); // "Заметки"
+        QTest::mouseClick(Text->NotesButton, Qt::LeftButton); // "Заметки"
         QVERIFY(page.contains(QStringLiteral("Локация: Башня")));
         QVERIFY(page.contains(QStringLiteral("Комната/сектор: Ворота")));
         QVERIFY(page.contains(QStringLiteral("Страж спит.")));

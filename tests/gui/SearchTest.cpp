@@ -163,8 +163,8 @@ private slots:
     void ctrlFPutsTheCursorInTheFieldWithItsTextSelected() {
         Box->SearchEdit->setText(QStringLiteral("старое"));
         Box->ResultList->hide();
-        Form->BookPage()->TreeView1->setFocus();
-        QTest::keyClick(Form->BookPage()->TreeView1, Qt::Key_F, Qt::ControlModifier);
+        Form->BookPage()->ContentsTree->setFocus();
+        QTest::keyClick(Form->BookPage()->ContentsTree, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(Box->SearchEdit->hasFocus());
         QCOMPARE(Box->SearchEdit->selectedText(), QStringLiteral("старое"));
         QCOMPARE(Box->FindAction->shortcut(), QKeySequence(QKeySequence::Find));
@@ -261,12 +261,12 @@ private slots:
             QCOMPARE(ToQString(Form->CharactersPage()->SelectedCharacter()->Name), shown);
             break;
         case kBookPage:
-            QCOMPARE(Form->BookPage()->TreeView1->currentItem()->text(0), shown);
+            QCOMPARE(Form->BookPage()->ContentsTree->currentItem()->text(0), shown);
             break;
         case kModulesPage:
             QCOMPARE(ToQString(Form->ModulesPage()->SelectedModule()->Ident), QStringLiteral("cave"));
             QCOMPARE(ToQString(Form->ModulesPage()->SelectedRoom()->Name), shown);
-            QVERIFY(Form->ModulesPage()->TextPage->HtmlViewer5->toPlainText().contains(
+            QVERIFY(Form->ModulesPage()->TextPage->GameTextViewer->toPlainText().contains(
                 QStringLiteral("Здесь пируют гоблины у костра.")));
             break;
         }
@@ -337,8 +337,8 @@ private slots:
         test::WhenModal(this, [&] {
             auto* items = qobject_cast<TovrItemsForm*>(QApplication::activeModalWidget());
             QVERIFY(items != nullptr);
-            seen = items->ListBox1->currentItem()->text() == QStringLiteral("Факел") &&
-                   items->HtmlViewer1->toPlainText().contains(QStringLiteral("Смоляной факел"));
+            seen = items->ItemList->currentItem()->text() == QStringLiteral("Факел") &&
+                   items->ItemViewer->toPlainText().contains(QStringLiteral("Смоляной факел"));
             items->reject();
         });
         Type(QStringLiteral("смоляной"));

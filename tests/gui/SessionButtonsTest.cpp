@@ -77,11 +77,11 @@ private:
 
     void ClickSave(const QString& file) {
         Dialogs->Choose = file;
-        QTest::mouseClick(Text->SpeedButton30, Qt::LeftButton);
+        QTest::mouseClick(Text->SaveSessionButton, Qt::LeftButton);
     }
     void ClickLoad(const QString& file) {
         Dialogs->Choose = file;
-        QTest::mouseClick(Text->SpeedButton31, Qt::LeftButton);
+        QTest::mouseClick(Text->LoadSessionButton, Qt::LeftButton);
     }
 
 private slots:
@@ -144,7 +144,7 @@ private slots:
         const QString other = Play.Installation->Dir.path() + QStringLiteral("/elsewhere/game.ovsession");
         QDir().mkpath(QFileInfo(other).absolutePath());
         ClickSave(other);
-        QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton); // "Сброс", answered "Да"
+        QTest::mouseClick(Text->ResetButton, Qt::LeftButton); // "Сброс", answered "Да"
         QVERIFY(
             GameText().startsWith(QStringLiteral("Выберите комнату или сектор из списка..."))); // a new game
         QVERIFY(!GameText().contains(QStringLiteral("Пыльный зал.")));
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(GameText().contains(QStringLiteral("Пыльный зал.")));
         QCOMPARE(Play.Form->Engine().CurrentPart, 1);
         QCOMPARE(DescribedItemCount(), 1);
-        QTest::mouseClick(Text->SpeedButton23, Qt::LeftButton); // "Назад" walks the loaded history
+        QTest::mouseClick(Text->BackButton, Qt::LeftButton); // "Назад" walks the loaded history
         QVERIFY(GameText().contains(QStringLiteral("Старые ворота.")));
         QCOMPARE(BoxTexts(), QStringList{QStringLiteral("Сбросить игру?")});
 
@@ -171,8 +171,8 @@ private slots:
         ClickSave(elsewhere + QStringLiteral("/folder.ovsession"));
         ClickSave(elsewhere + QStringLiteral("/missing/game.ovsession")); // no such folder
         // A failed save teaches the open dialog nothing.
-        QCOMPARE(QDir(Play.Form->SessionDialogs().OpenDialog1.InitialDir), QDir(SavesFolder()));
-        QCOMPARE(Play.Form->SessionDialogs().OpenDialog1.FileName, QString());
+        QCOMPARE(QDir(Play.Form->SessionDialogs().LoadSessionDialog.InitialDir), QDir(SavesFolder()));
+        QCOMPARE(Play.Form->SessionDialogs().LoadSessionDialog.FileName, QString());
 
         Play.Installation->Write("elsewhere/broken.ovsession", "OVSESSION");
         ClickLoad(elsewhere + QStringLiteral("/broken.ovsession"));
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
                  (QStringList{QStringLiteral("broken.ovsession"), QStringLiteral("folder.ovsession")}));
         // A failed load teaches the save dialog nothing.
-        QCOMPARE(QDir(Play.Form->SessionDialogs().SaveDialog1.InitialDir), QDir(SavesFolder()));
+        QCOMPARE(QDir(Play.Form->SessionDialogs().SaveSessionDialog.InitialDir), QDir(SavesFolder()));
     }
 
     void aSessionIsSavedUnderExactlyTheChosenName() {
@@ -205,7 +205,7 @@ private slots:
             QCOMPARE(saved.CurrentPart, 1);
         }
         QCOMPARE(ReadBytes(SavesFile(QStringLiteral("game.ovsession"))), std::string("another game"));
-        QTest::mouseClick(Text->SpeedButton25, Qt::LeftButton); // "Сброс", answered "Да"
+        QTest::mouseClick(Text->ResetButton, Qt::LeftButton); // "Сброс", answered "Да"
         ClickLoad(SavesFile(QStringLiteral("снеговик☃.ovsession")));
         QVERIFY(GameText().contains(QStringLiteral("Пыльный зал.")));
         QCOMPARE(BoxTexts(), QStringList{QStringLiteral("Сбросить игру?")});

@@ -254,7 +254,7 @@ private slots:
     void helpOpensTheMagicChapterAndSelectionOpensTheSheet() {
         QTest::mouseClick(Page->SpeedButton19, Qt::LeftButton);
         QCOMPARE(Form->CurrentPage(), static_cast<int>(kBookPage));
-        const TRuleBookItem* entry = TBookPage::NodeEntry(Form->BookPage()->TreeView1->currentItem());
+        const TRuleBookItem* entry = TBookPage::NodeEntry(Form->BookPage()->ContentsTree->currentItem());
         QVERIFY(entry != nullptr);
         QCOMPARE(QString::fromStdString(entry->Id), QStringLiteral("magic"));
 

@@ -48,7 +48,7 @@ private:
         form.show();
         if (!test::WaitForStartup(form))
             qWarning("start-up did not end");
-        return form.BookPage()->Splitter2->sizes();
+        return form.BookPage()->ContentsSplitter->sizes();
     }
 
     static QRect ScreenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -96,7 +96,7 @@ private slots:
         auto form = NextRun();
         QCOMPARE(form->CurrentPage(), static_cast<int>(kBookPage));
         QVERIFY(IsReachable(form->geometry(), {ScreenArea()}));
-        QCOMPARE(form->BookPage()->Splitter2->sizes(), defaultSplit);
+        QCOMPARE(form->BookPage()->ContentsSplitter->sizes(), defaultSplit);
     }
 
     void closedLayoutComesBack() {
@@ -106,8 +106,9 @@ private slots:
             auto form = NextRun();
             form->setGeometry(placed);
             form->SetPage(kDicePage);
-            QSplitter* splitters[] = {form->BookPage()->Splitter2, form->ModulesPage()->Splitter5,
-                                      form->ModulesPage()->Splitter6};
+            QSplitter* splitters[] = {form->BookPage()->ContentsSplitter,
+                                      form->ModulesPage()->ModuleViewSplitter,
+                                      form->ModulesPage()->ListsSplitter};
             for (QSplitter* splitter : splitters) {
                 const int total = splitter->sizes()[0] + splitter->sizes()[1];
                 splitter->setSizes({total / 3, total - total / 3});
@@ -121,9 +122,9 @@ private slots:
         QCOMPARE(form->geometry(), placed);
         QCOMPARE(form->CurrentPage(), static_cast<int>(kDicePage));
         QVERIFY(form->PageButton(kDicePage)->isChecked());
-        QCOMPARE(form->BookPage()->Splitter2->sizes(), book);
-        QCOMPARE(form->ModulesPage()->Splitter5->sizes(), modules);
-        QCOMPARE(form->ModulesPage()->Splitter6->sizes(), rooms);
+        QCOMPARE(form->BookPage()->ContentsSplitter->sizes(), book);
+        QCOMPARE(form->ModulesPage()->ModuleViewSplitter->sizes(), modules);
+        QCOMPARE(form->ModulesPage()->ListsSplitter->sizes(), rooms);
         // Under the keys earlier versions stored, so that their settings still load.
         const TUserSettings settings;
         for (const char* key :
@@ -165,7 +166,7 @@ private slots:
         auto form = NextRun();
         QCOMPARE(form->CurrentPage(), static_cast<int>(kBookPage));
         QVERIFY(IsReachable(form->geometry(), {ScreenArea()}));
-        QCOMPARE(form->BookPage()->Splitter2->sizes(), defaultSplit);
+        QCOMPARE(form->BookPage()->ContentsSplitter->sizes(), defaultSplit);
         OpenCreatureWindow(*form);
         QVERIFY(CreatureWindow() != nullptr);
         QCOMPARE(CreatureWindow()->size(), QSize(395, 294));

@@ -561,17 +561,17 @@ void TovrMainForm::SpeedButton31Click() {
 void TovrMainForm::ConnectPlay() {
     TGameTextPage* text = ModulesPage_->TextPage;
     TPlayEngine* engine = Engine_.get();
-    connect(text->SpeedButton30, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton30Click(); }));
-    connect(text->SpeedButton31, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton31Click(); }));
-    connect(text->SpeedButton23, &QToolButton::clicked, this, GuardedSlot([engine] { engine->Back(); }));
-    connect(text->SpeedButton24, &QToolButton::clicked, this, GuardedSlot([engine] { engine->Forward(); }));
-    connect(text->SpeedButton25, &QToolButton::clicked, this,
+    connect(text->SaveSessionButton, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton30Click(); }));
+    connect(text->LoadSessionButton, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton31Click(); }));
+    connect(text->BackButton, &QToolButton::clicked, this, GuardedSlot([engine] { engine->Back(); }));
+    connect(text->ForwardButton, &QToolButton::clicked, this, GuardedSlot([engine] { engine->Forward(); }));
+    connect(text->ResetButton, &QToolButton::clicked, this,
             GuardedSlot([engine] { engine->AskAndResetGame(); }));
-    connect(text->SpeedButton26, &QToolButton::clicked, this,
+    connect(text->NotesButton, &QToolButton::clicked, this,
             GuardedSlot([engine] { engine->ShowGameNotes(); }));
-    connect(text->SpeedButton29, &QToolButton::clicked, this,
+    connect(text->DescriptionsButton, &QToolButton::clicked, this,
             GuardedSlot([engine] { engine->ShowItemDescriptions({}); }));
-    connect(text->SpeedButton34, &QToolButton::clicked, this, GuardedSlot([this] { ShowMasterNotes(); }));
+    connect(text->MasterNotesButton, &QToolButton::clicked, this, GuardedSlot([this] { ShowMasterNotes(); }));
     PlayReturn_ = new TPlayReturn(*this, *Notebook1, *PlayReturnButton, kModulesPage, [this] {
         SetPage(kModulesPage);
         ShowTextPage();
@@ -645,8 +645,8 @@ void TovrMainForm::ShowTextPage() {
 
 void TovrMainForm::ShowGamePage(const TGamePage& page) {
     ModulesPage_->TextPage->ShowGamePage(page);
-    ModulesPage_->TextPage->SpeedButton23->setEnabled(Engine_->CanGoBack());
-    ModulesPage_->TextPage->SpeedButton24->setEnabled(Engine_->CanGoForward());
+    ModulesPage_->TextPage->BackButton->setEnabled(Engine_->CanGoBack());
+    ModulesPage_->TextPage->ForwardButton->setEnabled(Engine_->CanGoForward());
 }
 
 void TovrMainForm::EnsureModuleLoaded(TModuleInfo& module) {
@@ -980,8 +980,8 @@ void TovrMainForm::FinishStartup() {
     BestiaryPage_->ShowPendingCard(); // every page shows its content once start-up is done
     if (Library_->HoldsNothing())
         ShowNoContentLine(*this);
-    if (QTreeWidgetItem* selected = BookPage_->TreeView1->currentItem())
-        BookPage_->TreeView1->scrollToItem(selected);
+    if (QTreeWidgetItem* selected = BookPage_->ContentsTree->currentItem())
+        BookPage_->ContentsTree->scrollToItem(selected);
     // The last run's page, unless the game master has left the book while the content arrived.
     if (const int page = RestorePage_ ? SavedPage(*Notebook1) : -1; page >= 0 && CurrentPage() == kBookPage)
         SetPage(page);

@@ -8,6 +8,7 @@
 #include "gui/pages/PagePanels.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/LayoutKeys.h"
 #include "gui/ui/ListColours.h"
 #include "gui/ui/PageHost.h"
 #include "gui/ui/QtText.h"
@@ -113,88 +114,90 @@ void TBookPage::CreateControls() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    Panel14 = MakeTitleBar(QStringLiteral("Правила Ольверно"), this);
-    Panel14->setObjectName(QStringLiteral("Panel14"));
-    column->addWidget(Panel14);
+    TitleBar = MakeTitleBar(QStringLiteral("Правила Ольверно"), this);
+    TitleBar->setObjectName(QStringLiteral("TitleBar"));
+    column->addWidget(TitleBar);
 
-    Panel16 = new QFrame(this);
-    Panel16->setObjectName(QStringLiteral("Panel16"));
-    Panel16->setFixedHeight(kToolBarHeight);
-    auto* tools = new QHBoxLayout(Panel16);
+    ToolBar = new QFrame(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setFixedHeight(kToolBarHeight);
+    auto* tools = new QHBoxLayout(ToolBar);
     tools->setContentsMargins(4, 3, 4, 3);
     tools->setSpacing(2);
-    SpeedButton15 = MakeFlatButton(Panel16, QStyle::SP_ArrowBack, QStringLiteral("Назад"));
-    SpeedButton16 = MakeFlatButton(Panel16, QStyle::SP_ArrowForward, QStringLiteral("Вперед"));
-    SpeedButton17 = MakeFlatButton(Panel16, QStyle::SP_FileDialogContentsView, QStringLiteral("Содержание"));
-    SpeedButton17->setIcon(PageGlyph(TPageGlyph::Contents)); // a list of rows, not the magnifier
-    SpeedButton17->setIconSize(QSize(20, 20));
-    SpeedButton15->setEnabled(false);
-    SpeedButton16->setEnabled(false);
-    AddButtonShortcut(SpeedButton15, QKeySequence(Qt::ALT | Qt::Key_Left), this);
-    AddButtonShortcut(SpeedButton16, QKeySequence(Qt::ALT | Qt::Key_Right), this);
-    AddButtonShortcut(SpeedButton17, QKeySequence(Qt::ALT | Qt::Key_Home), this);
-    tools->addWidget(SpeedButton15);
-    tools->addWidget(SpeedButton16);
+    BackButton = MakeFlatButton(ToolBar, QStyle::SP_ArrowBack, QStringLiteral("Назад"));
+    ForwardButton = MakeFlatButton(ToolBar, QStyle::SP_ArrowForward, QStringLiteral("Вперед"));
+    ContentsButton = MakeFlatButton(ToolBar, QStyle::SP_FileDialogContentsView, QStringLiteral("Содержание"));
+    ContentsButton->setIcon(PageGlyph(TPageGlyph::Contents)); // a list of rows, not the magnifier
+    ContentsButton->setIconSize(QSize(20, 20));
+    BackButton->setEnabled(false);
+    ForwardButton->setEnabled(false);
+    AddButtonShortcut(BackButton, QKeySequence(Qt::ALT | Qt::Key_Left), this);
+    AddButtonShortcut(ForwardButton, QKeySequence(Qt::ALT | Qt::Key_Right), this);
+    AddButtonShortcut(ContentsButton, QKeySequence(Qt::ALT | Qt::Key_Home), this);
+    tools->addWidget(BackButton);
+    tools->addWidget(ForwardButton);
     tools->addSpacing(8);
-    tools->addWidget(SpeedButton17);
+    tools->addWidget(ContentsButton);
     tools->addStretch(1);
-    column->addWidget(Panel16);
+    column->addWidget(ToolBar);
 
-    Splitter2 = new QSplitter(Qt::Horizontal, this);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setChildrenCollapsible(false);
-    TreeView1 = new QTreeWidget(Splitter2);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setIndentation(19);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    TreeView1->setMinimumWidth(120);
-    TreeView1->setItemDelegate(new TElidedTipDelegate(TreeView1));
-    FrameViewer1 = new TFrameViewer(Splitter2);
-    FrameViewer1->setObjectName(QStringLiteral("FrameViewer1"));
-    FrameViewer1->SetDefBackground(palette().color(QPalette::Base));
-    FrameViewer1->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    ContentsSplitter = new QSplitter(Qt::Horizontal, this);
+    ContentsSplitter->setObjectName(QStringLiteral("ContentsSplitter"));
+    KeepLayoutKey(*ContentsSplitter, "Splitter2"); // the key its layout was saved under
+    ContentsSplitter->setChildrenCollapsible(false);
+    ContentsTree = new QTreeWidget(ContentsSplitter);
+    ContentsTree->setObjectName(QStringLiteral("ContentsTree"));
+    ContentsTree->setHeaderHidden(true);
+    ContentsTree->setIndentation(19);
+    ContentsTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ContentsTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    ContentsTree->setMinimumWidth(120);
+    ContentsTree->setItemDelegate(new TElidedTipDelegate(ContentsTree));
+    PageViewer = new TFrameViewer(ContentsSplitter);
+    PageViewer->setObjectName(QStringLiteral("PageViewer"));
+    PageViewer->SetDefBackground(palette().color(QPalette::Base));
+    PageViewer->setTextInteractionFlags(Qt::TextBrowserInteraction);
     QFont pageFont(QStringLiteral("Times New Roman"));
     pageFont.setStyleHint(QFont::Serif);
     pageFont.setPointSize(12);
-    FrameViewer1->document()->setDefaultFont(pageFont);
-    Splitter2->addWidget(TreeView1);
-    Splitter2->addWidget(FrameViewer1);
-    Splitter2->setStretchFactor(0, 0);
-    Splitter2->setStretchFactor(1, 1);
-    Splitter2->setSizes({kTreeWidth, 600});
-    column->addWidget(Splitter2, 1);
+    PageViewer->document()->setDefaultFont(pageFont);
+    ContentsSplitter->addWidget(ContentsTree);
+    ContentsSplitter->addWidget(PageViewer);
+    ContentsSplitter->setStretchFactor(0, 0);
+    ContentsSplitter->setStretchFactor(1, 1);
+    ContentsSplitter->setSizes({kTreeWidth, 600});
+    column->addWidget(ContentsSplitter, 1);
 
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, GuardedSlot([this] { TreeView1Change(); }));
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, GuardedSlot([this] { TreeView1DblClick(); }));
-    connect(SpeedButton15, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton15Click(); }));
-    connect(SpeedButton16, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton16Click(); }));
-    connect(SpeedButton17, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton17Click(); }));
-    connect(FrameViewer1, &TFrameViewer::HistoryChange, this,
-            GuardedSlot([this] { FrameViewer1HistoryChange(); }));
-    FrameViewer1->SetLinksEncoded(false); // the book's pages write their links as they are
-    connect(FrameViewer1, &TFrameViewer::HotSpotClick, this,
-            GuardedSlot([this](const QString& link, bool& handled) {
-                FrameViewer1HotSpotTargetClick(link, handled);
-            }));
-    connect(FrameViewer1, &TFrameViewer::LoadFinished, this, GuardedSlot([this] { FrameViewer1Progress(); }));
+    connect(ContentsTree, &QTreeWidget::currentItemChanged, this,
+            GuardedSlot([this] { ContentsTreeChange(); }));
+    connect(ContentsTree, &QTreeWidget::itemDoubleClicked, this,
+            GuardedSlot([this] { ContentsTreeDblClick(); }));
+    connect(BackButton, &QToolButton::clicked, this, GuardedSlot([this] { BackClick(); }));
+    connect(ForwardButton, &QToolButton::clicked, this, GuardedSlot([this] { ForwardClick(); }));
+    connect(ContentsButton, &QToolButton::clicked, this, GuardedSlot([this] { ContentsClick(); }));
+    connect(PageViewer, &TFrameViewer::HistoryChange, this,
+            GuardedSlot([this] { PageViewerHistoryChange(); }));
+    PageViewer->SetLinksEncoded(false); // the book's pages write their links as they are
+    connect(PageViewer, &TFrameViewer::HotSpotClick, this,
+            GuardedSlot(
+                [this](const QString& link, bool& handled) { PageViewerHotSpotTargetClick(link, handled); }));
+    connect(PageViewer, &TFrameViewer::LoadFinished, this, GuardedSlot([this] { PageViewerProgress(); }));
 }
 
 void TBookPage::OnContentLoaded() {
     TRuleBook& book = Main.Library().RuleBook;
     book.OnOpenPage = [this](const std::string& fileName) { OpenBookPage(fileName); };
     book.OnOpenDocument = [this](const std::string& fileName) { OpenBookDocument(fileName); };
-    TContentsTreeBuilder builder(*TreeView1);
+    TContentsTreeBuilder builder(*ContentsTree);
     // Filling selects the root node; the pages are shown below.
     LockTreeChange();
     book.FillTree(builder, "Правила Ольверно"_cp);
     UnlockTreeChange();
     ShowBlankPage();
     ShowBookEntry(kBookIndexId, false);
-    TreeView1->expandAll();
-    if (QTreeWidgetItem* selected = TreeView1->currentItem())
-        TreeView1->scrollToItem(selected);
+    ContentsTree->expandAll();
+    if (QTreeWidgetItem* selected = ContentsTree->currentItem())
+        ContentsTree->scrollToItem(selected);
 }
 
 // --- entries -----------------------------------------------------------------------------------
@@ -206,7 +209,7 @@ const TRuleBookItem* TBookPage::NodeEntry(const QTreeWidgetItem* node) {
 }
 
 QTreeWidgetItem* TBookPage::FindBookNode(const std::string& id) const {
-    for (QTreeWidgetItem* node : AllNodes(*TreeView1)) {
+    for (QTreeWidgetItem* node : AllNodes(*ContentsTree)) {
         const TRuleBookItem* entry = NodeEntry(node);
         if (entry != nullptr && entry->Id == id)
             return node;
@@ -215,7 +218,7 @@ QTreeWidgetItem* TBookPage::FindBookNode(const std::string& id) const {
 }
 
 QTreeWidgetItem* TBookPage::NodeOfEntry(const TRuleBookItem* entry) const {
-    for (QTreeWidgetItem* node : AllNodes(*TreeView1)) {
+    for (QTreeWidgetItem* node : AllNodes(*ContentsTree)) {
         if (NodeEntry(node) == entry)
             return node;
     }
@@ -233,7 +236,7 @@ std::vector<const TRuleBookItem*> TBookPage::ChildEntries(const QTreeWidgetItem*
 
 std::vector<const TRuleBookItem*> TBookPage::TreeEntries() const {
     std::vector<const TRuleBookItem*> entries;
-    for (QTreeWidgetItem* node : AllNodes(*TreeView1)) {
+    for (QTreeWidgetItem* node : AllNodes(*ContentsTree)) {
         if (const TRuleBookItem* entry = NodeEntry(node))
             entries.push_back(entry);
     }
@@ -242,24 +245,24 @@ std::vector<const TRuleBookItem*> TBookPage::TreeEntries() const {
 
 void TBookPage::SelectNodeLocked(QTreeWidgetItem* node) {
     LockTreeChange();
-    TreeView1->setCurrentItem(node);
+    ContentsTree->setCurrentItem(node);
     if (node == nullptr)
-        TreeView1->clearSelection();
+        ContentsTree->clearSelection();
     else
-        TreeView1->scrollToItem(node);
+        ContentsTree->scrollToItem(node);
     UnlockTreeChange();
 }
 
 void TBookPage::ShowBookEntry(const std::string& id, bool switchPage) {
     if (QTreeWidgetItem* node = FindBookNode(id)) {
-        TreeView1->setCurrentItem(node);
+        ContentsTree->setCurrentItem(node);
     } else {
         // A FILE entry (a document reachable only by id) opens its document and leaves no entry
         // selected; an unknown id changes nothing at all.
         LockTreeChange();
         if (Main.Library().RuleBook.OpenById(id)) {
-            TreeView1->setCurrentItem(nullptr);
-            TreeView1->clearSelection();
+            ContentsTree->setCurrentItem(nullptr);
+            ContentsTree->clearSelection();
         }
         UnlockTreeChange();
     }
@@ -270,14 +273,14 @@ void TBookPage::ShowBookEntry(const std::string& id, bool switchPage) {
 // --- pages -------------------------------------------------------------------------------------
 
 void TBookPage::ShowBlankPage() {
-    FrameViewer1->SetServerRoot(RulesBookDir());
-    if (!FrameViewer1->ShowOutsideHistory(ResolvePath(RulesBookDir(), kBlankBookPage)))
-        FrameViewer1->Clear();
+    PageViewer->SetServerRoot(RulesBookDir());
+    if (!PageViewer->ShowOutsideHistory(ResolvePath(RulesBookDir(), kBlankBookPage)))
+        PageViewer->Clear();
 }
 
 void TBookPage::OpenBookPage(const std::string& fileName) {
-    FrameViewer1->SetServerRoot(RulesBookDir());
-    if (!FrameViewer1->LoadFromFile(ResolvePath(RulesBookDir(), fileName)))
+    PageViewer->SetServerRoot(RulesBookDir());
+    if (!PageViewer->LoadFromFile(ResolvePath(RulesBookDir(), fileName)))
         ShowBlankPage();
 }
 
@@ -287,16 +290,16 @@ void TBookPage::OpenBookDocument(const std::string& fileName) {
 
 void TBookPage::ShowGeneratedPage(const std::string& html) {
     ShowBlankPage();
-    FrameViewer1->ActiveViewer().LoadFromString(html, "");
-    FrameViewer1->Relayout();
+    PageViewer->ActiveViewer().LoadFromString(html, "");
+    PageViewer->Relayout();
 }
 
 // --- events ------------------------------------------------------------------------------------
 
-void TBookPage::TreeView1Change() {
+void TBookPage::ContentsTreeChange() {
     if (TreeChangeLock > 0)
         return;
-    QTreeWidgetItem* node = TreeView1->currentItem();
+    QTreeWidgetItem* node = ContentsTree->currentItem();
     const TRuleBookItem* entry = NodeEntry(node);
     if (entry != nullptr && entry->Kind == TRuleBookItemKind::ikDoc) {
         ShowGeneratedPage(MakeBookDocumentPage(*entry));
@@ -311,41 +314,41 @@ void TBookPage::TreeView1Change() {
     ShowGeneratedPage(MakeBookMenuPage(*entry, ChildEntries(node)));
 }
 
-void TBookPage::TreeView1DblClick() {
+void TBookPage::ContentsTreeDblClick() {
     if (TreeChangeLock > 0)
         return;
-    const TRuleBookItem* entry = NodeEntry(TreeView1->currentItem());
+    const TRuleBookItem* entry = NodeEntry(ContentsTree->currentItem());
     if (entry != nullptr && entry->Kind == TRuleBookItemKind::ikDoc)
         Main.OpenDocument(entry->FileName);
 }
 
-void TBookPage::SpeedButton15Click() {
+void TBookPage::BackClick() {
     HistoryMove_ = true;
-    FrameViewer1->GoBack();
+    PageViewer->GoBack();
     HistoryMove_ = false;
 }
 
-void TBookPage::SpeedButton16Click() {
+void TBookPage::ForwardClick() {
     HistoryMove_ = true;
-    FrameViewer1->GoForward();
+    PageViewer->GoForward();
     HistoryMove_ = false;
 }
 
-void TBookPage::SpeedButton17Click() {
+void TBookPage::ContentsClick() {
     ShowBookEntry(kBookIndexId, true);
 }
 
-void TBookPage::FrameViewer1HistoryChange() {
-    SpeedButton15->setEnabled(FrameViewer1->CanGoBack());
-    SpeedButton16->setEnabled(FrameViewer1->CanGoForward());
+void TBookPage::PageViewerHistoryChange() {
+    BackButton->setEnabled(PageViewer->CanGoBack());
+    ForwardButton->setEnabled(PageViewer->CanGoForward());
 }
 
-void TBookPage::FrameViewer1HotSpotTargetClick(const QString& link, bool& handled) {
+void TBookPage::PageViewerHotSpotTargetClick(const QString& link, bool& handled) {
     handled = Main.RouteLink(link, false);
 }
 
-void TBookPage::FrameViewer1Progress() {
-    const std::string shown = FrameViewer1->CurrentFile();
+void TBookPage::PageViewerProgress() {
+    const std::string shown = PageViewer->CurrentFile();
     if (IsBlankBookPage(shown)) {
         // Whoever loads the blank page has chosen the selection already; going back or forward to
         // it leaves the page without an entry, so the tree is left without a selection.

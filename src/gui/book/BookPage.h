@@ -46,25 +46,25 @@ public:
     }
     int TreeChangeLock = 0;
 
-    QLabel* Panel14 = nullptr;            // "Правила Ольверно"
-    QFrame* Panel16 = nullptr;            // tool bar
-    QToolButton* SpeedButton15 = nullptr; // back
-    QToolButton* SpeedButton16 = nullptr; // forward
-    QToolButton* SpeedButton17 = nullptr; // contents
-    QTreeWidget* TreeView1 = nullptr;
-    QSplitter* Splitter2 = nullptr;
-    TFrameViewer* FrameViewer1 = nullptr;
+    QLabel* TitleBar = nullptr;            // "Правила Ольверно"
+    QFrame* ToolBar = nullptr;             // tool bar
+    QToolButton* BackButton = nullptr;     // back
+    QToolButton* ForwardButton = nullptr;  // forward
+    QToolButton* ContentsButton = nullptr; // contents
+    QTreeWidget* ContentsTree = nullptr;
+    QSplitter* ContentsSplitter = nullptr;
+    TFrameViewer* PageViewer = nullptr;
 
 private:
     void CreateControls();
-    void TreeView1Change();
-    void TreeView1DblClick();
-    void SpeedButton15Click();
-    void SpeedButton16Click();
-    void SpeedButton17Click();
-    void FrameViewer1HistoryChange();
-    void FrameViewer1HotSpotTargetClick(const QString& link, bool& handled);
-    void FrameViewer1Progress();
+    void ContentsTreeChange();
+    void ContentsTreeDblClick();
+    void BackClick();
+    void ForwardClick();
+    void ContentsClick();
+    void PageViewerHistoryChange();
+    void PageViewerHotSpotTargetClick(const QString& link, bool& handled);
+    void PageViewerProgress();
 
     void ShowGeneratedPage(const std::string& html);
     void SelectNodeLocked(QTreeWidgetItem* node);

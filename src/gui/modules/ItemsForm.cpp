@@ -35,36 +35,36 @@ TovrItemsForm::TovrItemsForm(const std::string& initialId, QWidget* parent,
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
-    ListBox1 = new QListWidget(splitter);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setUniformItemSizes(true);
-    HtmlViewer1 = new THtmlViewer(splitter);
-    HtmlViewer1->setObjectName(QStringLiteral("HtmlViewer1"));
-    HtmlViewer1->setFrameShape(QFrame::NoFrame);
-    HtmlViewer1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    HtmlViewer1->SetServerRoot(AppDir());
-    HtmlViewer1->document()->setDefaultFont(QFont(QStringLiteral("Times New Roman")));
-    splitter->addWidget(ListBox1);
-    splitter->addWidget(HtmlViewer1);
+    ItemList = new QListWidget(splitter);
+    ItemList->setObjectName(QStringLiteral("ItemList"));
+    ItemList->setUniformItemSizes(true);
+    ItemViewer = new THtmlViewer(splitter);
+    ItemViewer->setObjectName(QStringLiteral("ItemViewer"));
+    ItemViewer->setFrameShape(QFrame::NoFrame);
+    ItemViewer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ItemViewer->SetServerRoot(AppDir());
+    ItemViewer->document()->setDefaultFont(QFont(QStringLiteral("Times New Roman")));
+    splitter->addWidget(ItemList);
+    splitter->addWidget(ItemViewer);
     splitter->setSizes({185, 531});
     splitter->setStretchFactor(1, 1);
 
-    Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
+    CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button1);
+    buttons->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
-    AddPageKeys(this, [this] { return HtmlViewer1; });
+    AddPageKeys(this, [this] { return ItemViewer; });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    connect(Button1, &QPushButton::clicked, this, &QDialog::reject); // also Escape
-    connect(ListBox1, &QListWidget::currentRowChanged, this, GuardedSlot([this] { ShowSelectedItem(); }));
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject); // also Escape
+    connect(ItemList, &QListWidget::currentRowChanged, this, GuardedSlot([this] { ShowSelectedItem(); }));
 }
 
 TovrItemsForm::~TovrItemsForm() = default;
@@ -75,7 +75,7 @@ void TovrItemsForm::showEvent(QShowEvent* event) {
         if (Filled_)
             return;
         Filled_ = true;
-        const QSignalBlocker quiet(ListBox1);
+        const QSignalBlocker quiet(ItemList);
         int selected = -1;
         QStringList titles;
         {
@@ -88,17 +88,17 @@ void TovrItemsForm::showEvent(QShowEvent* event) {
                     selected = static_cast<int>(i);
             }
         }
-        ListBox1->addItems(titles);
+        ItemList->addItems(titles);
         if (!ListedItems.empty())
-            ListBox1->setCurrentRow(std::max(selected, 0));
+            ItemList->setCurrentRow(std::max(selected, 0));
         ShowSelectedItem();
     });
 }
 
 void TovrItemsForm::ShowSelectedItem() {
-    const int row = ListBox1->currentRow();
+    const int row = ItemList->currentRow();
     if (row < 0 || row >= static_cast<int>(ListedItems.size())) {
-        HtmlViewer1->Clear();
+        ItemViewer->Clear();
         return;
     }
     TItemInfo* item = ListedItems[static_cast<size_t>(row)];
@@ -108,8 +108,8 @@ void TovrItemsForm::ShowSelectedItem() {
         html = item->MakeHtml(item->Dir);
         dir = item->Dir;
     }
-    HtmlViewer1->LoadFromString(html, dir);
-    HtmlViewer1->Relayout();
+    ItemViewer->LoadFromString(html, dir);
+    ItemViewer->Relayout();
 }
 
 } // namespace ovr

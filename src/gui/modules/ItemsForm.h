@@ -27,9 +27,9 @@ public:
     std::vector<TItemInfo*> ListedItems;
     std::string InitialId;
 
-    QListWidget* ListBox1 = nullptr;
-    THtmlViewer* HtmlViewer1 = nullptr;
-    QPushButton* Button1 = nullptr; // "Закрыть"
+    QListWidget* ItemList = nullptr;
+    THtmlViewer* ItemViewer = nullptr;
+    QPushButton* CloseButton = nullptr; // "Закрыть"
 
     void ShowSelectedItem();
 

@@ -15,14 +15,14 @@ TovrLoadingForm::TovrLoadingForm(TModuleInfo* module, QWidget* parent)
     setFont(small);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    Panel1 = new QLabel(QStringLiteral("Загрузка модуля. Пожалуйста,  подождите..."), this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(2);
-    layout->addWidget(Panel1);
+    MessageLabel = new QLabel(QStringLiteral("Загрузка модуля. Пожалуйста,  подождите..."), this);
+    MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
+    MessageLabel->setAlignment(Qt::AlignCenter);
+    MessageLabel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    MessageLabel->setLineWidth(2);
+    layout->addWidget(MessageLabel);
     // The caption fits whatever the desktop's font is.
-    setFixedSize(std::max(276, QFontMetrics(small).horizontalAdvance(Panel1->text()) + 24), 58);
+    setFixedSize(std::max(276, QFontMetrics(small).horizontalAdvance(MessageLabel->text()) + 24), 58);
 }
 
 void TovrLoadingForm::reject() {}

@@ -15,7 +15,7 @@ public:
     TovrLoadingForm(TModuleInfo* module, QWidget* parent);
 
     TModuleInfo* const Module; // the module it waits for
-    QLabel* Panel1 = nullptr;
+    QLabel* MessageLabel = nullptr;
 
     // A module's loading has completed: closes the window when it is the awaited one. True when
     // it closed.

@@ -6,6 +6,7 @@
 #include "gui/app/Application.h"
 #include "gui/pages/PagePanels.h"
 #include "gui/ui/HtmlViewer.h"
+#include "gui/ui/LayoutKeys.h"
 #include "gui/ui/Pictures.h"
 #include "gui/ui/QtText.h"
 
@@ -59,37 +60,38 @@ TMapView::TMapView(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    Panel33 = MakeBlueHeaderBar(QString(), this);
-    Panel33->setObjectName(QStringLiteral("Panel33"));
-    column->addWidget(Panel33);
+    CaptionHeader = MakeBlueHeaderBar(QString(), this);
+    CaptionHeader->setObjectName(QStringLiteral("CaptionHeader"));
+    column->addWidget(CaptionHeader);
 
-    Splitter9 = new QSplitter(Qt::Horizontal, this);
-    Splitter9->setObjectName(QStringLiteral("Splitter9"));
-    Splitter9->setChildrenCollapsible(false);
-    ScrollBox1 = new QScrollArea(Splitter9);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setWidgetResizable(false);
-    ScrollBox1->setBackgroundRole(QPalette::Base);
-    PaintBox2 = new TPaintBox(*this);
-    PaintBox2->setObjectName(QStringLiteral("PaintBox2"));
-    PaintBox2->resize(0, 0);
-    ScrollBox1->setWidget(PaintBox2);
-    HtmlViewer6 = new THtmlViewer(Splitter9);
-    HtmlViewer6->setObjectName(QStringLiteral("HtmlViewer6"));
-    HtmlViewer6->SetServerRoot(AppDir());
+    MapSplitter = new QSplitter(Qt::Horizontal, this);
+    MapSplitter->setObjectName(QStringLiteral("MapSplitter"));
+    KeepLayoutKey(*MapSplitter, "Splitter9"); // the key its layout was saved under
+    MapSplitter->setChildrenCollapsible(false);
+    PictureScrollBox = new QScrollArea(MapSplitter);
+    PictureScrollBox->setObjectName(QStringLiteral("PictureScrollBox"));
+    PictureScrollBox->setWidgetResizable(false);
+    PictureScrollBox->setBackgroundRole(QPalette::Base);
+    PictureBox = new TPaintBox(*this);
+    PictureBox->setObjectName(QStringLiteral("PictureBox"));
+    PictureBox->resize(0, 0);
+    PictureScrollBox->setWidget(PictureBox);
+    MapTextViewer = new THtmlViewer(MapSplitter);
+    MapTextViewer->setObjectName(QStringLiteral("MapTextViewer"));
+    MapTextViewer->SetServerRoot(AppDir());
     // The map's text breaks its lines between words only: a heading word wider than the pane
     // scrolls rather than breaking in two, and the pane keeps room for a heading's word.
-    HtmlViewer6->setWordWrapMode(QTextOption::WordWrap);
-    HtmlViewer6->setMinimumWidth(190);
-    HtmlViewer6->hide();
-    Splitter9->addWidget(ScrollBox1);
-    Splitter9->addWidget(HtmlViewer6);
-    column->addWidget(Splitter9, 1);
+    MapTextViewer->setWordWrapMode(QTextOption::WordWrap);
+    MapTextViewer->setMinimumWidth(190);
+    MapTextViewer->hide();
+    MapSplitter->addWidget(PictureScrollBox);
+    MapSplitter->addWidget(MapTextViewer);
+    column->addWidget(MapSplitter, 1);
 
-    ScrollBox1->viewport()->installEventFilter(this);
-    ScrollBox1->horizontalScrollBar()->installEventFilter(this);
-    ScrollBox1->verticalScrollBar()->installEventFilter(this);
-    connect(HtmlViewer6, &THtmlViewer::HotSpotClick, this, &TMapView::HotSpotClick);
+    PictureScrollBox->viewport()->installEventFilter(this);
+    PictureScrollBox->horizontalScrollBar()->installEventFilter(this);
+    PictureScrollBox->verticalScrollBar()->installEventFilter(this);
+    connect(MapTextViewer, &THtmlViewer::HotSpotClick, this, &TMapView::HotSpotClick);
 }
 
 void TMapView::ShowPicture(const QString& caption, const std::string& path1251) {
@@ -97,23 +99,23 @@ void TMapView::ShowPicture(const QString& caption, const std::string& path1251) 
     Map_ = nullptr;
     UnsplitForPicture();
     LoadBitmap(path1251);
-    Panel33->setText(caption);
+    CaptionHeader->setText(caption);
 }
 
 void TMapView::ShowMap(const QString& caption, TMapInfo& map, const std::string& dir1251) {
     HideMapHint();
     Map_ = &map;
-    HtmlViewer6->LoadFromString(map.MakeHtml(dir1251), dir1251);
+    MapTextViewer->LoadFromString(map.MakeHtml(dir1251), dir1251);
     SplitForMap();
     LoadBitmap(dir1251 + map.Image);
-    Panel33->setText(map.Title.empty() ? caption : ToQString(map.Title));
+    CaptionHeader->setText(map.Title.empty() ? caption : ToQString(map.Title));
 }
 
 void TMapView::ShowNothing() {
     Map_ = nullptr;
     ClearMapView();
     SizePaintBox();
-    Panel33->clear();
+    CaptionHeader->clear();
 }
 
 void TMapView::ForgetMap() {
@@ -123,18 +125,18 @@ void TMapView::ForgetMap() {
 
 void TMapView::SplitForMap() {
     MapSplitRatio_ = UsableSplitRatio(MapSplitRatio_);
-    const int total = Splitter9->width();
+    const int total = MapSplitter->width();
     const int picture = static_cast<int>(static_cast<float>(total) * MapSplitRatio_);
-    HtmlViewer6->show();
-    Splitter9->setSizes({picture, std::max(0, total - picture - Splitter9->handleWidth())});
+    MapTextViewer->show();
+    MapSplitter->setSizes({picture, std::max(0, total - picture - MapSplitter->handleWidth())});
     MapSplit_ = true;
 }
 
 void TMapView::UnsplitForPicture() {
     if (MapSplit_)
-        MapSplitRatio_ = RememberedSplitRatio(ScrollBox1->width(), Splitter9->width());
+        MapSplitRatio_ = RememberedSplitRatio(PictureScrollBox->width(), MapSplitter->width());
     MapSplit_ = false;
-    HtmlViewer6->hide();
+    MapTextViewer->hide();
 }
 
 void TMapView::LoadBitmap(const std::string& path1251) {
@@ -147,28 +149,28 @@ void TMapView::LoadBitmap(const std::string& path1251) {
 QPoint TMapView::PictureOffset() const {
     if (MapBitmap_.isNull())
         return {0, 0};
-    return {CentredOffset(PaintBox2->width(), MapBitmap_.width()),
-            CentredOffset(PaintBox2->height(), MapBitmap_.height())};
+    return {CentredOffset(PictureBox->width(), MapBitmap_.width()),
+            CentredOffset(PictureBox->height(), MapBitmap_.height())};
 }
 
 void TMapView::SizePaintBox() {
     if (MapBitmap_.isNull()) {
-        PaintBox2->setGeometry(0, 0, 0, 0);
+        PictureBox->setGeometry(0, 0, 0, 0);
         return;
     }
-    const QSize client = ScrollBox1->viewport()->size();
+    const QSize client = PictureScrollBox->viewport()->size();
     int width = MapBitmap_.width();
     int height = MapBitmap_.height();
     if (client.width() > width) {
         width = client.width();
-        ScrollBox1->horizontalScrollBar()->setValue(0);
+        PictureScrollBox->horizontalScrollBar()->setValue(0);
     }
     if (client.height() > height) {
         height = client.height();
-        ScrollBox1->verticalScrollBar()->setValue(0);
+        PictureScrollBox->verticalScrollBar()->setValue(0);
     }
-    PaintBox2->resize(width, height);
-    PaintBox2->update();
+    PictureBox->resize(width, height);
+    PictureBox->update();
 }
 
 void TMapView::HitTestHints(int x, int y) {
@@ -195,9 +197,9 @@ void TMapView::ShowMapHint(const QString& text, const QRect& rect) {
     HintRect_ = rect;
     HintText_ = text;
     HintShown_ = true;
-    const QRect visible = rect.intersected(PaintBox2->rect());
+    const QRect visible = rect.intersected(PictureBox->rect());
     // No time limit: the hint stays as long as the mouse is inside its area.
-    QToolTip::showText(PaintBox2->mapToGlobal(visible.center()), PlainTip(text), PaintBox2, rect,
+    QToolTip::showText(PictureBox->mapToGlobal(visible.center()), PlainTip(text), PictureBox, rect,
                        kHintShownForMs);
 }
 
@@ -216,7 +218,7 @@ void TMapView::ClearMapView() {
 
 bool TMapView::eventFilter(QObject* watched, QEvent* event) {
     return GuardedAnswer([&]() -> bool {
-        if (watched == ScrollBox1->viewport()) {
+        if (watched == PictureScrollBox->viewport()) {
             if (event->type() == QEvent::Resize) {
                 HideMapHint();
                 SizePaintBox();

@@ -49,11 +49,11 @@ public:
     // Where the picture is drawn in the picture box.
     QPoint PictureOffset() const;
 
-    QLabel* Panel33 = nullptr;          // header: the page's caption
-    QSplitter* Splitter9 = nullptr;     // between the picture and the map text
-    QScrollArea* ScrollBox1 = nullptr;  // the picture's scroll box
-    QWidget* PaintBox2 = nullptr;       // the picture
-    THtmlViewer* HtmlViewer6 = nullptr; // the map text
+    QLabel* CaptionHeader = nullptr;         // header: the page's caption
+    QSplitter* MapSplitter = nullptr;        // between the picture and the map text
+    QScrollArea* PictureScrollBox = nullptr; // the picture's scroll box
+    QWidget* PictureBox = nullptr;           // the picture
+    THtmlViewer* MapTextViewer = nullptr;    // the map text
 
 signals:
     // A link of the map text was clicked.

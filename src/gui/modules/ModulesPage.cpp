@@ -12,6 +12,7 @@
 #include "gui/play/GameTextPage.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/LayoutKeys.h"
 #include "gui/ui/MenuViewerHooks.h"
 #include "gui/ui/PageHost.h"
 #include "gui/ui/QtText.h"
@@ -123,17 +124,18 @@ TModulesPage::TModulesPage(TPageHost& main, QWidget* parent) : QWidget(parent), 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Panel23 = MakeTitleBar(QStringLiteral("Игровые модули"), this);
-    Panel23->setObjectName(QStringLiteral("Panel23"));
-    layout->addWidget(Panel23);
-    Splitter5 = new QSplitter(Qt::Horizontal, this);
-    Splitter5->setObjectName(QStringLiteral("Splitter5"));
-    Splitter5->setChildrenCollapsible(false);
-    Splitter5->addWidget(CreateLeftColumn());
-    Splitter5->addWidget(CreateModuleView());
-    Splitter5->setStretchFactor(1, 1);
-    Splitter5->setSizes({217, 650});
-    layout->addWidget(Splitter5, 1);
+    TitleBar = MakeTitleBar(QStringLiteral("Игровые модули"), this);
+    TitleBar->setObjectName(QStringLiteral("TitleBar"));
+    layout->addWidget(TitleBar);
+    ModuleViewSplitter = new QSplitter(Qt::Horizontal, this);
+    ModuleViewSplitter->setObjectName(QStringLiteral("ModuleViewSplitter"));
+    KeepLayoutKey(*ModuleViewSplitter, "Splitter5"); // the key its layout was saved under
+    ModuleViewSplitter->setChildrenCollapsible(false);
+    ModuleViewSplitter->addWidget(CreateLeftColumn());
+    ModuleViewSplitter->addWidget(CreateModuleView());
+    ModuleViewSplitter->setStretchFactor(1, 1);
+    ModuleViewSplitter->setSizes({217, 650});
+    layout->addWidget(ModuleViewSplitter, 1);
 }
 
 TModulesPage::~TModulesPage() {
@@ -143,56 +145,58 @@ TModulesPage::~TModulesPage() {
 
 QWidget* TModulesPage::CreateLeftColumn() {
     auto* left = new QWidget(this);
-    left->setObjectName(QStringLiteral("Panel25"));
+    left->setObjectName(QStringLiteral("LeftColumn"));
     left->setMinimumWidth(150);
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    Splitter6 = new QSplitter(Qt::Vertical, left);
-    Splitter6->setObjectName(QStringLiteral("Splitter6"));
-    Splitter6->setChildrenCollapsible(false);
-    column->addWidget(Splitter6);
+    ListsSplitter = new QSplitter(Qt::Vertical, left);
+    ListsSplitter->setObjectName(QStringLiteral("ListsSplitter"));
+    KeepLayoutKey(*ListsSplitter, "Splitter6"); // the key its layout was saved under
+    ListsSplitter->setChildrenCollapsible(false);
+    column->addWidget(ListsSplitter);
 
-    auto* modules = new QWidget(Splitter6);
+    auto* modules = new QWidget(ListsSplitter);
     auto* modulesColumn = new QVBoxLayout(modules);
     modulesColumn->setContentsMargins(0, 0, 0, 0);
     modulesColumn->setSpacing(0);
-    modulesColumn->addWidget(MakeBlueHeader(QStringLiteral("Модули"), QStringLiteral("Panel27"), modules));
-    ListBox5 = new QListWidget(modules);
-    ListBox5->setObjectName(QStringLiteral("ListBox5"));
-    ListBox5->setItemDelegate(new TModuleRowDelegate(ListBox5));
-    ListBox5->setUniformItemSizes(true);
-    modulesColumn->addWidget(ListBox5, 1);
+    modulesColumn->addWidget(
+        MakeBlueHeader(QStringLiteral("Модули"), QStringLiteral("ModuleListHeader"), modules));
+    ModuleList = new QListWidget(modules);
+    ModuleList->setObjectName(QStringLiteral("ModuleList"));
+    ModuleList->setItemDelegate(new TModuleRowDelegate(ModuleList));
+    ModuleList->setUniformItemSizes(true);
+    modulesColumn->addWidget(ModuleList, 1);
 
-    auto* rooms = new QWidget(Splitter6);
+    auto* rooms = new QWidget(ListsSplitter);
     auto* roomsColumn = new QVBoxLayout(rooms);
     roomsColumn->setContentsMargins(0, 0, 0, 0);
     roomsColumn->setSpacing(0);
-    Panel26 = MakeBlueHeader(QString(), QStringLiteral("Panel26"), rooms);
-    roomsColumn->addWidget(Panel26);
-    ListBox6 = new QListView(rooms);
-    ListBox6->setObjectName(QStringLiteral("ListBox6"));
-    Rooms_ = new TRoomListModel(ListBox6);
-    ListBox6->setModel(Rooms_);
-    ListBox6->setItemDelegate(new TRoomRowDelegate(Rooms_, ListBox6));
-    ListBox6->setUniformItemSizes(true);
-    ListBox6->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    roomsColumn->addWidget(ListBox6, 1);
-    ViewerHooks.Add(ListBox6->viewport(), new TRoomListHandler([this] { return SelectedModule(); }));
+    RoomListHeader = MakeBlueHeader(QString(), QStringLiteral("RoomListHeader"), rooms);
+    roomsColumn->addWidget(RoomListHeader);
+    RoomList = new QListView(rooms);
+    RoomList->setObjectName(QStringLiteral("RoomList"));
+    Rooms_ = new TRoomListModel(RoomList);
+    RoomList->setModel(Rooms_);
+    RoomList->setItemDelegate(new TRoomRowDelegate(Rooms_, RoomList));
+    RoomList->setUniformItemSizes(true);
+    RoomList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    roomsColumn->addWidget(RoomList, 1);
+    ViewerHooks.Add(RoomList->viewport(), new TRoomListHandler([this] { return SelectedModule(); }));
 
-    Splitter6->addWidget(modules);
-    Splitter6->addWidget(rooms);
-    Splitter6->setSizes({180 + 21, 400});
-    Splitter6->setStretchFactor(1, 1);
+    ListsSplitter->addWidget(modules);
+    ListsSplitter->addWidget(rooms);
+    ListsSplitter->setSizes({180 + 21, 400});
+    ListsSplitter->setStretchFactor(1, 1);
 
-    connect(ListBox5, &QListWidget::currentRowChanged, this,
+    connect(ModuleList, &QListWidget::currentRowChanged, this,
             GuardedSlot([this] { ShowSelectedModule(true); }));
     // A click on the module already selected brings its description page to the front again.
-    connect(ListBox5, &QListWidget::itemClicked, this, GuardedSlot([this](QListWidgetItem* item) {
-                if (item != nullptr && ListBox5->row(item) == ListBox5->currentRow())
+    connect(ModuleList, &QListWidget::itemClicked, this, GuardedSlot([this](QListWidgetItem* item) {
+                if (item != nullptr && ModuleList->row(item) == ModuleList->currentRow())
                     SelectPage(kInfoViewPage);
             }));
-    connect(ListBox6, &QListView::doubleClicked, this,
+    connect(RoomList, &QListView::doubleClicked, this,
             GuardedSlot(this, &TModulesPage::RoomListDoubleClicked));
     return left;
 }
@@ -204,46 +208,46 @@ QWidget* TModulesPage::CreateModuleView() {
     column->setSpacing(0);
 
     auto* strip = new QWidget(view);
-    strip->setObjectName(QStringLiteral("Panel29"));
+    strip->setObjectName(QStringLiteral("PageStrip"));
     strip->setFixedHeight(64);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(2, 5, 2, 5);
     row->setSpacing(2);
-    SpeedButton21 = MakeArrowButton(Qt::LeftArrow, QStringLiteral("SpeedButton21"),
-                                    QStringLiteral("Прокрутить страницы влево"), strip);
-    Panel30 = new QWidget(strip);
-    Panel30->setObjectName(QStringLiteral("Panel30"));
-    Panel30->setFixedHeight(kStripButtonHeight);
-    Panel30->installEventFilter(this);
-    SpeedButton22 = MakeArrowButton(Qt::RightArrow, QStringLiteral("SpeedButton22"),
-                                    QStringLiteral("Прокрутить страницы вправо"), strip);
-    row->addWidget(SpeedButton21);
-    row->addWidget(Panel30, 1);
-    row->addWidget(SpeedButton22);
+    StripLeftButton = MakeArrowButton(Qt::LeftArrow, QStringLiteral("StripLeftButton"),
+                                      QStringLiteral("Прокрутить страницы влево"), strip);
+    PageButtonBar = new QWidget(strip);
+    PageButtonBar->setObjectName(QStringLiteral("PageButtonBar"));
+    PageButtonBar->setFixedHeight(kStripButtonHeight);
+    PageButtonBar->installEventFilter(this);
+    StripRightButton = MakeArrowButton(Qt::RightArrow, QStringLiteral("StripRightButton"),
+                                       QStringLiteral("Прокрутить страницы вправо"), strip);
+    row->addWidget(StripLeftButton);
+    row->addWidget(PageButtonBar, 1);
+    row->addWidget(StripRightButton);
     column->addWidget(strip);
 
-    Notebook2 = new QStackedWidget(view);
-    Notebook2->setObjectName(QStringLiteral("Notebook2"));
-    Notebook2->addWidget(CreateInfoPage());
-    Notebook2->addWidget(CreateTextPage());
-    MapView = new TMapView(Notebook2);
+    ViewPages = new QStackedWidget(view);
+    ViewPages->setObjectName(QStringLiteral("ViewPages"));
+    ViewPages->addWidget(CreateInfoPage());
+    ViewPages->addWidget(CreateTextPage());
+    MapView = new TMapView(ViewPages);
     MapView->setObjectName(QStringLiteral("View"));
-    Notebook2->addWidget(MapView);
-    column->addWidget(Notebook2, 1);
+    ViewPages->addWidget(MapView);
+    column->addWidget(ViewPages, 1);
 
     // The keys choose the page beside the one shown; the strip follows.
     AddWindowShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { SelectNeighbourPage(-1); });
     AddWindowShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { SelectNeighbourPage(+1); });
-    SpeedButton21->setToolTip(
-        HintWithKeys(SpeedButton21->toolTip(), QKeySequence(Qt::CTRL | Qt::Key_PageUp)));
-    SpeedButton22->setToolTip(
-        HintWithKeys(SpeedButton22->toolTip(), QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
-    connect(SpeedButton21, &QToolButton::clicked, this, GuardedSlot([this] {
+    StripLeftButton->setToolTip(
+        HintWithKeys(StripLeftButton->toolTip(), QKeySequence(Qt::CTRL | Qt::Key_PageUp)));
+    StripRightButton->setToolTip(
+        HintWithKeys(StripRightButton->toolTip(), QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
+    connect(StripLeftButton, &QToolButton::clicked, this, GuardedSlot([this] {
                 if (Strip_.ScrollLeft())
                     LayoutPageStrip();
             }));
-    connect(SpeedButton22, &QToolButton::clicked, this, GuardedSlot([this] {
-                if (Strip_.ScrollRight(PageButtonCount(), Panel30->width()))
+    connect(StripRightButton, &QToolButton::clicked, this, GuardedSlot([this] {
+                if (Strip_.ScrollRight(PageButtonCount(), PageButtonBar->width()))
                     LayoutPageStrip();
             }));
     connect(MapView, &TMapView::HotSpotClick, this, GuardedSlot([this](const QString& link, bool& handled) {
@@ -258,39 +262,41 @@ QWidget* TModulesPage::CreateInfoPage() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(MakeBlueHeader(QStringLiteral("Описание локации"), QStringLiteral("Panel32"), page));
+    column->addWidget(
+        MakeBlueHeader(QStringLiteral("Описание локации"), QStringLiteral("ModuleCardHeader"), page));
     auto* splitter = new QSplitter(Qt::Vertical, page);
-    splitter->setObjectName(QStringLiteral("Splitter7"));
+    splitter->setObjectName(QStringLiteral("CardSplitter"));
+    KeepLayoutKey(*splitter, "Splitter7"); // the key its layout was saved under
     splitter->setChildrenCollapsible(false);
-    HtmlViewer4 = new THtmlViewer(splitter);
-    HtmlViewer4->setObjectName(QStringLiteral("HtmlViewer4"));
-    HtmlViewer4->SetServerRoot(AppDir());
+    ModuleCardViewer = new THtmlViewer(splitter);
+    ModuleCardViewer->setObjectName(QStringLiteral("ModuleCardViewer"));
+    ModuleCardViewer->SetServerRoot(AppDir());
 
     auto* entrances = new QWidget(splitter);
     auto* entrancesColumn = new QVBoxLayout(entrances);
     entrancesColumn->setContentsMargins(0, 0, 0, 0);
     entrancesColumn->setSpacing(0);
     entrancesColumn->addWidget(
-        MakeBlueHeader(QStringLiteral("Входы в локацию"), QStringLiteral("Panel34"), entrances));
-    ScrollBox2 = new QScrollArea(entrances);
-    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
-    ScrollBox2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBox2->setWidgetResizable(false);
-    ScrollBox2->setBackgroundRole(QPalette::Base);
-    ScrollBox2->setFrameShape(QFrame::NoFrame);
+        MakeBlueHeader(QStringLiteral("Входы в локацию"), QStringLiteral("EntranceListHeader"), entrances));
+    EntranceScrollBox = new QScrollArea(entrances);
+    EntranceScrollBox->setObjectName(QStringLiteral("EntranceScrollBox"));
+    EntranceScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    EntranceScrollBox->setWidgetResizable(false);
+    EntranceScrollBox->setBackgroundRole(QPalette::Base);
+    EntranceScrollBox->setFrameShape(QFrame::NoFrame);
     EntranceBox_ = new QWidget;
     EntranceBox_->setObjectName(QStringLiteral("EntranceBox"));
-    ScrollBox2->setWidget(EntranceBox_);
-    ScrollBox2->viewport()->installEventFilter(this);
-    entrancesColumn->addWidget(ScrollBox2, 1);
+    EntranceScrollBox->setWidget(EntranceBox_);
+    EntranceScrollBox->viewport()->installEventFilter(this);
+    entrancesColumn->addWidget(EntranceScrollBox, 1);
 
-    splitter->addWidget(HtmlViewer4);
+    splitter->addWidget(ModuleCardViewer);
     splitter->addWidget(entrances);
     splitter->setSizes({270, 150});
     splitter->setStretchFactor(0, 1);
     column->addWidget(splitter, 1);
     connect(
-        HtmlViewer4, &THtmlViewer::HotSpotClick, this,
+        ModuleCardViewer, &THtmlViewer::HotSpotClick, this,
         GuardedSlot([this](const QString& link, bool& handled) { handled = Main.RouteLink(link, true); }));
     return page;
 }
@@ -303,14 +309,14 @@ QWidget* TModulesPage::CreateTextPage() {
         QToolButton* Button;
         QKeySequence Keys;
     } playKeys[] = {
-        {TextPage->SpeedButton30, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {TextPage->SpeedButton31, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {TextPage->SpeedButton23, QKeySequence(Qt::ALT | Qt::Key_Left)},
-        {TextPage->SpeedButton24, QKeySequence(Qt::ALT | Qt::Key_Right)},
-        {TextPage->SpeedButton25, QKeySequence(Qt::CTRL | Qt::Key_R)},
-        {TextPage->SpeedButton26, QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {TextPage->SpeedButton29, QKeySequence(Qt::CTRL | Qt::Key_I)},
-        {TextPage->SpeedButton34, QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {TextPage->SaveSessionButton, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {TextPage->LoadSessionButton, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {TextPage->BackButton, QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {TextPage->ForwardButton, QKeySequence(Qt::ALT | Qt::Key_Right)},
+        {TextPage->ResetButton, QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {TextPage->NotesButton, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {TextPage->DescriptionsButton, QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {TextPage->MasterNotesButton, QKeySequence(Qt::CTRL | Qt::Key_M)},
     };
     for (const auto& key : playKeys)
         AddButtonShortcut(key.Button, key.Keys, this);
@@ -326,29 +332,29 @@ void TModulesPage::SelectNeighbourPage(int step) {
 // --- lists -------------------------------------------------------------------------------------
 
 void TModulesPage::OnContentLoaded() {
-    const QSignalBlocker quiet(ListBox5);
-    ListBox5->clear();
+    const QSignalBlocker quiet(ModuleList);
+    ModuleList->clear();
     for (const auto& module : Main.Library().Modules) {
-        auto* item = new QListWidgetItem(ToQString(module->Name), ListBox5);
+        auto* item = new QListWidgetItem(ToQString(module->Name), ModuleList);
         item->setData(kModuleRole, QVariant::fromValue(static_cast<void*>(module.get())));
         item->setSizeHint(QSize(0, TModuleRowDelegate::kRowHeight));
     }
-    if (ListBox5->count() > 0)
-        ListBox5->setCurrentRow(0);
+    if (ModuleList->count() > 0)
+        ModuleList->setCurrentRow(0);
     ShowSelectedModule(true);
 }
 
 TModuleInfo* TModulesPage::ModuleByIndex(int index) const {
-    const QListWidgetItem* item = ListBox5->item(index);
+    const QListWidgetItem* item = ModuleList->item(index);
     return item != nullptr ? static_cast<TModuleInfo*>(item->data(kModuleRole).value<void*>()) : nullptr;
 }
 
 TModuleInfo* TModulesPage::SelectedModule() const {
-    return ModuleByIndex(ListBox5->currentRow());
+    return ModuleByIndex(ModuleList->currentRow());
 }
 
 int TModulesPage::ModuleCount() const {
-    return ListBox5->count();
+    return ModuleList->count();
 }
 
 TModuleInfo* TModulesPage::FindModuleByIdent(const std::string& ident) const {
@@ -363,27 +369,27 @@ TRoomInfo* TModulesPage::RoomByListIndex(int index) const {
 }
 
 TRoomInfo* TModulesPage::SelectedRoom() const {
-    return RoomByListIndex(ListBox6->currentIndex().row());
+    return RoomByListIndex(RoomList->currentIndex().row());
 }
 
 void TModulesPage::SelectModule(const TModuleInfo* module) {
-    const QSignalBlocker quiet(ListBox5);
+    const QSignalBlocker quiet(ModuleList);
     int row = -1; // a module that is not listed leaves nothing selected
     for (int i = 0; i < ModuleCount() && row < 0; ++i)
         if (ModuleByIndex(i) == module)
             row = i;
-    ListBox5->setCurrentRow(row);
+    ModuleList->setCurrentRow(row);
 }
 
 void TModulesPage::SelectRoom(const TRoomInfo* room) {
     for (int row = 0; row < Rooms_->rowCount(); ++row) {
         if (Rooms_->Room(row) == room) {
-            ListBox6->setCurrentIndex(Rooms_->index(row));
+            RoomList->setCurrentIndex(Rooms_->index(row));
             return;
         }
     }
-    ListBox6->clearSelection();
-    ListBox6->setCurrentIndex({});
+    RoomList->clearSelection();
+    RoomList->setCurrentIndex({});
 }
 
 void TModulesPage::LoadSelectedModule() {
@@ -400,10 +406,10 @@ void TModulesPage::ShowSelectedModule(bool firstPage) {
 void TModulesPage::FillRoomsList() {
     const TModuleInfo* module = SelectedModule();
     Rooms_->SetRooms(module != nullptr ? SortedLocations(*module) : std::vector<TRoomInfo*>{});
-    Panel26->setText(module != nullptr ? ToQString(module->Name) : QString());
+    RoomListHeader->setText(module != nullptr ? ToQString(module->Name) : QString());
     if (Rooms_->rowCount() > 0)
-        ListBox6->setCurrentIndex(Rooms_->index(0));
-    ListBox6->viewport()->update();
+        RoomList->setCurrentIndex(Rooms_->index(0));
+    RoomList->viewport()->update();
 }
 
 void TModulesPage::ModuleLoaded(TModuleInfo* module) {
@@ -445,7 +451,7 @@ void TModulesPage::BuildModulePages(bool firstPage) {
     ClearModulePages();
     TModuleInfo* module = SelectedModule();
     if (module == nullptr) {
-        HtmlViewer4->Clear();
+        ModuleCardViewer->Clear();
         return;
     }
     MapView->ForgetMap();
@@ -456,17 +462,17 @@ void TModulesPage::BuildModulePages(bool firstPage) {
     PageButtons_[static_cast<size_t>(shown)]->SetDownState(true);
     ScrollToDownPage();
 
-    HtmlViewer4->LoadFromString(module->MakeHtml(module->Dir), module->Dir);
-    HtmlViewer4->Relayout();
+    ModuleCardViewer->LoadFromString(module->MakeHtml(module->Dir), module->Dir);
+    ModuleCardViewer->Relayout();
     ShowEntrances(*module);
-    StackViewers(ScrollBox2);
+    StackViewers(EntranceScrollBox);
     ActivatePage(PageButtons_[static_cast<size_t>(shown)]);
 }
 
 void TModulesPage::AddPageButton(const QString& caption, int imageIndex, std::unique_ptr<TMapInfo> map) {
     const int index = PageButtonCount();
     PageMaps.push_back(std::move(map));
-    auto* button = new TPageButton(Panel30);
+    auto* button = new TPageButton(PageButtonBar);
     button->setObjectName(QStringLiteral("PageButton%1").arg(index));
     button->setGeometry(Strip_.ButtonLeft(index), 0, TPageStrip::kButtonWidth - 1, kStripButtonHeight);
     button->SetCaption(caption);
@@ -488,7 +494,7 @@ int TModulesPage::DownPageIndex() const {
 
 void TModulesPage::ActivatePage(TPageButton* button) {
     const int tag = button->property("Tag").toInt();
-    Notebook2->setCurrentIndex(std::min(tag, static_cast<int>(kPictureViewPage)));
+    ViewPages->setCurrentIndex(std::min(tag, static_cast<int>(kPictureViewPage)));
     HideMapHint();
     if (tag >= kFirstPicturePage)
         LoadPicturePage(tag);
@@ -510,12 +516,12 @@ void TModulesPage::LayoutPageStrip() {
 }
 
 void TModulesPage::ClampFirstPage() {
-    Strip_.ClampFirstPage(PageButtonCount(), Panel30->width());
+    Strip_.ClampFirstPage(PageButtonCount(), PageButtonBar->width());
     LayoutPageStrip();
 }
 
 void TModulesPage::ScrollToDownPage() {
-    Strip_.ScrollToDownPage(DownPageIndex(), Panel30->width());
+    Strip_.ScrollToDownPage(DownPageIndex(), PageButtonBar->width());
     LayoutPageStrip();
 }
 
@@ -562,11 +568,11 @@ std::vector<THtmlViewer*> TModulesPage::EntranceViewers() const {
 bool TModulesPage::eventFilter(QObject* watched, QEvent* event) {
     return GuardedAnswer([&]() -> bool {
         if (event->type() == QEvent::Resize) {
-            if (watched == Panel30) {
+            if (watched == PageButtonBar) {
                 ClampFirstPage();
                 ScrollToDownPage();
-            } else if (watched == ScrollBox2->viewport()) {
-                StackViewers(ScrollBox2);
+            } else if (watched == EntranceScrollBox->viewport()) {
+                StackViewers(EntranceScrollBox);
             }
         }
         return QWidget::eventFilter(watched, event);

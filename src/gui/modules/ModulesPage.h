@@ -77,21 +77,21 @@ public:
     // The entrance viewers, in entrance order.
     std::vector<THtmlViewer*> EntranceViewers() const;
 
-    // Controls, by the names of the window's description.
-    QLabel* Panel23 = nullptr;            // page header
-    QSplitter* Splitter5 = nullptr;       // left column | module view
-    QSplitter* Splitter6 = nullptr;       // module list | room list
-    QListWidget* ListBox5 = nullptr;      // modules
-    QLabel* Panel26 = nullptr;            // header of the room list: the module's name
-    QListView* ListBox6 = nullptr;        // rooms and sectors
-    QToolButton* SpeedButton21 = nullptr; // strip one button left
-    QWidget* Panel30 = nullptr;           // the page buttons
-    QToolButton* SpeedButton22 = nullptr; // strip one button right
-    QStackedWidget* Notebook2 = nullptr;  // Info, Text, View
-    THtmlViewer* HtmlViewer4 = nullptr;   // the module card
-    QScrollArea* ScrollBox2 = nullptr;    // the entrance viewers
-    TGameTextPage* TextPage = nullptr;    // the game text page
-    TMapView* MapView = nullptr;          // the picture and map page
+    // Controls of the page.
+    QLabel* TitleBar = nullptr;               // page header
+    QSplitter* ModuleViewSplitter = nullptr;  // left column | module view
+    QSplitter* ListsSplitter = nullptr;       // module list | room list
+    QListWidget* ModuleList = nullptr;        // modules
+    QLabel* RoomListHeader = nullptr;         // header of the room list: the module's name
+    QListView* RoomList = nullptr;            // rooms and sectors
+    QToolButton* StripLeftButton = nullptr;   // strip one button left
+    QWidget* PageButtonBar = nullptr;         // the page buttons
+    QToolButton* StripRightButton = nullptr;  // strip one button right
+    QStackedWidget* ViewPages = nullptr;      // Info, Text, View
+    THtmlViewer* ModuleCardViewer = nullptr;  // the module card
+    QScrollArea* EntranceScrollBox = nullptr; // the entrance viewers
+    TGameTextPage* TextPage = nullptr;        // the game text page
+    TMapView* MapView = nullptr;              // the picture and map page
 
     // Hooks of the room list and the entrance viewers.
     TWndProcList ViewerHooks;
@@ -119,7 +119,7 @@ private:
     std::vector<TPageButton*> PageButtons_;
     std::vector<std::unique_ptr<TMapInfo>> PageMaps;
     TPageStrip Strip_;
-    QWidget* EntranceBox_ = nullptr; // ScrollBox2's content
+    QWidget* EntranceBox_ = nullptr; // EntranceScrollBox's content
 };
 
 } // namespace ovr

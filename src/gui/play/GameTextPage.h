@@ -28,19 +28,19 @@ public:
     // The choice viewers in creation order.
     std::vector<THtmlViewer*> ChoiceViewers() const;
 
-    QLabel* Panel31 = nullptr;            // "Ход игры"
-    QWidget* Panel35 = nullptr;           // the tool bar
-    QToolButton* SpeedButton30 = nullptr; // save a session
-    QToolButton* SpeedButton31 = nullptr; // load a session
-    QToolButton* SpeedButton23 = nullptr; // "Назад"
-    QToolButton* SpeedButton24 = nullptr; // "Вперед"
-    QToolButton* SpeedButton25 = nullptr; // "Сброс"
-    QToolButton* SpeedButton26 = nullptr; // "Заметки"
-    QToolButton* SpeedButton29 = nullptr; // "Описания"
-    QToolButton* SpeedButton34 = nullptr; // "Записи"
-    THtmlViewer* HtmlViewer5 = nullptr;   // the game text
-    QSplitter* Splitter8 = nullptr;
-    QScrollArea* ScrollBox3 = nullptr; // the choices
+    QLabel* GameTextHeader = nullptr;          // "Ход игры"
+    QWidget* ToolBar = nullptr;                // the tool bar
+    QToolButton* SaveSessionButton = nullptr;  // save a session
+    QToolButton* LoadSessionButton = nullptr;  // load a session
+    QToolButton* BackButton = nullptr;         // "Назад"
+    QToolButton* ForwardButton = nullptr;      // "Вперед"
+    QToolButton* ResetButton = nullptr;        // "Сброс"
+    QToolButton* NotesButton = nullptr;        // "Заметки"
+    QToolButton* DescriptionsButton = nullptr; // "Описания"
+    QToolButton* MasterNotesButton = nullptr;  // "Записи"
+    THtmlViewer* GameTextViewer = nullptr;     // the game text
+    QSplitter* ChoiceSplitter = nullptr;
+    QScrollArea* ChoiceScrollBox = nullptr; // the choices
 
 signals:
     // A link of the game text was clicked.
@@ -59,7 +59,7 @@ private:
 
     TWndProcList& Hooks;
     QObject* Form;
-    QWidget* ChoiceBox_ = nullptr; // ScrollBox3's content
+    QWidget* ChoiceBox_ = nullptr; // ChoiceScrollBox's content
 };
 
 } // namespace ovr

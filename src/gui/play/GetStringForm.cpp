@@ -16,27 +16,27 @@ namespace ovr {
 
 TovrGetStringForm::TovrGetStringForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Укажите значение"));
-    Edit1 = new QLineEdit(this);
-    Button1 = new QPushButton(QStringLiteral("ОК"), this);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, GuardedSlot(this, &TovrGetStringForm::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    ValueEdit = new QLineEdit(this);
+    OkButton = new QPushButton(QStringLiteral("ОК"), this);
+    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, GuardedSlot(this, &TovrGetStringForm::OkClick));
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(OkButton);
+    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Edit1);
+    layout->addWidget(ValueEdit);
     layout->addLayout(buttons);
     setFixedSize(289, 66);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TovrGetStringForm::Button1Click() {
-    std::string text = FromQString(Edit1->text());
+void TovrGetStringForm::OkClick() {
+    std::string text = FromQString(ValueEdit->text());
     if ((Options & kGetStringIdentifier) && !IsValidIdent(text)) {
         ShowErrorBox(this, QStringLiteral("Значение не является правильным идентификатором"));
         return;
@@ -50,7 +50,7 @@ void TovrGetStringForm::Button1Click() {
         Callback(*this, text, accept);
         if (!accept)
             return;
-        Edit1->setText(ToQString(text));
+        ValueEdit->setText(ToQString(text));
     }
     accept();
 }
@@ -59,10 +59,10 @@ bool GetString(std::string& text, int options, const TGetStringCallback& callbac
     TovrGetStringForm form;
     form.Options = options;
     form.Callback = callback;
-    form.Edit1->setText(ToQString(text));
+    form.ValueEdit->setText(ToQString(text));
     if (form.exec() != QDialog::Accepted)
         return false;
-    text = FromQString(form.Edit1->text());
+    text = FromQString(form.ValueEdit->text());
     return true;
 }
 

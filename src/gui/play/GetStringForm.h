@@ -28,11 +28,11 @@ public:
     int Options = 0;
     TGetStringCallback Callback;
 
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button1 = nullptr; // "ОК"
-    QPushButton* Button2 = nullptr; // "Отмена"
+    QLineEdit* ValueEdit = nullptr;
+    QPushButton* OkButton = nullptr;     // "ОК"
+    QPushButton* CancelButton = nullptr; // "Отмена"
 
-    void Button1Click();
+    void OkClick();
 };
 
 // Asks for a value starting from `text` (1251). True and the new text on "ОК"; false and the text

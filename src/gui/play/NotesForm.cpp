@@ -11,24 +11,24 @@ namespace ovr {
 
 TovrNotesForm::TovrNotesForm(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Заметки по модулям"));
-    HtmlViewer1 = new THtmlViewer(this);
-    HtmlViewer1->setFocusPolicy(Qt::NoFocus);
-    Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
-    Button1->setDefault(true); // Escape closes a dialog as well
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    NotesViewer = new THtmlViewer(this);
+    NotesViewer->setFocusPolicy(Qt::NoFocus);
+    CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    CloseButton->setDefault(true); // Escape closes a dialog as well
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    bottom->addWidget(Button1);
+    bottom->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(HtmlViewer1, 1);
+    layout->addWidget(NotesViewer, 1);
     layout->addLayout(bottom);
     resize(600, 450);
-    AddPageKeys(this, [this] { return HtmlViewer1; });
+    AddPageKeys(this, [this] { return NotesViewer; });
 }
 
 void ShowGameNotesPage(QWidget* owner, const std::string& html) {
     TovrNotesForm form(owner);
-    form.HtmlViewer1->LoadFromString(html);
+    form.NotesViewer->LoadFromString(html);
     form.exec();
 }
 

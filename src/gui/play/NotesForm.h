@@ -14,8 +14,8 @@ class TovrNotesForm : public QDialog {
 public:
     explicit TovrNotesForm(QWidget* owner = nullptr);
 
-    THtmlViewer* HtmlViewer1 = nullptr;
-    QPushButton* Button1 = nullptr; // "Закрыть"
+    THtmlViewer* NotesViewer = nullptr;
+    QPushButton* CloseButton = nullptr; // "Закрыть"
 };
 
 // Shows the page (1251) in a new notes window until it is closed, then frees the window.

@@ -53,47 +53,44 @@ TovrNotesViewForm::TovrNotesViewForm(QWidget* owner) : QWidget(owner) {
 }
 
 void TovrNotesViewForm::CreateControls() {
-    SpeedButton1 = FlatButton(QStringLiteral("Добавить"), this);
-    SpeedButton2 = FlatButton(QStringLiteral("Удалить"), this);
-    SpeedButton3 = FlatButton(QStringLiteral("Изменить"), this);
+    AddButton = FlatButton(QStringLiteral("Добавить"), this);
+    DeleteButton = FlatButton(QStringLiteral("Удалить"), this);
+    RenameButton = FlatButton(QStringLiteral("Изменить"), this);
     auto* toolBar = new QHBoxLayout;
-    toolBar->addWidget(SpeedButton1);
-    toolBar->addWidget(SpeedButton2);
-    toolBar->addWidget(SpeedButton3);
+    toolBar->addWidget(AddButton);
+    toolBar->addWidget(DeleteButton);
+    toolBar->addWidget(RenameButton);
     toolBar->addStretch();
 
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(16);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
-    ListBox1 = new QListWidget(splitter);
-    ListBox1->setFont(font);
-    ListBox1->setUniformItemSizes(true);
-    Memo1 = new QPlainTextEdit(splitter);
-    Memo1->setFont(font);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->installEventFilter(this);
+    NoteList = new QListWidget(splitter);
+    NoteList->setFont(font);
+    NoteList->setUniformItemSizes(true);
+    NoteTextEdit = new QPlainTextEdit(splitter);
+    NoteTextEdit->setFont(font);
+    NoteTextEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    NoteTextEdit->installEventFilter(this);
     splitter->setStretchFactor(1, 1);
 
-    Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
-    Button1->setDefault(true);
+    CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    CloseButton->setDefault(true);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    bottom->addWidget(Button1);
+    bottom->addWidget(CloseButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(toolBar);
     layout->addWidget(splitter, 1);
     layout->addLayout(bottom);
 
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            GuardedSlot(this, &TovrNotesViewForm::SpeedButton1Click));
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            GuardedSlot(this, &TovrNotesViewForm::SpeedButton2Click));
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            GuardedSlot(this, &TovrNotesViewForm::SpeedButton3Click));
-    connect(ListBox1, &QListWidget::currentRowChanged, this,
-            GuardedSlot(this, &TovrNotesViewForm::ListBox1Click));
-    connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+    connect(AddButton, &QToolButton::clicked, this, GuardedSlot(this, &TovrNotesViewForm::AddClick));
+    connect(DeleteButton, &QToolButton::clicked, this, GuardedSlot(this, &TovrNotesViewForm::DeleteClick));
+    connect(RenameButton, &QToolButton::clicked, this, GuardedSlot(this, &TovrNotesViewForm::RenameClick));
+    connect(NoteList, &QListWidget::currentRowChanged, this,
+            GuardedSlot(this, &TovrNotesViewForm::NoteListClick));
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     CloseOnEscape(this);
     AddWindowShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintNotes(); });
     AddWindowShortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { SaveNotesAsPdf(); });
@@ -102,7 +99,7 @@ void TovrNotesViewForm::CreateControls() {
 std::unique_ptr<QTextDocument> TovrNotesViewForm::NotesDocument() {
     StoreText();
     auto document = std::make_unique<QTextDocument>();
-    QFont font = Memo1->font();
+    QFont font = NoteTextEdit->font();
     font.setPixelSize(14);
     document->setDefaultFont(font);
     QTextCursor cursor(document.get());
@@ -140,16 +137,16 @@ void TovrNotesViewForm::Attach(TMasterNoteList* notes) {
 }
 
 void TovrNotesViewForm::FillList(int row) {
-    const QSignalBlocker blocker(ListBox1);
-    ListBox1->clear();
+    const QSignalBlocker blocker(NoteList);
+    NoteList->clear();
     if (Notes_)
         for (const auto& note : *Notes_)
-            ListBox1->addItem(ToQString(note->Title));
-    ListBox1->setCurrentRow(row);
+            NoteList->addItem(ToQString(note->Title));
+    NoteList->setCurrentRow(row);
 }
 
 int TovrNotesViewForm::SelectedIndex() const {
-    const int row = ListBox1->currentRow();
+    const int row = NoteList->currentRow();
     if (!Notes_ || row < 0 || row >= static_cast<int>(Notes_->size()))
         return -1;
     return row;
@@ -164,7 +161,7 @@ int TovrNotesViewForm::IndexOfCurrent() const {
 
 void TovrNotesViewForm::StoreText() {
     if (Current_)
-        Current_->Text = FieldToNoteText(Memo1->toPlainText());
+        Current_->Text = FieldToNoteText(NoteTextEdit->toPlainText());
 }
 
 void TovrNotesViewForm::ShowCurrent() {
@@ -172,22 +169,22 @@ void TovrNotesViewForm::ShowCurrent() {
     const int index = SelectedIndex();
     Current_ = index >= 0 ? (*Notes_)[static_cast<size_t>(index)].get() : nullptr;
     if (!Current_) {
-        Memo1->clear();
-        Memo1->setEnabled(false);
+        NoteTextEdit->clear();
+        NoteTextEdit->setEnabled(false);
         return;
     }
-    Memo1->setEnabled(true);
-    Memo1->setPlainText(NoteTextToField(Current_->Text));
-    QTextCursor cursor = Memo1->textCursor();
+    NoteTextEdit->setEnabled(true);
+    NoteTextEdit->setPlainText(NoteTextToField(Current_->Text));
+    QTextCursor cursor = NoteTextEdit->textCursor();
     cursor.movePosition(QTextCursor::End);
-    Memo1->setTextCursor(cursor);
+    NoteTextEdit->setTextCursor(cursor);
 }
 
-void TovrNotesViewForm::ListBox1Click() {
+void TovrNotesViewForm::NoteListClick() {
     ShowCurrent();
 }
 
-void TovrNotesViewForm::SpeedButton1Click() {
+void TovrNotesViewForm::AddClick() {
     if (!Notes_)
         return;
     StoreText();
@@ -201,7 +198,7 @@ void TovrNotesViewForm::SpeedButton1Click() {
     ShowCurrent();
 }
 
-void TovrNotesViewForm::SpeedButton2Click() {
+void TovrNotesViewForm::DeleteClick() {
     if (IndexOfCurrent() < 0)
         return;
     if (!AskYesNo(this, QStringLiteral("Удалить текущую заметку?"), QStringLiteral("Предупреждение")))
@@ -213,21 +210,21 @@ void TovrNotesViewForm::SpeedButton2Click() {
     ShowCurrent();
 }
 
-void TovrNotesViewForm::SpeedButton3Click() {
+void TovrNotesViewForm::RenameClick() {
     if (!Current_)
         return;
     std::string title = Current_->Title;
     if (!GetString(title, kGetStringRequired))
         return;
     Current_->Title = title;
-    if (QListWidgetItem* item = ListBox1->item(IndexOfCurrent()))
+    if (QListWidgetItem* item = NoteList->item(IndexOfCurrent()))
         item->setText(ToQString(title));
 }
 
 bool TovrNotesViewForm::eventFilter(QObject* watched, QEvent* event) {
     return GuardedAnswer([&]() -> bool {
-        if (watched == Memo1 && event->type() == QEvent::FocusOut)
-            StoreText(); // Memo1Exit
+        if (watched == NoteTextEdit && event->type() == QEvent::FocusOut)
+            StoreText(); // the text field lost the focus
         return QWidget::eventFilter(watched, event);
     });
 }

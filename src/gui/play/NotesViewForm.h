@@ -34,12 +34,12 @@ public:
     void PrintNotes();
     void SaveNotesAsPdf();
 
-    QToolButton* SpeedButton1 = nullptr; // "Добавить"
-    QToolButton* SpeedButton2 = nullptr; // "Удалить"
-    QToolButton* SpeedButton3 = nullptr; // "Изменить"
-    QListWidget* ListBox1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* Button1 = nullptr; // "Закрыть"
+    QToolButton* AddButton = nullptr;    // "Добавить"
+    QToolButton* DeleteButton = nullptr; // "Удалить"
+    QToolButton* RenameButton = nullptr; // "Изменить"
+    QListWidget* NoteList = nullptr;
+    QPlainTextEdit* NoteTextEdit = nullptr;
+    QPushButton* CloseButton = nullptr; // "Закрыть"
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,10 +53,10 @@ private:
     int SelectedIndex() const;
     // The position of the current note in the list, -1 without one.
     int IndexOfCurrent() const;
-    void ListBox1Click();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
+    void NoteListClick();
+    void AddClick();
+    void DeleteClick();
+    void RenameClick();
 
     TMasterNoteList* Notes_ = nullptr;
     TMasterNoteInfo* Current_ = nullptr;

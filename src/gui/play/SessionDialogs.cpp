@@ -23,30 +23,30 @@ void StartWith(TFileDialog& dialog, const QString& file) {
 } // namespace
 
 TSessionDialogs::TSessionDialogs() {
-    Describe(SaveDialog1, QStringLiteral("Сохранить игровую сессию"));
-    SaveDialog1.OverwritePrompt = true;
-    Describe(OpenDialog1, QStringLiteral("Загрузить игровую сессию"));
-    OpenDialog1.FileMustExist = true;
+    Describe(SaveSessionDialog, QStringLiteral("Сохранить игровую сессию"));
+    SaveSessionDialog.OverwritePrompt = true;
+    Describe(LoadSessionDialog, QStringLiteral("Загрузить игровую сессию"));
+    LoadSessionDialog.FileMustExist = true;
 }
 
 void TSessionDialogs::StartIn(const QString& folder) {
-    SaveDialog1.InitialDir = folder;
-    OpenDialog1.InitialDir = folder;
+    SaveSessionDialog.InitialDir = folder;
+    LoadSessionDialog.InitialDir = folder;
 }
 
 void TSessionDialogs::SaveSession(QWidget* parent, TPlayEngine& engine) {
-    if (!SaveDialog1.Execute(parent))
+    if (!SaveSessionDialog.Execute(parent))
         return;
     // Any name the system accepts, written exactly as chosen.
-    if (engine.SaveSession(PathFromNativeText(SaveDialog1.FileName)))
-        StartWith(OpenDialog1, SaveDialog1.FileName);
+    if (engine.SaveSession(PathFromNativeText(SaveSessionDialog.FileName)))
+        StartWith(LoadSessionDialog, SaveSessionDialog.FileName);
 }
 
 void TSessionDialogs::LoadSession(QWidget* parent, TPlayEngine& engine) {
-    if (!OpenDialog1.Execute(parent))
+    if (!LoadSessionDialog.Execute(parent))
         return;
-    if (engine.LoadSession(PathFromNativeText(OpenDialog1.FileName)))
-        StartWith(SaveDialog1, OpenDialog1.FileName);
+    if (engine.LoadSession(PathFromNativeText(LoadSessionDialog.FileName)))
+        StartWith(SaveSessionDialog, LoadSessionDialog.FileName);
 }
 
 } // namespace ovr

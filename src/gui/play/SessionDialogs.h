@@ -1,8 +1,8 @@
 #pragma once
-// The two session buttons of the game text page with their file dialogs: SpeedButton30 saves the
-// game through SaveDialog1, SpeedButton31 loads one through OpenDialog1. Both dialogs start in the
-// saves folder; a file saved becomes the one the open dialog starts with, and a file loaded the
-// one the save dialog starts with.
+// The two session buttons of the game text page with their file dialogs: "Сохранить игровую
+// сессию" saves the game through SaveSessionDialog, "Загрузить игровую сессию" loads one through
+// LoadSessionDialog. Both dialogs start in the saves folder; a file saved becomes the one the open
+// dialog starts with, and a file loaded the one the save dialog starts with.
 #include "gui/ui/FileDialogs.h"
 
 #include <QString>
@@ -19,13 +19,13 @@ public:
 
     // Both dialogs start in this folder (start-up gives them the saves folder).
     void StartIn(const QString& folder);
-    // SpeedButton30Click: the file chosen in SaveDialog1 gets the game.
+    // The save button: the file chosen in SaveSessionDialog gets the game.
     void SaveSession(QWidget* parent, TPlayEngine& engine);
-    // SpeedButton31Click: the file chosen in OpenDialog1 replaces the game.
+    // The load button: the file chosen in LoadSessionDialog replaces the game.
     void LoadSession(QWidget* parent, TPlayEngine& engine);
 
-    TFileDialog SaveDialog1{TFileDialog::TKind::Save};
-    TFileDialog OpenDialog1{TFileDialog::TKind::Open};
+    TFileDialog SaveSessionDialog{TFileDialog::TKind::Save};
+    TFileDialog LoadSessionDialog{TFileDialog::TKind::Open};
 };
 
 } // namespace ovr
