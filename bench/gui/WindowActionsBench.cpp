@@ -146,9 +146,9 @@ public:
     }
 
     bool Filled() const {
-        return Window->BestiaryPage()->ListBox1->count() == Installation.Size().Creatures &&
-               Window->CharactersPage()->ListBox2->count() == Installation.Size().Characters &&
-               Window->SpellLevelsPage()->ListBox4->count() > 0 &&
+        return Window->BestiaryPage()->CreatureList->count() == Installation.Size().Creatures &&
+               Window->CharactersPage()->CharacterList->count() == Installation.Size().Characters &&
+               Window->SpellLevelsPage()->LevelList->count() > 0 &&
                Window->BookPage()->ContentsTree->topLevelItemCount() > 0;
     }
 
@@ -225,7 +225,7 @@ QPoint ShowListRow(TNameListView& list, int row) {
 void SelectCreature(benchmark::State& state, bool withPicture) {
     TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
     fixture.ShowPage(kBestiaryPage);
-    TNameListView& list = *fixture.Bestiary().ListBox1;
+    TNameListView& list = *fixture.Bestiary().CreatureList;
     const int step = bench::kCreaturePictureEvery;
     Measure(state, [&](int iteration) {
         // All creatures are listed in the order of their numbers.
@@ -247,7 +247,7 @@ void BM_FilterChange(benchmark::State& state) {
     TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
     fixture.ShowPage(kBestiaryPage);
     TBestiaryPage& page = fixture.Bestiary();
-    QTest::mouseClick(page.BitBtn1, Qt::LeftButton); // drops the list down
+    QTest::mouseClick(page.FilterButton, Qt::LeftButton); // drops the list down
     Settle();
     TDropCheckListBox& categories = *page.CategoryList;
     const int dragons = 0; // "Драконы": every other generated creature
@@ -258,7 +258,7 @@ void BM_FilterChange(benchmark::State& state) {
     if (!categories.Checked(dragons))
         QTest::mouseClick(categories.viewport(), Qt::LeftButton, {},
                           categories.CheckBoxRect(dragons).center());
-    QTest::mouseClick(page.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(page.FilterButton, Qt::LeftButton);
     Settle();
 }
 
@@ -268,16 +268,16 @@ void BM_NameSearchToEnd(benchmark::State& state) {
     fixture.ShowPage(kBestiaryPage);
     TBestiaryPage& page = fixture.Bestiary();
     const int last = fixture.Installation.Size().Creatures - 1;
-    page.Edit1->setText(
+    page.NameSearchEdit->setText(
         ToQString(fixture.Installation.CreatureName(last).substr(std::string("Существо "_cp).size())));
     Measure(state, [&](int) {
-        const QPoint first = ShowListRow(*page.ListBox1, 0);
-        QTest::mouseClick(page.ListBox1->viewport(), Qt::LeftButton, {}, first);
+        const QPoint first = ShowListRow(*page.CreatureList, 0);
+        QTest::mouseClick(page.CreatureList->viewport(), Qt::LeftButton, {}, first);
         Settle();
-        page.Edit1->setFocus();
-        return LongestStretch([&] { QTest::keyClick(page.Edit1, Qt::Key_Return); });
+        page.NameSearchEdit->setFocus();
+        return LongestStretch([&] { QTest::keyClick(page.NameSearchEdit, Qt::Key_Return); });
     });
-    if (page.ListBox1->currentRow() != last)
+    if (page.CreatureList->currentRow() != last)
         state.SkipWithError("the search did not reach the last creature");
 }
 
@@ -289,7 +289,7 @@ void BM_CreatureLinkWindow(benchmark::State& state) {
     Measure(state, [&](int iteration) {
         const std::string name = fixture.Installation.CreatureName(100 + iteration * 7);
         const QString link = QStringLiteral("creature:") + ToQString(HexEncode(name));
-        const TStretch stretch = LongestStretch([&] { page.HtmlViewer1->ActivateLink(link); }, 80);
+        const TStretch stretch = LongestStretch([&] { page.CardViewer->ActivateLink(link); }, 80);
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* form = qobject_cast<TovrViewCreatureForm*>(window))
                 form->close();
@@ -303,7 +303,7 @@ void BM_CreatureLinkWindow(benchmark::State& state) {
 void BM_SpellLevelChange(benchmark::State& state) {
     TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
     fixture.ShowPage(kSpellLevelsPage);
-    QListWidget& levels = *fixture.SpellLevels().ListBox4;
+    QListWidget& levels = *fixture.SpellLevels().LevelList;
     Measure(state, [&](int iteration) {
         const int row = 1 + iteration % 17;
         const QPoint at = levels.visualItemRect(levels.item(row)).center();
@@ -320,7 +320,7 @@ void CloseSpellSheet(TWindowFixture& fixture) {
 void BM_SpellSheetFirstOpening(benchmark::State& state) {
     TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
     fixture.ShowPage(kSpellLevelsPage);
-    QToolButton& button = *fixture.SpellLevels().SpeedButton33;
+    QToolButton& button = *fixture.SpellLevels().SpellSheetButton;
     Measure(state, [&](int) {
         CloseSpellSheet(fixture);
         return LongestStretch([&] { QTest::mouseClick(&button, Qt::LeftButton); }, 80);
@@ -332,11 +332,11 @@ void BM_SpellSheetFirstOpening(benchmark::State& state) {
 void BM_SpellSheetShowAll(benchmark::State& state) {
     TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
     fixture.ShowPage(kSpellLevelsPage);
-    QTest::mouseClick(fixture.SpellLevels().SpeedButton33, Qt::LeftButton);
+    QTest::mouseClick(fixture.SpellLevels().SpellSheetButton, Qt::LeftButton);
     Settle();
     TSpellSheetForm& sheet = *fixture.Window->SpellSheet();
     Measure(state, [&](int iteration) {
-        QToolButton* mode = iteration % 2 == 0 ? sheet.SpeedButton14 : sheet.SpeedButton13;
+        QToolButton* mode = iteration % 2 == 0 ? sheet.ShowAllButton : sheet.ByLevelButton;
         return LongestStretch([&] { QTest::mouseClick(mode, Qt::LeftButton); });
     });
     CloseSpellSheet(fixture);
@@ -346,14 +346,14 @@ void BM_SpellSheetShowAll(benchmark::State& state) {
 void BM_SpellSheetToggle(benchmark::State& state) {
     TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
     fixture.ShowPage(kSpellLevelsPage);
-    QTest::mouseClick(fixture.SpellLevels().SpeedButton33, Qt::LeftButton);
+    QTest::mouseClick(fixture.SpellLevels().SpellSheetButton, Qt::LeftButton);
     Settle();
     TSpellSheetForm& sheet = *fixture.Window->SpellSheet();
-    QTest::mouseClick(sheet.SpeedButton14, Qt::LeftButton);
+    QTest::mouseClick(sheet.ShowAllButton, Qt::LeftButton);
     Settle();
     Measure(state, [&](int iteration) {
         const QPoint row(30, (iteration % kElementCount) * 20 + 10);
-        return LongestStretch([&] { QTest::mouseClick(sheet.PaintBox2, Qt::LeftButton, {}, row); },
+        return LongestStretch([&] { QTest::mouseClick(sheet.SpecialToggles, Qt::LeftButton, {}, row); },
                               TSpellSheetForm::kFilterDelayMs + 100);
     });
     CloseSpellSheet(fixture);
@@ -407,10 +407,10 @@ void BM_CharacterParameters(benchmark::State& state) {
                 note(typing, [&] { QTest::keyClicks(page.ParamEdit, QString(QLatin1Char(*key))); });
             note(typing, [&] { QTest::keyClick(page.ParamEdit, Qt::Key_Return); });
         }
-        note(show, [&] { QTest::mouseClick(page.SpeedButton11, Qt::LeftButton); });
-        if (page.ListBox2->count() != fixture.Installation.Size().Characters)
+        note(show, [&] { QTest::mouseClick(page.ShowAllowedButton, Qt::LeftButton); });
+        if (page.CharacterList->count() != fixture.Installation.Size().Characters)
             state.SkipWithError("the parameters did not allow every class");
-        note(reset, [&] { QTest::mouseClick(page.SpeedButton12, Qt::LeftButton); });
+        note(reset, [&] { QTest::mouseClick(page.ResetButton, Qt::LeftButton); });
         return longest;
     });
     state.counters["typing_cpu_ms"] = Milliseconds(typing.Cpu);
@@ -431,8 +431,7 @@ void BM_DiceThrowWithLongLog(benchmark::State& state) {
         while (page.DiceLog().Entries().size() < start + static_cast<size_t>(iteration) * kThrowsBetween)
             page.ThrowDice();
         Settle(20);
-        const TStretch stretch =
-            LongestStretch([&] { QTest::mouseClick(page.SpeedButton4, Qt::LeftButton); });
+        const TStretch stretch = LongestStretch([&] { QTest::mouseClick(page.ThrowButton, Qt::LeftButton); });
         byLength.push_back(Milliseconds(stretch.Wall));
         return stretch;
     });

@@ -40,17 +40,17 @@ private:
 
     QStringList ListedNames() const {
         QStringList names;
-        for (int i = 0; i < Page->ListBox1->count(); ++i)
-            names << Page->ListBox1->ItemText(i);
+        for (int i = 0; i < Page->CreatureList->count(); ++i)
+            names << Page->CreatureList->ItemText(i);
         return names;
     }
     QString SelectedName() const {
-        const int row = Page->ListBox1->currentRow();
-        return row >= 0 ? Page->ListBox1->ItemText(row) : QString();
+        const int row = Page->CreatureList->currentRow();
+        return row >= 0 ? Page->CreatureList->ItemText(row) : QString();
     }
     TDropCheckListBox& List() const { return *Page->CategoryList; }
     void OpenFilter() {
-        QTest::mouseClick(Page->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(Page->FilterButton, Qt::LeftButton);
         QVERIFY(List().isVisible());
     }
     void ClickCheckBox(int row) {
@@ -62,7 +62,7 @@ private:
                           QPoint(item.left() + List().CheckBoxWidth() + 10, item.center().y()));
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::keyClick(Page->BitBtn1, static_cast<Qt::Key>(key), modifiers);
+        QTest::keyClick(Page->FilterButton, static_cast<Qt::Key>(key), modifiers);
     }
     QList<QAction*> CreatureEntries() const {
         QList<QAction*> entries = Form->BookmarksMenu()->actions();
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(ListedNames(),
                  QStringList({"Василиск", "Гоблин", "Дракон", "Зомби", "Камень", "Красный дракон"}));
         QCOMPARE(SelectedName(), QStringLiteral("Василиск"));
-        QVERIFY(Page->HtmlViewer1->toPlainText().contains(QStringLiteral("Взгляд обращает в камень")));
+        QVERIFY(Page->CardViewer->toPlainText().contains(QStringLiteral("Взгляд обращает в камень")));
         QCOMPARE(List().count(), 16);
         for (int row = 0; row < 16; ++row) {
             QVERIFY(List().Checked(row));
@@ -125,13 +125,13 @@ private slots:
         QCOMPARE(others.size(), size_t{5});
         TBestiaryPage page(*Form, Form.get());
         page.OnContentLoaded(TBestiaryNames::Build(others));
-        QCOMPARE(page.ListBox1->count(), 6);
-        QCOMPARE(page.ListBox1->ItemText(2), QStringLiteral("Дракон"));
+        QCOMPARE(page.CreatureList->count(), 6);
+        QCOMPARE(page.CreatureList->ItemText(2), QStringLiteral("Дракон"));
         QCOMPARE(page.SelectedCreature(), Page->SelectedCreature());
     }
 
     void filterDropsDownUnderTheButtonAndKeepsTheFocusThere() {
-        const QRect screen = Page->BitBtn1->screen()->geometry();
+        const QRect screen = Page->FilterButton->screen()->geometry();
         struct Case {
             const char* where;
             QPoint windowAt;
@@ -145,13 +145,13 @@ private slots:
             QApplication::setActiveWindow(Form.get());
             QVERIFY(QTest::qWaitForWindowActive(Form.get()));
             OpenFilter();
-            const QPoint origin = Page->BitBtn1->mapToGlobal(QPoint(0, 0));
-            const int buttonWidth = Page->BitBtn1->width();
+            const QPoint origin = Page->FilterButton->mapToGlobal(QPoint(0, 0));
+            const int buttonWidth = Page->FilterButton->width();
             const QRect placed = List().geometry();
             // Sixteen whole rows and the frame.
             QCOMPARE(placed.height(), List().ItemHeight() * 16 + 2);
             if (c.below)
-                QCOMPARE(placed.top(), origin.y() + Page->BitBtn1->height());
+                QCOMPARE(placed.top(), origin.y() + Page->FilterButton->height());
             else
                 QCOMPARE(placed.top(), origin.y() - placed.height() - 2);
             // Wider than the button: it hangs from the button's left edge, wholly on the screen.
@@ -160,9 +160,9 @@ private slots:
             QCOMPARE(placed.left(),
                      std::max(std::min(origin.x(), screen.right() + 1 - placed.width()), screen.left()));
             QCOMPARE(List().currentRow(), 0);
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Page->BitBtn1));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Page->FilterButton));
             // A second click on the button leaves it open.
-            QTest::mouseClick(Page->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(Page->FilterButton, Qt::LeftButton);
             QVERIFY(List().isVisible());
             Key(Qt::Key_Escape);
             QVERIFY(!List().isVisible());
@@ -185,23 +185,23 @@ private slots:
     // A click on a category's name toggles it as its box does, and the list stays open; the
     // "Фильтр" button says while some categories are left out.
     void aClickOnACategorysNameTogglesIt() {
-        QCOMPARE(Page->BitBtn1->text(), QStringLiteral("Фильтр"));
+        QCOMPARE(Page->FilterButton->text(), QStringLiteral("Фильтр"));
         OpenFilter();
         ClickItemText(4); // "Мертвецы" off: the zombie goes
         QVERIFY(List().isVisible());
         QVERIFY(!List().Checked(4));
         QVERIFY(!ListedNames().contains(QStringLiteral("Зомби")));
-        QCOMPARE(Page->BitBtn1->text(), QStringLiteral("Фильтр ✓"));
-        QVERIFY(Page->BitBtn1->font().bold());
+        QCOMPARE(Page->FilterButton->text(), QStringLiteral("Фильтр ✓"));
+        QVERIFY(Page->FilterButton->font().bold());
         ClickItemText(4); // and on again
         QVERIFY(List().Checked(4));
         QCOMPARE(ListedNames().size(), 6);
-        QCOMPARE(Page->BitBtn1->text(), QStringLiteral("Фильтр"));
-        QVERIFY(!Page->BitBtn1->font().bold());
+        QCOMPARE(Page->FilterButton->text(), QStringLiteral("Фильтр"));
+        QVERIFY(!Page->FilterButton->font().bold());
         ClickItemText(4);
         Key(Qt::Key_Escape);
-        QTest::mouseClick(Page->BitBtn2, Qt::LeftButton); // "Все"
-        QCOMPARE(Page->BitBtn1->text(), QStringLiteral("Фильтр"));
+        QTest::mouseClick(Page->AllCategoriesButton, Qt::LeftButton); // "Все"
+        QCOMPARE(Page->FilterButton->text(), QStringLiteral("Фильтр"));
     }
 
     void rightClickDoesNothing() {
@@ -253,10 +253,10 @@ private slots:
 
     void clickElsewhereOrLosingTheFocusClosesTheList() {
         OpenFilter();
-        QTest::mouseClick(Page->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(Page->CreatureList->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!List().isVisible());
         OpenFilter();
-        Page->Edit1->setFocus();
+        Page->NameSearchEdit->setFocus();
         QVERIFY(!List().isVisible());
     }
 
@@ -267,11 +267,11 @@ private slots:
             Key(Qt::Key_Space);
         }
         QCOMPARE(Page->CategoryFilter, static_cast<TCreatureCategories>(0));
-        QCOMPARE(Page->ListBox1->count(), 0);
+        QCOMPARE(Page->CreatureList->count(), 0);
         QVERIFY(Page->SelectedCreature() == nullptr);
-        QVERIFY(Page->HtmlViewer1->toPlainText().trimmed().isEmpty());
+        QVERIFY(Page->CardViewer->toPlainText().trimmed().isEmpty());
         Key(Qt::Key_Escape);
-        QTest::mouseClick(Page->BitBtn2, Qt::LeftButton); // "Все"
+        QTest::mouseClick(Page->AllCategoriesButton, Qt::LeftButton); // "Все"
         QCOMPARE(Page->CategoryFilter, kAllCategories);
         QCOMPARE(ListedNames().size(), 6);
         QCOMPARE(SelectedName(), QStringLiteral("Василиск"));
@@ -280,15 +280,15 @@ private slots:
     }
 
     void selectionStaysAtItsPlaceWhenItsCreatureIsFilteredOut() {
-        Page->ListBox1->setCurrentRow(3); // Зомби, only "Мертвецы"
-        QVERIFY(Page->HtmlViewer1->toPlainText().contains(QStringLiteral("Ходячий мертвец")));
+        Page->CreatureList->setCurrentRow(3); // Зомби, only "Мертвецы"
+        QVERIFY(Page->CardViewer->toPlainText().contains(QStringLiteral("Ходячий мертвец")));
         OpenFilter();
         ClickCheckBox(4);
-        QCOMPARE(Page->ListBox1->currentRow(), 3);
+        QCOMPARE(Page->CreatureList->currentRow(), 3);
         QCOMPARE(SelectedName(), QStringLiteral("Камень"));
-        QVERIFY(Page->HtmlViewer1->toPlainText().contains(QStringLiteral("Просто камень")));
+        QVERIFY(Page->CardViewer->toPlainText().contains(QStringLiteral("Просто камень")));
         // The last item selected, and it goes: the new last item is selected.
-        Page->ListBox1->setCurrentRow(Page->ListBox1->count() - 1); // Красный дракон
+        Page->CreatureList->setCurrentRow(Page->CreatureList->count() - 1); // Красный дракон
         ClickCheckBox(1);
         ClickCheckBox(7);
         QCOMPARE(SelectedName(), QStringLiteral("Камень"));
@@ -300,17 +300,17 @@ private slots:
         TBoxRecorder boxes;
         Installation->Write("Creatures/Гоблин.creature"_cp,
                             "[ФЛАГИ]\nР, П\n[ОПИСАНИЕ]\nКрупный пакостник.\n"_cp);
-        QTest::mouseClick(Page->ListBox1->viewport(), Qt::LeftButton, {},
-                          Page->ListBox1->RowRect(1).center());
+        QTest::mouseClick(Page->CreatureList->viewport(), Qt::LeftButton, {},
+                          Page->CreatureList->RowRect(1).center());
         QCOMPARE(SelectedName(), QStringLiteral("Гоблин"));
-        QVERIFY(Page->HtmlViewer1->toPlainText().contains(QStringLiteral("Крупный пакостник")));
+        QVERIFY(Page->CardViewer->toPlainText().contains(QStringLiteral("Крупный пакостник")));
 
         QVERIFY(QFile::remove(
             QString::fromStdString(Cp1251ToUtf8(Installation->Path1251() + "Creatures/Зомби.creature"_cp))));
-        QTest::mouseClick(Page->ListBox1->viewport(), Qt::LeftButton, {},
-                          Page->ListBox1->RowRect(3).center());
+        QTest::mouseClick(Page->CreatureList->viewport(), Qt::LeftButton, {},
+                          Page->CreatureList->RowRect(3).center());
         QCOMPARE(SelectedName(), QStringLiteral("Зомби"));
-        const QString card = Page->HtmlViewer1->toPlainText();
+        const QString card = Page->CardViewer->toPlainText();
         QVERIFY(card.contains(QStringLiteral("Зомби")));
         QVERIFY(!card.contains(QStringLiteral("Ходячий мертвец")));
         QCOMPARE(ListedNames().size(), 6);
@@ -324,50 +324,50 @@ private slots:
             const char* found;
         } typing[] = {{"к", "Василиск"}, {"а", "Камень"}, {"м", "Камень"}};
         for (const auto& step : typing) {
-            test::TypeText(Page->Edit1, QString::fromUtf8(step.typed));
+            test::TypeText(Page->NameSearchEdit, QString::fromUtf8(step.typed));
             QCOMPARE(SelectedName(), QString::fromUtf8(step.found));
         }
-        Page->ListBox1->setCurrentRow(5); // typing starts from the top again
-        Page->Edit1->clear();
-        test::TypeText(Page->Edit1, QStringLiteral("дРаКоН"));
+        Page->CreatureList->setCurrentRow(5); // typing starts from the top again
+        Page->NameSearchEdit->clear();
+        test::TypeText(Page->NameSearchEdit, QStringLiteral("дРаКоН"));
         QCOMPARE(SelectedName(), QStringLiteral("Дракон"));
-        QVERIFY(Page->HtmlViewer1->toPlainText().contains(QStringLiteral("Огнедышащий")));
-        QTest::keyClick(Page->Edit1, Qt::Key_Return); // Enter finds the next one
+        QVERIFY(Page->CardViewer->toPlainText().contains(QStringLiteral("Огнедышащий")));
+        QTest::keyClick(Page->NameSearchEdit, Qt::Key_Return); // Enter finds the next one
         QCOMPARE(SelectedName(), QStringLiteral("Красный дракон"));
-        QTest::mouseClick(Page->SpeedButton27, Qt::LeftButton);
+        QTest::mouseClick(Page->FindPreviousButton, Qt::LeftButton);
         QCOMPARE(SelectedName(), QStringLiteral("Дракон"));
-        QTest::mouseClick(Page->SpeedButton28, Qt::LeftButton);
+        QTest::mouseClick(Page->FindNextButton, Qt::LeftButton);
         QCOMPARE(SelectedName(), QStringLiteral("Красный дракон"));
-        QTest::mouseClick(Page->SpeedButton28, Qt::LeftButton); // no further match, no wrap-around
+        QTest::mouseClick(Page->FindNextButton, Qt::LeftButton); // no further match, no wrap-around
         QCOMPARE(SelectedName(), QStringLiteral("Красный дракон"));
-        QTest::mouseClick(Page->SpeedButton27, Qt::LeftButton);
+        QTest::mouseClick(Page->FindPreviousButton, Qt::LeftButton);
         QCOMPARE(SelectedName(), QStringLiteral("Дракон"));
-        QTest::mouseClick(Page->SpeedButton27, Qt::LeftButton);
+        QTest::mouseClick(Page->FindPreviousButton, Qt::LeftButton);
         QCOMPARE(SelectedName(), QStringLiteral("Дракон"));
         // Only listed creatures are searched.
         OpenFilter();
         ClickCheckBox(4);
         Key(Qt::Key_Escape);
-        Page->Edit1->setText(QStringLiteral("  зомби "));
-        QTest::mouseClick(Page->SpeedButton28, Qt::LeftButton);
+        Page->NameSearchEdit->setText(QStringLiteral("  зомби "));
+        QTest::mouseClick(Page->FindNextButton, Qt::LeftButton);
         QCOMPARE(SelectedName(), QStringLiteral("Дракон"));
     }
 
     void theSameCreatureOpensOneWindow() {
-        Page->ListBox1->setCurrentRow(2); // Дракон
-        QTest::mouseClick(Page->BitBtn3, Qt::LeftButton);
+        Page->CreatureList->setCurrentRow(2); // Дракон
+        QTest::mouseClick(Page->BookmarkButton, Qt::LeftButton);
         QCOMPARE(CreatureWindows().size(), 1);
         TovrViewCreatureForm* window = CreatureWindows().front();
         QCOMPARE(window->windowTitle(), QStringLiteral("Существо: Дракон"));
         QVERIFY(window->isVisible());
-        QVERIFY(window->HtmlViewer1->toPlainText().contains(QStringLiteral("Огнедышащий")));
+        QVERIFY(window->CardViewer->toPlainText().contains(QStringLiteral("Огнедышащий")));
         // A link naming it by Id, and a double click on its name, bring back the same window.
         window->hide();
         QVERIFY(!CreatureEntries().front()->isChecked());
         QVERIFY(
             Form->RouteLink(QStringLiteral("creature:") + QString::fromLatin1(HexEncode("dragon")), true));
-        QTest::mouseDClick(Page->ListBox1->viewport(), Qt::LeftButton, {},
-                           Page->ListBox1->RowRect(2).center());
+        QTest::mouseDClick(Page->CreatureList->viewport(), Qt::LeftButton, {},
+                           Page->CreatureList->RowRect(2).center());
         QCOMPARE(CreatureWindows().size(), 1);
         QVERIFY(window->isVisible());
         QCOMPARE(CreatureEntries().size(), 1);
@@ -443,7 +443,7 @@ private slots:
     // theSameCreatureOpensOneWindow).
     void anEmptyCreatureLinkNamesNone() {
         TBoxRecorder boxes;
-        Page->ListBox1->setCurrentRow(2); // Дракон
+        Page->CreatureList->setCurrentRow(2); // Дракон
         QVERIFY(Form->RouteLink(QStringLiteral("creature:"), true));
         QVERIFY(CreatureWindows().isEmpty());
         QCOMPARE(boxes.Boxes.size(), size_t(1));
@@ -453,8 +453,8 @@ private slots:
             const char* how;
             std::function<void()> open;
         } ways[] = {
-            {"button", [&] { QTest::mouseClick(Page->BitBtn3, Qt::LeftButton); }},
-            {"Enter", [&] { QTest::keyClick(Page->ListBox1, Qt::Key_Return); }},
+            {"button", [&] { QTest::mouseClick(Page->BookmarkButton, Qt::LeftButton); }},
+            {"Enter", [&] { QTest::keyClick(Page->CreatureList, Qt::Key_Return); }},
         };
         for (const auto& way : ways) {
             way.open();
@@ -469,12 +469,12 @@ private slots:
     void linksInCardsAndCreatureWindowsAreRouted() {
         TBoxRecorder boxes;
         const QString link = QStringLiteral("creature:") + QString::fromLatin1(HexEncode("Камень"_cp));
-        QVERIFY(Page->HtmlViewer1->ActivateLink(link));
+        QVERIFY(Page->CardViewer->ActivateLink(link));
         QCOMPARE(CreatureWindows().size(), 1);
         TovrViewCreatureForm* stone = CreatureWindows().front();
         // The window's own viewer routes its links the same way.
-        QVERIFY(stone->HtmlViewer1->ActivateLink(QStringLiteral("creature:") +
-                                                 QString::fromLatin1(HexEncode("dragon"))));
+        QVERIFY(stone->CardViewer->ActivateLink(QStringLiteral("creature:") +
+                                                QString::fromLatin1(HexEncode("dragon"))));
         QCOMPARE(CreatureWindows().size(), 2);
         QVERIFY(boxes.Boxes.empty());
         // Another scheme with a capital letter is no link of ours.

@@ -33,8 +33,8 @@ private:
 
     QStringList ListedNames() const {
         QStringList names;
-        for (int i = 0; i < Page->ListBox2->count(); ++i)
-            names << Page->ListBox2->ItemText(i);
+        for (int i = 0; i < Page->CharacterList->count(); ++i)
+            names << Page->CharacterList->ItemText(i);
         return names;
     }
     // The character names in the order start-up read them, keeping those in `wanted`.
@@ -46,8 +46,8 @@ private:
         return names;
     }
     QString SelectedName() const {
-        const int row = Page->ListBox2->currentRow();
-        return row >= 0 ? Page->ListBox2->ItemText(row) : QString();
+        const int row = Page->CharacterList->currentRow();
+        return row >= 0 ? Page->CharacterList->ItemText(row) : QString();
     }
     void ClickValue(int index) { QTest::mouseClick(Page->ValueLabels[index], Qt::LeftButton); }
     bool EditOpen() const { return Page->ParamEdit != nullptr && Page->ParamEdit->isVisible(); }
@@ -95,10 +95,10 @@ private slots:
 
     void startsWithEveryCharacterAndNothingRolled() {
         QCOMPARE(ListedNames(), InLibraryOrder({"Воин", "Маг", "Бродяга", "Паладин"}));
-        QCOMPARE(Page->ListBox2->currentRow(), 0);
-        QVERIFY(!Page->HtmlViewer2->toPlainText().trimmed().isEmpty());
-        QCOMPARE(Page->Panel13->text(), QStringLiteral("Персонажи (все)"));
-        QVERIFY(!Page->SpeedButton11->isEnabled());
+        QCOMPARE(Page->CharacterList->currentRow(), 0);
+        QVERIFY(!Page->CardViewer->toPlainText().trimmed().isEmpty());
+        QCOMPARE(Page->ListHeader->text(), QStringLiteral("Персонажи (все)"));
+        QVERIFY(!Page->ShowAllowedButton->isEnabled());
         for (int i = 0; i < kParamCount; ++i)
             ExpectUnset(i);
         QVERIFY(!EditOpen());
@@ -106,14 +106,14 @@ private slots:
 
     void rollingSetsEachParameterOnce() {
         for (int i = 0; i < kParamCount; ++i) {
-            QVERIFY(!Page->SpeedButton11->isEnabled());
+            QVERIFY(!Page->ShowAllowedButton->isEnabled());
             QTest::mouseClick(Page->ParamBtn[static_cast<size_t>(i)], Qt::LeftButton);
             const int32_t value = Page->Params[static_cast<size_t>(i)];
             QVERIFY2(value >= 3 && value <= 18, qPrintable(QString::number(value)));
             QCOMPARE(Page->ValueLabels[static_cast<size_t>(i)]->text(), QString::number(value));
             QVERIFY(Page->ParamBtn[static_cast<size_t>(i)]->isHidden());
         }
-        QVERIFY(Page->SpeedButton11->isEnabled());
+        QVERIFY(Page->ShowAllowedButton->isEnabled());
         // A rolled value can be typed again: its edit opens with the value selected, and Escape
         // leaves it as it was.
         const QString rolled = QString::number(Page->Params[2]);
@@ -148,7 +148,7 @@ private slots:
             {QStringLiteral(""), Qt::Key_Return, 0},    {QStringLiteral("15"), Qt::Key_Escape, 0},
         };
         for (const Case& c : cases) {
-            Page->SpeedButton12->click();
+            Page->ResetButton->click();
             TypeParam(1, c.typed, c.key);
             QVERIFY2(!EditOpen(), qPrintable(c.typed));
             if (c.value == 0) {
@@ -190,7 +190,7 @@ private slots:
     void editSitsOverTheValueLabel() {
         ClickValue(4);
         QVERIFY(qobject_cast<TSizableEdit*>(Page->ParamEdit) != nullptr);
-        QCOMPARE(Page->ParamEdit->parentWidget(), Page->Panel12);
+        QCOMPARE(Page->ParamEdit->parentWidget(), Page->ValuesPanel);
         QCOMPARE(Page->ParamEdit->geometry(), QRect(14, 4 * 16 + 3, 32, 20));
         QVERIFY(Page->ParamEdit->hasFocus());
         QVERIFY(Page->ParamEdit->text().isEmpty());
@@ -228,13 +228,13 @@ private slots:
     void theLastUnsetParameterClosesTheEditOnArrow() {
         for (int i : {0, 1, 2, 4, 5})
             TypeParam(i, QStringLiteral("9"));
-        QVERIFY(!Page->SpeedButton11->isEnabled());
+        QVERIFY(!Page->ShowAllowedButton->isEnabled());
         ClickValue(3);
         QTest::keyClicks(Page->ParamEdit, QStringLiteral("14"));
         QTest::keyClick(Page->ParamEdit, Qt::Key_Down);
         QCOMPARE(Page->Params[3], 14);
         QVERIFY(!EditOpen());
-        QVERIFY(Page->SpeedButton11->isEnabled());
+        QVERIFY(Page->ShowAllowedButton->isEnabled());
     }
 
     void clickingAnotherValueTakesTheTypedTextAndMovesTheEdit() {
@@ -275,39 +275,39 @@ private slots:
 
     void showNarrowsTheListAndResetBringsEverythingBack() {
         SetAll({12, 10, 10, 10, 10, 10});
-        QVERIFY(Page->SpeedButton11->isEnabled());
+        QVERIFY(Page->ShowAllowedButton->isEnabled());
         // Nothing changes before "Показать".
         QCOMPARE(ListedNames().size(), 4);
-        Page->ListBox2->setCurrentRow(ListedNames().indexOf(QStringLiteral("Маг")));
-        const int magRow = Page->ListBox2->currentRow();
-        QTest::mouseClick(Page->SpeedButton11, Qt::LeftButton);
-        QCOMPARE(Page->Panel13->text(), QStringLiteral("Персонажи (при данных параметрах)"));
+        Page->CharacterList->setCurrentRow(ListedNames().indexOf(QStringLiteral("Маг")));
+        const int magRow = Page->CharacterList->currentRow();
+        QTest::mouseClick(Page->ShowAllowedButton, Qt::LeftButton);
+        QCOMPARE(Page->ListHeader->text(), QStringLiteral("Персонажи (при данных параметрах)"));
         QVERIFY(Page->ParamFilterOn);
         QCOMPARE(ListedNames(), InLibraryOrder({"Воин", "Бродяга"}));
         // Маг is gone: the selection keeps its place, or falls to the last item.
-        QCOMPARE(Page->ListBox2->currentRow(), std::min(magRow, 1));
+        QCOMPARE(Page->CharacterList->currentRow(), std::min(magRow, 1));
         QVERIFY(Page->SelectedCharacter() != nullptr);
 
-        QTest::mouseClick(Page->SpeedButton12, Qt::LeftButton); // "Сброс"
+        QTest::mouseClick(Page->ResetButton, Qt::LeftButton); // "Сброс"
         QCOMPARE(ListedNames().size(), 4);
-        QCOMPARE(Page->Panel13->text(), QStringLiteral("Персонажи (все)"));
+        QCOMPARE(Page->ListHeader->text(), QStringLiteral("Персонажи (все)"));
         QVERIFY(!Page->ParamFilterOn);
-        QVERIFY(!Page->SpeedButton11->isEnabled());
+        QVERIFY(!Page->ShowAllowedButton->isEnabled());
         for (int i = 0; i < kParamCount; ++i)
             ExpectUnset(i);
 
         // Values nobody meets: an empty list and an empty card.
         SetAll({3, 3, 3, 3, 3, 3});
-        QTest::mouseClick(Page->SpeedButton11, Qt::LeftButton);
-        QCOMPARE(Page->ListBox2->count(), 0);
+        QTest::mouseClick(Page->ShowAllowedButton, Qt::LeftButton);
+        QCOMPARE(Page->CharacterList->count(), 0);
         QVERIFY(Page->SelectedCharacter() == nullptr);
-        QVERIFY(Page->HtmlViewer2->toPlainText().trimmed().isEmpty());
+        QVERIFY(Page->CardViewer->toPlainText().trimmed().isEmpty());
     }
 
     void resetClosesAnOpenEdit() {
         ClickValue(1);
         QTest::keyClicks(Page->ParamEdit, QStringLiteral("12"));
-        QTest::mouseClick(Page->SpeedButton12, Qt::LeftButton);
+        QTest::mouseClick(Page->ResetButton, Qt::LeftButton);
         QVERIFY(!EditOpen());
         ExpectUnset(1);
     }
@@ -322,11 +322,11 @@ private slots:
         QCOMPARE(SelectedName(), QStringLiteral("Паладин"));
         QCOMPARE(Form->CurrentPage(), static_cast<int>(kCharactersPage));
         QVERIFY(Form->SpeedButton2->isChecked());
-        QVERIFY(Page->HtmlViewer2->toPlainText().contains(QStringLiteral("Святой воин")));
+        QVERIFY(Page->CardViewer->toPlainText().contains(QStringLiteral("Святой воин")));
 
         // Hidden by the filter: the parameters are reset and the full list is shown.
         SetAll({12, 10, 10, 10, 10, 10});
-        QTest::mouseClick(Page->SpeedButton11, Qt::LeftButton);
+        QTest::mouseClick(Page->ShowAllowedButton, Qt::LeftButton);
         QVERIFY(!ListedNames().contains(QStringLiteral("Паладин")));
         QVERIFY(Form->RouteLink(link("paladin"), true));
         QCOMPARE(SelectedName(), QStringLiteral("Паладин"));
@@ -351,15 +351,15 @@ private slots:
 
     void cardLinksAreRouted() {
         TBoxRecorder boxes;
-        QVERIFY(Page->HtmlViewer2->ActivateLink(QStringLiteral("char:") +
-                                                QString::fromLatin1(HexEncode("Маг"_cp))));
+        QVERIFY(Page->CardViewer->ActivateLink(QStringLiteral("char:") +
+                                               QString::fromLatin1(HexEncode("Маг"_cp))));
         QCOMPARE(SelectedName(), QStringLiteral("Маг"));
         QVERIFY(boxes.Boxes.empty());
     }
 
     void helpOpensTheParametersPageOfTheBook() {
         Form->SetPage(kCharactersPage);
-        QTest::mouseClick(Page->SpeedButton13, Qt::LeftButton);
+        QTest::mouseClick(Page->HelpButton, Qt::LeftButton);
         QCOMPARE(Form->CurrentPage(), static_cast<int>(kBookPage));
     }
 

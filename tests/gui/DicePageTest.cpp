@@ -46,25 +46,29 @@ private:
 
     // What the page shows, checked against the throw it should show.
     void ExpectShown(const TDiceThrow& d) {
-        QCOMPARE(Page->Label1->text(), QStringLiteral("Шестизначный 1: %1").arg(d.A));
-        QCOMPARE(Page->Label2->text(), QStringLiteral("Шестизначный 2: %1").arg(d.B));
-        QCOMPARE(Page->Label3->text(), QStringLiteral("Шестизначный 3: %1").arg(d.C));
-        QCOMPARE(Page->Label4->text(), QStringLiteral("Шестизначный 4: %1").arg(d.D));
-        QCOMPARE(Page->Label5->text(), QStringLiteral("Трехзначный: %1").arg(d.T));
-        QCOMPARE(Page->Label6->text(), QStringLiteral("Кубик 0-6-12: %1").arg(d.Z));
-        QCOMPARE(Page->Label8->text(), QStringLiteral("Значение 1...11: %1").arg(d.A + d.B - 1));
-        QCOMPARE(Page->Label9->text(), QStringLiteral("Значение 1...8: %1").arg(d.A + d.T - 1));
-        QCOMPARE(Page->Label10->text(), QStringLiteral("Значение 1...18: %1").arg(d.A + d.Z));
-        QCOMPARE(Page->Label11->text(), QStringLiteral("Значение 3...18: %1")
-                                            .arg(d.A + d.B + d.C + d.D - std::min({d.A, d.B, d.C, d.D})));
+        QCOMPARE(Page->ValueA->text(), QStringLiteral("Шестизначный 1: %1").arg(d.A));
+        QCOMPARE(Page->ValueB->text(), QStringLiteral("Шестизначный 2: %1").arg(d.B));
+        QCOMPARE(Page->ValueC->text(), QStringLiteral("Шестизначный 3: %1").arg(d.C));
+        QCOMPARE(Page->ValueD->text(), QStringLiteral("Шестизначный 4: %1").arg(d.D));
+        QCOMPARE(Page->ThreeSidedValue->text(), QStringLiteral("Трехзначный: %1").arg(d.T));
+        QCOMPARE(Page->ZeroSixTwelveValue->text(), QStringLiteral("Кубик 0-6-12: %1").arg(d.Z));
+        QCOMPARE(Page->Derived1To11->text(), QStringLiteral("Значение 1...11: %1").arg(d.A + d.B - 1));
+        QCOMPARE(Page->Derived1To8->text(), QStringLiteral("Значение 1...8: %1").arg(d.A + d.T - 1));
+        QCOMPARE(Page->Derived1To18->text(), QStringLiteral("Значение 1...18: %1").arg(d.A + d.Z));
+        QCOMPARE(Page->Derived3To18->text(),
+                 QStringLiteral("Значение 3...18: %1")
+                     .arg(d.A + d.B + d.C + d.D - std::min({d.A, d.B, d.C, d.D})));
         const struct {
             QLabel* image;
             const std::vector<QPixmap>& list;
             int index;
         } faces[] = {
-            {Page->Image1, Page->ImageList2, d.A - 1}, {Page->Image2, Page->ImageList2, d.B - 1},
-            {Page->Image5, Page->ImageList2, d.C - 1}, {Page->Image6, Page->ImageList2, d.D - 1},
-            {Page->Image3, Page->ImageList3, d.T - 1}, {Page->Image4, Page->ImageList1, d.Z / 6},
+            {Page->FaceA, Page->SixSidedPictures, d.A - 1},
+            {Page->FaceB, Page->SixSidedPictures, d.B - 1},
+            {Page->FaceC, Page->SixSidedPictures, d.C - 1},
+            {Page->FaceD, Page->SixSidedPictures, d.D - 1},
+            {Page->ThreeSidedFace, Page->ThreeSidedPictures, d.T - 1},
+            {Page->ZeroSixTwelveFace, Page->ZeroSixTwelvePictures, d.Z / 6},
         };
         for (const auto& face : faces)
             QVERIFY2(SamePicture(face.image->pixmap(), face.list[static_cast<size_t>(face.index)]),
@@ -87,7 +91,7 @@ private slots:
     }
 
     void startUpShowsTheHintAndAThrow() {
-        QCOMPARE(Page->Label7->text(),
+        QCOMPARE(Page->HintLabel->text(),
                  QStringLiteral("1...3 - результат броска трехзначного кубика\n"
                                 "1...6 - результат броска шестизначного кубика\n"
                                 "1...11 - сумма двух шестизначных кубиков минус 1\n"
@@ -95,8 +99,8 @@ private slots:
                                 "1...18 - сумма кубика 0-6-12 и шестизначного кубика\n"
                                 "3...18 - сумма трех максимальных значений из четырех брошенных шестизначных "
                                 "кубиков"));
-        QVERIFY(Page->Label1->text().startsWith(QStringLiteral("Шестизначный 1: ")));
-        QVERIFY(!Page->Image4->pixmap().isNull());
+        QVERIFY(Page->ValueA->text().startsWith(QStringLiteral("Шестизначный 1: ")));
+        QVERIFY(!Page->ZeroSixTwelveFace->pixmap().isNull());
     }
 
     void eachPressShowsTheNextThrow() {
@@ -104,7 +108,7 @@ private slots:
             SeedRandom(seed);
             const TDiceThrow expected = ThrowDice();
             SeedRandom(seed);
-            QTest::mouseClick(Page->SpeedButton4, Qt::LeftButton);
+            QTest::mouseClick(Page->ThrowButton, Qt::LeftButton);
             ExpectShown(expected);
         }
     }
@@ -113,10 +117,10 @@ private slots:
         SeedRandom(7);
         std::set<QString> seen;
         for (int i = 0; i < 300; ++i) {
-            QTest::mouseClick(Page->SpeedButton4, Qt::LeftButton);
-            seen.insert(Page->Label1->text());
-            seen.insert(Page->Label5->text());
-            seen.insert(Page->Label6->text());
+            QTest::mouseClick(Page->ThrowButton, Qt::LeftButton);
+            seen.insert(Page->ValueA->text());
+            seen.insert(Page->ThreeSidedValue->text());
+            seen.insert(Page->ZeroSixTwelveValue->text());
         }
         for (int n = 1; n <= 6; ++n)
             QVERIFY(seen.count(QStringLiteral("Шестизначный 1: %1").arg(n)));
@@ -132,21 +136,21 @@ private slots:
             QWidget* control;
             const char* hint;
         } cases[] = {
-            {Page->Image1, "Шестизначный (1)"},
-            {Page->Image2, "Шестизначный (2)"},
-            {Page->Image5, "Шестизначный (3)"},
-            {Page->Image6, "Шестизначный (4)"},
-            {Page->Image3, "Трехзначный"},
-            {Page->Image4, "0-6-12"},
-            {Page->Label8, "Определяется двумя первыми шестизначными кубиками"},
-            {Page->Label9, "Определяется первым шестизначным и трехзначным кубиками"},
-            {Page->Label10, "Определяется первым шестизначным кубиком и кубиком 0-6-12"},
-            {Page->Label11, "Определяется четырьмя шестизначными кубиками"},
+            {Page->FaceA, "Шестизначный (1)"},
+            {Page->FaceB, "Шестизначный (2)"},
+            {Page->FaceC, "Шестизначный (3)"},
+            {Page->FaceD, "Шестизначный (4)"},
+            {Page->ThreeSidedFace, "Трехзначный"},
+            {Page->ZeroSixTwelveFace, "0-6-12"},
+            {Page->Derived1To11, "Определяется двумя первыми шестизначными кубиками"},
+            {Page->Derived1To8, "Определяется первым шестизначным и трехзначным кубиками"},
+            {Page->Derived1To18, "Определяется первым шестизначным кубиком и кубиком 0-6-12"},
+            {Page->Derived3To18, "Определяется четырьмя шестизначными кубиками"},
         };
         for (const auto& c : cases)
             QCOMPARE(c.control->toolTip(), QString::fromUtf8(c.hint));
-        QCOMPARE(Page->SpeedButton4->text(), QStringLiteral("Бросить"));
-        QCOMPARE(Page->SpeedButton4->size(), QSize(73, 73));
+        QCOMPARE(Page->ThrowButton->text(), QStringLiteral("Бросить"));
+        QCOMPARE(Page->ThrowButton->size(), QSize(73, 73));
     }
 
     // A typed expression is thrown with Enter or the button; the log grows newest first and is
@@ -184,7 +188,7 @@ private slots:
         Page->ExpressionEdit->setText(QStringLiteral("2d20"));
         QTest::mouseClick(Page->ExpressionButton, Qt::LeftButton);
         QCOMPARE(Page->ExpressionError->text(), QString());
-        QTest::mouseClick(Page->SpeedButton4, Qt::LeftButton);
+        QTest::mouseClick(Page->ThrowButton, Qt::LeftButton);
         lines = Page->LogView->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
         QVERIFY(lines[0].contains(QStringLiteral("4к6, к3, 0-6-12: ")));

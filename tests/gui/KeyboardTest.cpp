@@ -164,8 +164,8 @@ private slots:
             {Form->ModulesPage()->StripLeftButton, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
             {Form->ModulesPage()->StripRightButton, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
             {Form->SpeedButton23, QKeySequence(Qt::ALT | Qt::Key_7)},
-            {Form->CharactersPage()->SpeedButton13, QKeySequence(Qt::Key_F1)},
-            {Form->SpellLevelsPage()->SpeedButton19, QKeySequence(Qt::Key_F1)},
+            {Form->CharactersPage()->HelpButton, QKeySequence(Qt::Key_F1)},
+            {Form->SpellLevelsPage()->HelpButton, QKeySequence(Qt::Key_F1)},
         };
         for (const auto& c : cases)
             QVERIFY2(c.button->toolTip().endsWith(QStringLiteral(" (") + Keys(c.keys) + ")"),
@@ -205,20 +205,20 @@ private slots:
         QVERIFY(window);
         Activate(window);
         // The find bar takes the first Escape; the second closes the window.
-        window->HtmlViewer1->setFocus();
-        Press(window->HtmlViewer1, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(window->HtmlViewer1->FindBar()->isVisible());
-        Press(window->HtmlViewer1->FindBar()->Edit, Qt::Key_Escape);
+        window->CardViewer->setFocus();
+        Press(window->CardViewer, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(window->CardViewer->FindBar()->isVisible());
+        Press(window->CardViewer->FindBar()->Edit, Qt::Key_Escape);
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        Press(window->HtmlViewer1, Qt::Key_Escape);
+        Press(window->CardViewer, Qt::Key_Escape);
         QTRY_VERIFY(!window); // closing destroys a creature window
 
         Form->ShowSpellSheet();
         TSpellSheetForm* sheet = Form->SpellSheet();
         Activate(sheet);
-        sheet->ListBox1->setFocus();
-        Press(sheet->ListBox1, Qt::Key_Escape);
+        sheet->SpellTable->setFocus();
+        Press(sheet->SpellTable, Qt::Key_Escape);
         QVERIFY(!sheet->isVisible());
         QCOMPARE(Form->SpellSheet(), sheet); // closing only hides it
 
@@ -233,18 +233,18 @@ private slots:
     void enterInTheCreatureListOpensTheCreaturesWindow() {
         Form->SetPage(kBestiaryPage);
         TBestiaryPage* bestiary = Form->BestiaryPage();
-        bestiary->ListBox1->setFocus();
-        bestiary->ListBox1->setCurrentRow(1);
+        bestiary->CreatureList->setFocus();
+        bestiary->CreatureList->setCurrentRow(1);
         TCreatureInfo* chosen = bestiary->SelectedCreature();
         QVERIFY(chosen);
         QVERIFY(!bestiary->FindCreatureWindow(chosen));
-        Press(bestiary->ListBox1, Qt::Key_Return);
+        Press(bestiary->CreatureList, Qt::Key_Return);
         TovrViewCreatureForm* window = bestiary->FindCreatureWindow(chosen);
         QVERIFY(window);
         QVERIFY(window->isVisible());
         Activate(Form.get());
-        bestiary->ListBox1->setFocus();
-        Press(bestiary->ListBox1, Qt::Key_Enter, Qt::KeypadModifier); // the same window again
+        bestiary->CreatureList->setFocus();
+        Press(bestiary->CreatureList, Qt::Key_Enter, Qt::KeypadModifier); // the same window again
         QCOMPARE(bestiary->FindCreatureWindow(chosen), window);
     }
 
@@ -261,8 +261,7 @@ private slots:
             QCOMPARE(SelectedBookId(*Form->BookPage()), c.entry);
         }
         // The help buttons are plain buttons: the key is the page's, and no menu drops from them.
-        for (QToolButton* help :
-             {Form->CharactersPage()->SpeedButton13, Form->SpellLevelsPage()->SpeedButton19})
+        for (QToolButton* help : {Form->CharactersPage()->HelpButton, Form->SpellLevelsPage()->HelpButton})
             QVERIFY2(help->actions().isEmpty() && help->menu() == nullptr, qPrintable(help->objectName()));
         // A page without help stays.
         Form->SetPage(kDicePage);
@@ -272,7 +271,7 @@ private slots:
         Form->BookPage()->ShowBookEntry("index", false);
         Form->ShowSpellSheet();
         Activate(Form->SpellSheet());
-        Press(Form->SpellSheet()->ListBox1, Qt::Key_F1);
+        Press(Form->SpellSheet()->SpellTable, Qt::Key_F1);
         QCOMPARE(Form->CurrentPage(), int(kBookPage));
         QCOMPARE(SelectedBookId(*Form->BookPage()), std::string("magic"));
     }
@@ -288,22 +287,22 @@ private slots:
             return names;
         };
         QCOMPARE(shown(), (QStringList{QStringLiteral("Капля"), QStringLiteral("Искра")}));
-        sheet->Edit1->setFocus();
-        sheet->Edit1->selectAll();
-        test::TypeText(sheet->Edit1, QStringLiteral("3"));
+        sheet->MaxLevelEdit->setFocus();
+        sheet->MaxLevelEdit->selectAll();
+        test::TypeText(sheet->MaxLevelEdit, QStringLiteral("3"));
         QTRY_COMPARE(shown().size(), 4);
         QCOMPARE(sheet->Filter.MaxLevel, 3);
         // A level outside the range is brought into it when the field is left; so is nonsense.
-        sheet->Edit1->selectAll();
-        test::TypeText(sheet->Edit1, QStringLiteral("25"));
-        Press(sheet->Edit1, Qt::Key_Tab);
-        QCOMPARE(sheet->Edit1->text(), QStringLiteral("18"));
+        sheet->MaxLevelEdit->selectAll();
+        test::TypeText(sheet->MaxLevelEdit, QStringLiteral("25"));
+        Press(sheet->MaxLevelEdit, Qt::Key_Tab);
+        QCOMPARE(sheet->MaxLevelEdit->text(), QStringLiteral("18"));
         QCOMPARE(sheet->Filter.MaxLevel, 18);
-        sheet->Edit1->setFocus();
-        sheet->Edit1->selectAll();
-        test::TypeText(sheet->Edit1, QStringLiteral("x"));
-        Press(sheet->Edit1, Qt::Key_Return);
-        QCOMPARE(sheet->Edit1->text(), QStringLiteral("18"));
+        sheet->MaxLevelEdit->setFocus();
+        sheet->MaxLevelEdit->selectAll();
+        test::TypeText(sheet->MaxLevelEdit, QStringLiteral("x"));
+        Press(sheet->MaxLevelEdit, Qt::Key_Return);
+        QCOMPARE(sheet->MaxLevelEdit->text(), QStringLiteral("18"));
 
         QLineEdit* fire = sheet->LimitEdits[0];
         fire->setFocus();
@@ -328,14 +327,14 @@ private slots:
 
     void ctrlFInAPageFindsInItAndElsewhereSearchesEverything() {
         Form->SetPage(kBestiaryPage);
-        THtmlViewer* card = Form->BestiaryPage()->HtmlViewer1;
+        THtmlViewer* card = Form->BestiaryPage()->CardViewer;
         QLineEdit* search = Form->SearchBox()->SearchEdit;
         card->setFocus();
         Press(card, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(card->FindBar() && card->FindBar()->isVisible());
         QVERIFY(card->FindBar()->Edit->hasFocus());
         QVERIFY(!search->hasFocus());
-        auto* list = Form->BestiaryPage()->ListBox1;
+        auto* list = Form->BestiaryPage()->CreatureList;
         list->setFocus();
         Press(list, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(search->hasFocus());
@@ -344,8 +343,8 @@ private slots:
     void pageKeysReachTheShownPageFromAList() {
         Form->SetPage(kBestiaryPage);
         TBestiaryPage* bestiary = Form->BestiaryPage();
-        bestiary->ListBox1->setFocus();
-        bestiary->ListBox1->setCurrentRow(0);
+        bestiary->CreatureList->setFocus();
+        bestiary->CreatureList->setCurrentRow(0);
         const QString name = ToQString(bestiary->SelectedCreature()->Name);
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("card.pdf"));
@@ -354,16 +353,16 @@ private slots:
             printer.setOutputFileName(pdf);
             return true;
         });
-        Press(bestiary->ListBox1, Qt::Key_P, Qt::ControlModifier);
+        Press(bestiary->CreatureList, Qt::Key_P, Qt::ControlModifier);
         QVERIFY(QFile::exists(pdf));
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(30000));
         QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(name));
 
-        Press(bestiary->ListBox1, Qt::Key_Plus, Qt::ControlModifier);
+        Press(bestiary->CreatureList, Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(TViewerZoom::Instance().Level(), 110);
-        Press(bestiary->ListBox1, Qt::Key_0, Qt::ControlModifier);
+        Press(bestiary->CreatureList, Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(TViewerZoom::Instance().Level(), 100);
     }
 };

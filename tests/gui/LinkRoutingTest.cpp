@@ -336,7 +336,7 @@ void LinkRoutingTest::cardLinkSwitchesPage() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(QTest::qWaitFor([&] { return !form.StartupRunning(); }, 60000)); // content read
     form.SetPage(kBestiaryPage);
-    THtmlViewer* card = form.BestiaryPage()->HtmlViewer1;
+    THtmlViewer* card = form.BestiaryPage()->CardViewer;
     QTRY_VERIFY(card->document()->toPlainText().contains(QStringLiteral("искры")));
     ClickLink(card, QStringLiteral("искры"));
     QCOMPARE(form.CurrentPage(), int(kSpellLevelsPage));

@@ -121,10 +121,10 @@ private slots:
     void selectedRowWithoutFocusReads_data() {
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("list");
-        QTest::newRow("creatures") << int(kBestiaryPage) << QStringLiteral("ListBox1");
-        QTest::newRow("character classes") << int(kCharactersPage) << QStringLiteral("ListBox2");
-        QTest::newRow("spell levels") << int(kSpellLevelsPage) << QStringLiteral("ListBox4");
-        QTest::newRow("spells of a level") << int(kSpellLevelsPage) << QStringLiteral("ListBox3");
+        QTest::newRow("creatures") << int(kBestiaryPage) << QStringLiteral("CreatureList");
+        QTest::newRow("character classes") << int(kCharactersPage) << QStringLiteral("CharacterList");
+        QTest::newRow("spell levels") << int(kSpellLevelsPage) << QStringLiteral("LevelList");
+        QTest::newRow("spells of a level") << int(kSpellLevelsPage) << QStringLiteral("SpellList");
         QTest::newRow("modules") << int(kModulesPage) << QStringLiteral("ModuleList");
         QTest::newRow("book contents") << int(kBookPage) << QStringLiteral("ContentsTree");
     }
@@ -164,7 +164,7 @@ private slots:
         ResizeWindow(*Form, size);
         Form->SetPage(kSpellLevelsPage);
         LetLayoutSettle();
-        QListWidget& levels = *Form->SpellLevelsPage()->ListBox4;
+        QListWidget& levels = *Form->SpellLevelsPage()->LevelList;
         const QFontMetrics metrics(levels.font());
         bool seenLongest = false;
         for (int row = 0; row < levels.count(); ++row) {
@@ -187,9 +187,9 @@ private slots:
         ResizeWindow(*Form, size);
         Form->SetPage(kSpellLevelsPage);
         TSpellLevelsPage& page = *Form->SpellLevelsPage();
-        page.ListBox4->setCurrentRow(1); // the first level: six boxes
+        page.LevelList->setCurrentRow(1); // the first level: six boxes
         LetLayoutSettle();
-        QWidget& header = *page.PaintBox1;
+        QWidget& header = *page.CountsHeader;
         TSpellLevelCounts counts = Form->Library().SpellLevelCounts;
         counts[1].fill(99); // two-digit counts: the widest text the boxes show in practice
         const std::vector<TCountsBox> boxes = CountsHeaderBoxes(counts, 1, header.width());

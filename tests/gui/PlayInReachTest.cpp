@@ -187,7 +187,7 @@ private slots:
             TCardWindow* card = CardWindows().front();
             QCOMPARE(card->windowTitle(), QString::fromUtf8(c.caption));
             QVERIFY(card->isVisible());
-            QVERIFY(card->HtmlViewer1->toPlainText().contains(QString::fromUtf8(c.text)));
+            QVERIFY(card->CardViewer->toPlainText().contains(QString::fromUtf8(c.text)));
             QCOMPARE(Play.Form->BookmarksMenu()->actions().size(), entries + 1);
             QCOMPARE(Play.Form->BookmarksMenu()->actions().back()->text(), QString::fromUtf8(c.caption));
             ClickGameLink(QString::fromUtf8(c.link), c.button, c.modifiers);
@@ -195,7 +195,7 @@ private slots:
             QApplication::setActiveWindow(card);
             QVERIFY(QTest::qWaitForWindowActive(card));
             QPointer<TCardWindow> closed = card;
-            QTest::keyClick(card->HtmlViewer1, Qt::Key_Escape);
+            QTest::keyClick(card->CardViewer, Qt::Key_Escape);
             QTRY_VERIFY(closed.isNull()); // closing destroys a card window
             QVERIFY(CardWindows().isEmpty());
             QApplication::setActiveWindow(Play.Form.get());
@@ -210,7 +210,7 @@ private slots:
     // The context menu of a card link offers "Открыть в отдельном окне"; other places do not.
     void theContextMenuOpensALinkInAWindow() {
         Play.Form->SetPage(kBestiaryPage);
-        THtmlViewer* viewer = Play.Form->BestiaryPage()->HtmlViewer1;
+        THtmlViewer* viewer = Play.Form->BestiaryPage()->CardViewer;
         viewer->LoadFromString("<html><body><p>Боится <a href=\"spell:"_cp + HexEncode("spark") +
                                "\">искры</a> и темноты.</p></body></html>"_cp);
         struct Case {

@@ -103,8 +103,8 @@ class SearchTest : public QObject {
     void Type(const QString& query) {
         QApplication::setActiveWindow(Form.get()); // a closed modal window may have left it inactive
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
-        Form->BestiaryPage()->ListBox1->setFocus();
-        QTest::keyClick(Form->BestiaryPage()->ListBox1, Qt::Key_F, Qt::ControlModifier);
+        Form->BestiaryPage()->CreatureList->setFocus();
+        QTest::keyClick(Form->BestiaryPage()->CreatureList, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(Box->SearchEdit->hasFocus());
         QTest::keyClick(Box->SearchEdit, Qt::Key_Backspace); // removes the selected old text
         test::TypeText(Box->SearchEdit, query);
@@ -296,7 +296,7 @@ private slots:
             bestiary->CategoryList->SetChecked(row, false);
         bestiary->ReadCategoryFilter();
         bestiary->FillCreatureList();
-        QCOMPARE(bestiary->ListBox1->count(), 0);
+        QCOMPARE(bestiary->CreatureList->count(), 0);
         test::TBoxRecorder boxes;
         Form->SetPage(kDicePage);
         Type(QStringLiteral("тролль"));
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(Box->SearchEdit->text(), QStringLiteral("гоблин"));
         QTest::keyClick(Box->SearchEdit, Qt::Key_Down); // brings the list back
         QVERIFY(Box->ResultsShown());
-        Form->BestiaryPage()->ListBox1->setFocus();
+        Form->BestiaryPage()->CreatureList->setFocus();
         QVERIFY(!Box->ResultsShown());
         // A press on a tool button, which takes no focus, closes it too; a press on the list does not.
         Type(QStringLiteral("гоблин"));

@@ -68,8 +68,8 @@ private:
 
     QStringList SpellTexts() const {
         QStringList texts;
-        for (int i = 0; i < Page->ListBox3->count(); ++i)
-            texts << Page->ListBox3->item(i)->text();
+        for (int i = 0; i < Page->SpellList->count(); ++i)
+            texts << Page->SpellList->item(i)->text();
         return texts;
     }
     QString SelectedSpellName() const {
@@ -77,20 +77,20 @@ private:
         return spell ? ToQString(spell->Name) : QString();
     }
     void ClickLevel(int row) {
-        QListWidgetItem* item = Page->ListBox4->item(row);
-        Page->ListBox4->scrollToItem(item);
-        QTest::mouseClick(Page->ListBox4->viewport(), Qt::LeftButton, {},
-                          Page->ListBox4->visualItemRect(item).center());
+        QListWidgetItem* item = Page->LevelList->item(row);
+        Page->LevelList->scrollToItem(item);
+        QTest::mouseClick(Page->LevelList->viewport(), Qt::LeftButton, {},
+                          Page->LevelList->visualItemRect(item).center());
     }
     // The card shows the selected spell's page, built as the page builds it.
     void VerifyCardShows(const char* name) {
         TSpellInfo* spell = Page->SelectedSpell();
         QVERIFY(spell != nullptr);
         QCOMPARE(ToQString(spell->Name), QString::fromUtf8(name));
-        QCOMPARE(ToQString(Page->HtmlViewer3->DocumentSource()),
+        QCOMPARE(ToQString(Page->CardViewer->DocumentSource()),
                  ToQString(spell->MakeHtml(Installation->Path1251() + "Spells")));
     }
-    QImage ListPicture() const { return Page->ListBox3->viewport()->grab().toImage(); }
+    QImage ListPicture() const { return Page->SpellList->viewport()->grab().toImage(); }
 
 private slots:
     void init() {
@@ -114,10 +114,10 @@ private slots:
     }
 
     void startUpListsTheLevelsAndShowsLevelOne() {
-        QCOMPARE(Page->ListBox4->count(), 19);
-        QCOMPARE(Page->ListBox4->item(0)->text(), QStringLiteral("Уровень 1"));
-        QCOMPARE(Page->ListBox4->item(17)->text(), QStringLiteral("Уровень 18"));
-        QCOMPARE(Page->ListBox4->item(18)->text(), QStringLiteral("Дополнительные заклинания"));
+        QCOMPARE(Page->LevelList->count(), 19);
+        QCOMPARE(Page->LevelList->item(0)->text(), QStringLiteral("Уровень 1"));
+        QCOMPARE(Page->LevelList->item(17)->text(), QStringLiteral("Уровень 18"));
+        QCOMPARE(Page->LevelList->item(18)->text(), QStringLiteral("Дополнительные заклинания"));
         QCOMPARE(Page->SelectedLevel(), 1);
         QCOMPARE(SpellTexts(), QStringList{QStringLiteral("Искра (огонь, 1)")});
         VerifyCardShows("Искра");
@@ -131,11 +131,11 @@ private slots:
                  (QStringList{"Алый луч (огонь, 3)", "Ель (земля, 1)", "Ёлка (вода, 1)", "щит (земля, 2)",
                               "Пламя (огонь, 4)", "Волна (вода, 2)", "Дух предков (дух, 5)"}));
         VerifyCardShows("Алый луч");
-        Page->ListBox3->setFocus();
-        QTest::keyClick(Page->ListBox3, Qt::Key_Down);
+        Page->SpellList->setFocus();
+        QTest::keyClick(Page->SpellList, Qt::Key_Down);
         VerifyCardShows("Ель");
-        QTest::mouseClick(Page->ListBox3->viewport(), Qt::LeftButton, {},
-                          Page->ListBox3->visualItemRect(Page->ListBox3->item(5)).center());
+        QTest::mouseClick(Page->SpellList->viewport(), Qt::LeftButton, {},
+                          Page->SpellList->visualItemRect(Page->SpellList->item(5)).center());
         VerifyCardShows("Волна");
 
         ClickLevel(18);
@@ -144,17 +144,17 @@ private slots:
         VerifyCardShows("Сон");
 
         ClickLevel(6);
-        QCOMPARE(Page->ListBox3->count(), 0);
+        QCOMPARE(Page->SpellList->count(), 0);
         QVERIFY(Page->SelectedSpell() == nullptr);
-        QVERIFY(Page->HtmlViewer3->DocumentSource().empty());
+        QVERIFY(Page->CardViewer->DocumentSource().empty());
     }
 
     void specialSpellsAreDrawnWithTheirElementOnLightGreen() {
         ClickLevel(1);
-        Page->ListBox3->setFocus();
+        Page->SpellList->setFocus();
         const QImage picture = ListPicture();
-        const QPalette& colours = Page->ListBox3->palette();
-        auto rowRect = [&](int row) { return Page->ListBox3->visualItemRect(Page->ListBox3->item(row)); };
+        const QPalette& colours = Page->SpellList->palette();
+        auto rowRect = [&](int row) { return Page->SpellList->visualItemRect(Page->SpellList->item(row)); };
         auto redInMargin = [&](int row) {
             const QRect rect = rowRect(row);
             for (int x = rect.left() + 3; x < rect.left() + 55; ++x)
@@ -177,7 +177,7 @@ private slots:
             QVERIFY2(redInMargin(row), qPrintable(QString::number(row)));
         }
         // Without the focus the selected row turns to the shadow colour.
-        Page->ListBox4->setFocus();
+        Page->LevelList->setFocus();
         QCOMPARE(ListPicture().pixelColor(rowRect(0).right() - 2, rowRect(0).top() + 1).rgb(),
                  colours.color(QPalette::Dark).rgb());
     }
@@ -186,12 +186,12 @@ private slots:
         const QColor window = Page->palette().color(QPalette::Base);
         auto boxColours = [&](int level) {
             ClickLevel(level == 0 ? 18 : level - 1);
-            Page->PaintBox1->repaint();
-            const QImage picture = Page->PaintBox1->grab().toImage();
-            const int width = Page->PaintBox1->width() / 6;
+            Page->CountsHeader->repaint();
+            const QImage picture = Page->CountsHeader->grab().toImage();
+            const int width = Page->CountsHeader->width() / 6;
             QList<QColor> colours;
             for (int box = 0; box < 6; ++box)
-                colours << picture.pixelColor(box * width + width - 4, Page->PaintBox1->height() - 4);
+                colours << picture.pixelColor(box * width + width - 4, Page->CountsHeader->height() - 4);
             return colours;
         };
         const QList<QColor> level2 = boxColours(2);
@@ -214,8 +214,8 @@ private slots:
     void spellLinksSelectTheSpellFromAnywhere() {
         TBoxRecorder boxes;
         // A link in the card: the extended spell.
-        QVERIFY(test::ClickLinkText(*Page->HtmlViewer3, QStringLiteral("усыпить")));
-        QCOMPARE(Page->ListBox4->currentRow(), 18);
+        QVERIFY(test::ClickLinkText(*Page->CardViewer, QStringLiteral("усыпить")));
+        QCOMPARE(Page->LevelList->currentRow(), 18);
         VerifyCardShows("Сон");
         QCOMPARE(Form->CurrentPage(), static_cast<int>(kSpellLevelsPage));
 
@@ -233,7 +233,7 @@ private slots:
             QVERIFY(Form->RouteLink(c.link, true));
             QCOMPARE(Form->CurrentPage(), static_cast<int>(kSpellLevelsPage));
             QCOMPARE(Form->PageButton(kSpellLevelsPage)->isChecked(), true);
-            QCOMPARE(Page->ListBox4->currentRow(), c.levelRow);
+            QCOMPARE(Page->LevelList->currentRow(), c.levelRow);
             VerifyCardShows(c.spell);
         }
         QVERIFY(boxes.Boxes.empty());
@@ -247,12 +247,12 @@ private slots:
         QCOMPARE(boxes.Boxes[0].Icon, TMessageIcon::Error);
         QVERIFY(Installation->LogHas("Not found spell link: "_cp + std::string("Нет такого"_cp)));
         QCOMPARE(Form->CurrentPage(), static_cast<int>(kDicePage));
-        QCOMPARE(Page->ListBox4->currentRow(), 1);
+        QCOMPARE(Page->LevelList->currentRow(), 1);
         VerifyCardShows("Ёлка");
     }
 
     void helpOpensTheMagicChapterAndSelectionOpensTheSheet() {
-        QTest::mouseClick(Page->SpeedButton19, Qt::LeftButton);
+        QTest::mouseClick(Page->HelpButton, Qt::LeftButton);
         QCOMPARE(Form->CurrentPage(), static_cast<int>(kBookPage));
         const TRuleBookItem* entry = TBookPage::NodeEntry(Form->BookPage()->ContentsTree->currentItem());
         QVERIFY(entry != nullptr);
@@ -260,7 +260,7 @@ private slots:
 
         Form->SetPage(kSpellLevelsPage);
         QVERIFY(Form->SpellSheet() == nullptr || !Form->SpellSheet()->isVisible());
-        QTest::mouseClick(Page->SpeedButton33, Qt::LeftButton);
+        QTest::mouseClick(Page->SpellSheetButton, Qt::LeftButton);
         QVERIFY(Form->SpellSheet() != nullptr);
         QVERIFY(Form->SpellSheet()->isVisible());
         QCOMPARE(Form->SpellSheet()->windowTitle(), QStringLiteral("Подбор заклинаний"));

@@ -83,7 +83,7 @@ private:
 
     QStringList Rows() const {
         QStringList names;
-        const QAbstractItemModel* model = Sheet->ListBox1->model();
+        const QAbstractItemModel* model = Sheet->SpellTable->model();
         for (int row = 0; row < model->rowCount(); ++row)
             names << model->data(model->index(row, 0)).toString();
         return names;
@@ -92,7 +92,7 @@ private:
         const int index = Sheet->SelectedSpellIndex();
         return index < 0 ? QString() : ToQString(Form->Library().Spells[static_cast<size_t>(index)]->Name);
     }
-    QString CardSource() const { return ToQString(Sheet->HtmlViewer1->DocumentSource()); }
+    QString CardSource() const { return ToQString(Sheet->CardViewer->DocumentSource()); }
     QString CardOf(const QString& name) const {
         for (const auto& spell : Form->Library().Spells)
             if (ToQString(spell->Name) == name)
@@ -111,10 +111,10 @@ private:
     }
     QString EditText(const char* name) const { return static_cast<QLineEdit*>(Named(name))->text(); }
     // Lets the pending refilter run.
-    void WaitForRefilter() { QTRY_VERIFY_WITH_TIMEOUT(!Sheet->Timer1->isActive(), 3000); }
+    void WaitForRefilter() { QTRY_VERIFY_WITH_TIMEOUT(!Sheet->FilterTimer->isActive(), 3000); }
     QRgb RowBackground(int row) const {
-        const QRect rect = Sheet->ListBox1->visualRect(Sheet->ListBox1->model()->index(row, 0));
-        return Sheet->ListBox1->viewport()->grab().toImage().pixel(rect.right() - 2, rect.top() + 1);
+        const QRect rect = Sheet->SpellTable->visualRect(Sheet->SpellTable->model()->index(row, 0));
+        return Sheet->SpellTable->viewport()->grab().toImage().pixel(rect.right() - 2, rect.top() + 1);
     }
 
 private slots:
@@ -126,7 +126,7 @@ private slots:
         Form = test::StartMainWindow(*Installation);
         Form->SetPage(kSpellLevelsPage);
         QApplication::processEvents();
-        Click(Form->SpellLevelsPage()->SpeedButton33); // "Подбор"
+        Click(Form->SpellLevelsPage()->SpellSheetButton); // "Подбор"
         Sheet = Form->SpellSheet();
         QVERIFY(Sheet != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(Sheet));
@@ -141,39 +141,40 @@ private slots:
         QCOMPARE(Rows(), (QStringList{"Камень", "Лёд", "Капля", "Искра"}));
         QCOMPARE(SelectedName(), QStringLiteral("Камень"));
         QCOMPARE(CardSource(), CardOf(QStringLiteral("Камень")));
-        QVERIFY(Sheet->SpeedButton13->isChecked());
-        QCOMPARE(EditText("Edit1"), QStringLiteral("1"));
-        for (const char* edit : {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6"})
+        QVERIFY(Sheet->ByLevelButton->isChecked());
+        QCOMPARE(EditText("MaxLevelEdit"), QStringLiteral("1"));
+        for (const char* edit :
+             {"FireLimitEdit", "EarthLimitEdit", "WaterLimitEdit", "AirLimitEdit", "SpiritLimitEdit"})
             QCOMPARE(EditText(edit), QStringLiteral("все"));
-        QVERIFY(!Sheet->Timer1->isActive());
-        QCOMPARE(Sheet->Header1->sectionSize(0), 50);
-        QCOMPARE(Sheet->Header1->sectionSize(1), 200);
-        QCOMPARE(Sheet->Header1->sectionSize(2), 50);
-        QCOMPARE(Sheet->Header1->sectionSize(3), 70);
+        QVERIFY(!Sheet->FilterTimer->isActive());
+        QCOMPARE(Sheet->ColumnHeader->sectionSize(0), 50);
+        QCOMPARE(Sheet->ColumnHeader->sectionSize(1), 200);
+        QCOMPARE(Sheet->ColumnHeader->sectionSize(2), 50);
+        QCOMPARE(Sheet->ColumnHeader->sectionSize(3), 70);
     }
 
     void levelLimitStaysWithinOneToEighteen() {
-        Click(Named("SpeedButton1"));
-        QCOMPARE(EditText("Edit1"), QStringLiteral("1"));
-        QVERIFY(!Sheet->Timer1->isActive()); // nothing changed, nothing to refilter
+        Click(Named("LowerLevelButton"));
+        QCOMPARE(EditText("MaxLevelEdit"), QStringLiteral("1"));
+        QVERIFY(!Sheet->FilterTimer->isActive()); // nothing changed, nothing to refilter
         for (int i = 0; i < 20; ++i)
-            Click(Named("SpeedButton2"));
-        QCOMPARE(EditText("Edit1"), QStringLiteral("18"));
+            Click(Named("RaiseLevelButton"));
+        QCOMPARE(EditText("MaxLevelEdit"), QStringLiteral("18"));
         WaitForRefilter();
         QCOMPARE(Rows(), (QStringList{"Камень", "Лёд", "Капля", "Искра", "Ветер", "альфа"}));
-        Click(Named("SpeedButton1"));
-        QCOMPARE(EditText("Edit1"), QStringLiteral("17"));
+        Click(Named("LowerLevelButton"));
+        QCOMPARE(EditText("MaxLevelEdit"), QStringLiteral("17"));
     }
 
     void quickChangesRefilterOnceAfterTheLast() {
-        QSignalSpy refills(Sheet->ListBox1->model(), &QAbstractItemModel::modelReset);
-        Click(Named("SpeedButton2"));
+        QSignalSpy refills(Sheet->SpellTable->model(), &QAbstractItemModel::modelReset);
+        Click(Named("RaiseLevelButton"));
         QCOMPARE(Rows().size(), 4); // not yet
-        QVERIFY(Sheet->Timer1->isActive());
+        QVERIFY(Sheet->FilterTimer->isActive());
         QTest::qWait(150);
-        Click(Named("SpeedButton8"));                  // water +1
-        QVERIFY(Sheet->Timer1->remainingTime() > 200); // the wait starts again
-        ClickToggle(Named("PaintBox2"), 3);            // air specialisation
+        Click(Named("WaterPlusButton"));                    // water +1
+        QVERIFY(Sheet->FilterTimer->remainingTime() > 200); // the wait starts again
+        ClickToggle(Named("SpecialToggles"), 3);            // air specialisation
         QCOMPARE(refills.count(), 0);
         WaitForRefilter();
         QCOMPARE(refills.count(), 1);
@@ -187,11 +188,15 @@ private slots:
             QString shown;
             QStringList rows;
         } cases[] = {
-            {"SpeedButton8", "Edit4", "1", {"Камень", "Лёд", "Искра"}}, // water +1: Капля (2) goes
-            {"SpeedButton8", "Edit4", "2", {"Камень", "Лёд", "Капля", "Искра"}},   // water +1
-            {"SpeedButton3", "Edit2", "все", {"Камень", "Лёд", "Капля", "Искра"}}, // fire -1 at 0: nothing
-            {"SpeedButton4", "Edit2", "1", {"Камень", "Лёд", "Капля"}}, // fire +1: Искра (3) goes
-            {"SpeedButton3", "Edit2", "все", {"Камень", "Лёд", "Капля", "Искра"}}, // fire -1: no limit
+            // Капля (2) goes
+            {"WaterPlusButton", "WaterLimitEdit", "1", {"Камень", "Лёд", "Искра"}},
+            {"WaterPlusButton", "WaterLimitEdit", "2", {"Камень", "Лёд", "Капля", "Искра"}},
+            // at 0 already: nothing changes
+            {"FireMinusButton", "FireLimitEdit", "все", {"Камень", "Лёд", "Капля", "Искра"}},
+            // Искра (3) goes
+            {"FirePlusButton", "FireLimitEdit", "1", {"Камень", "Лёд", "Капля"}},
+            // no limit again
+            {"FireMinusButton", "FireLimitEdit", "все", {"Камень", "Лёд", "Капля", "Искра"}},
         };
         for (const Case& c : cases) {
             Click(Named(c.button));
@@ -208,14 +213,13 @@ private slots:
             Qt::MouseButton button;
             QStringList rows;
         } cases[] = {
-            {"PaintBox1", 0, Qt::LeftButton, {"Камень", "Лёд", "Капля"}}, // fire off
-            {"PaintBox2", 0, Qt::LeftButton, {"Камень", "Лёд", "Капля"}}, // fire special, fire still off
-            {"PaintBox1", 0, Qt::LeftButton, {"Камень", "Лёд", "Капля", "Искра", "Пламя"}}, // fire on again
-            {"PaintBox1",
-             2,
-             Qt::RightButton,
-             {"Камень", "Лёд", "Капля", "Искра", "Пламя"}},                 // right button: nothing
-            {"PaintBox1", 2, Qt::LeftButton, {"Камень", "Искра", "Пламя"}}, // water off
+            {"ElementToggles", 0, Qt::LeftButton, {"Камень", "Лёд", "Капля"}}, // fire off
+            {"SpecialToggles", 0, Qt::LeftButton, {"Камень", "Лёд", "Капля"}}, // fire special, fire still off
+            // fire on again
+            {"ElementToggles", 0, Qt::LeftButton, {"Камень", "Лёд", "Капля", "Искра", "Пламя"}},
+            // right button: nothing
+            {"ElementToggles", 2, Qt::RightButton, {"Камень", "Лёд", "Капля", "Искра", "Пламя"}},
+            {"ElementToggles", 2, Qt::LeftButton, {"Камень", "Искра", "Пламя"}}, // water off
         };
         for (const Case& c : cases) {
             ClickToggle(Named(c.box), c.row, c.button);
@@ -229,40 +233,40 @@ private slots:
     }
 
     void allSpellsModeOrdersByNameAndShowsExtendedSpells() {
-        Click(Sheet->SpeedButton14);
-        QVERIFY(!Sheet->Timer1->isActive()); // at once
+        Click(Sheet->ShowAllButton);
+        QVERIFY(!Sheet->FilterTimer->isActive()); // at once
         QCOMPARE(Rows(), (QStringList{"альфа", "Ветер", "Искра", "Камень", "Капля", "Лёд", "Сон"}));
-        QVERIFY(!Named("SpeedButton1")->isEnabled());
-        QVERIFY(!Named("SpeedButton2")->isEnabled());
-        QVERIFY(!Named("Edit1")->isEnabled());
+        QVERIFY(!Named("LowerLevelButton")->isEnabled());
+        QVERIFY(!Named("RaiseLevelButton")->isEnabled());
+        QVERIFY(!Named("MaxLevelEdit")->isEnabled());
         QCOMPARE(SelectedName(), QStringLiteral("Камень")); // still shown, still selected
         QCOMPARE(RowBackground(6), qRgb(204, 204, 255));    // the extended spell
-        QCOMPARE(RowBackground(0), Sheet->ListBox1->palette().color(QPalette::Base).rgb());
+        QCOMPARE(RowBackground(0), Sheet->SpellTable->palette().color(QPalette::Base).rgb());
 
-        Click(Sheet->SpeedButton13);
-        QVERIFY(Named("SpeedButton1")->isEnabled());
+        Click(Sheet->ByLevelButton);
+        QVERIFY(Named("LowerLevelButton")->isEnabled());
         QCOMPARE(Rows(), (QStringList{"Камень", "Лёд", "Капля", "Искра"}));
     }
 
     void selectionSurvivesARefilterOrFallsBackToTheFirstRow() {
-        const QRect third = Sheet->ListBox1->visualRect(Sheet->ListBox1->model()->index(2, 0));
-        QTest::mouseClick(Sheet->ListBox1->viewport(), Qt::LeftButton, {}, third.center());
+        const QRect third = Sheet->SpellTable->visualRect(Sheet->SpellTable->model()->index(2, 0));
+        QTest::mouseClick(Sheet->SpellTable->viewport(), Qt::LeftButton, {}, third.center());
         QCOMPARE(SelectedName(), QStringLiteral("Капля"));
         QCOMPARE(CardSource(), CardOf(QStringLiteral("Капля")));
-        Sheet->ListBox1->setFocus();
-        QTest::keyClick(Sheet->ListBox1, Qt::Key_Down);
+        Sheet->SpellTable->setFocus();
+        QTest::keyClick(Sheet->SpellTable, Qt::Key_Down);
         QCOMPARE(SelectedName(), QStringLiteral("Искра"));
         QCOMPARE(CardSource(), CardOf(QStringLiteral("Искра")));
 
-        ClickToggle(Named("PaintBox1"), 2); // water off: Искра stays selected
+        ClickToggle(Named("ElementToggles"), 2); // water off: Искра stays selected
         WaitForRefilter();
         QCOMPARE(SelectedName(), QStringLiteral("Искра"));
-        ClickToggle(Named("PaintBox1"), 0); // fire off: Искра goes, the first row is selected
+        ClickToggle(Named("ElementToggles"), 0); // fire off: Искра goes, the first row is selected
         WaitForRefilter();
         QCOMPARE(Rows(), QStringList{QStringLiteral("Камень")});
         QCOMPARE(SelectedName(), QStringLiteral("Камень"));
         QCOMPARE(CardSource(), CardOf(QStringLiteral("Камень")));
-        ClickToggle(Named("PaintBox1"), 1); // earth off: an empty table, a cleared card
+        ClickToggle(Named("ElementToggles"), 1); // earth off: an empty table, a cleared card
         WaitForRefilter();
         QVERIFY(Rows().isEmpty());
         QCOMPARE(Sheet->SelectedSpellIndex(), -1);
@@ -271,15 +275,15 @@ private slots:
 
     void columnsFollowTheHeaderWhileItIsDragged() {
         TPaintCounter paints;
-        Sheet->ListBox1->viewport()->installEventFilter(&paints);
-        const QRect item = Sheet->ListBox1->visualRect(Sheet->ListBox1->model()->index(0, 0));
+        Sheet->SpellTable->viewport()->installEventFilter(&paints);
+        const QRect item = Sheet->SpellTable->visualRect(Sheet->SpellTable->model()->index(0, 0));
         QCOMPARE(Sheet->ColumnRect(2, item).left(), item.left() + 250);
         QCOMPARE(Sheet->ColumnRect(4, item).right(), item.right());
 
         // Drag the border between "Название" and "Стихия" 60 pixels to the left.
-        QWidget* header = Sheet->Header1->viewport();
-        const int border = Sheet->Header1->sectionViewportPosition(2);
-        const int y = Sheet->Header1->height() / 2;
+        QWidget* header = Sheet->ColumnHeader->viewport();
+        const int border = Sheet->ColumnHeader->sectionViewportPosition(2);
+        const int y = Sheet->ColumnHeader->height() / 2;
         QTest::mousePress(header, Qt::LeftButton, {}, QPoint(border, y));
         for (int step = 1; step <= 6; ++step) {
             QMouseEvent move(QEvent::MouseMove, QPointF(border - 10 * step, y),
@@ -287,7 +291,7 @@ private slots:
                              Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(header, &move);
         }
-        QCOMPARE(Sheet->Header1->sectionSize(1), 140);
+        QCOMPARE(Sheet->ColumnHeader->sectionSize(1), 140);
         paints.Paints = 0;
         QApplication::processEvents();
         QVERIFY(paints.Paints > 0); // repainted while the button is still down
@@ -297,33 +301,33 @@ private slots:
     }
 
     void closingAndMinimisingOnlyHide() {
-        Click(Named("SpeedButton2"));
-        Click(Sheet->SpeedButton14);
-        Click(Sheet->Button1);
+        Click(Named("RaiseLevelButton"));
+        Click(Sheet->ShowAllButton);
+        Click(Sheet->CloseButton);
         QVERIFY(!Sheet->isVisible());
-        Click(Form->SpellLevelsPage()->SpeedButton33);
+        Click(Form->SpellLevelsPage()->SpellSheetButton);
         QCOMPARE(Form->SpellSheet(), Sheet);
         QVERIFY(Sheet->isVisible());
-        QVERIFY(Sheet->SpeedButton14->isChecked());
-        QCOMPARE(EditText("Edit1"), QStringLiteral("2"));
+        QVERIFY(Sheet->ShowAllButton->isChecked());
+        QCOMPARE(EditText("MaxLevelEdit"), QStringLiteral("2"));
 
         Sheet->showMinimized();
         QTRY_VERIFY(!Sheet->isVisible());
         QVERIFY(!Sheet->isMinimized());
-        Click(Form->SpellLevelsPage()->SpeedButton33);
+        Click(Form->SpellLevelsPage()->SpellSheetButton);
         QCOMPARE(Form->SpellSheet(), Sheet);
         QVERIFY(Sheet->isVisible());
-        QVERIFY(Sheet->SpeedButton14->isChecked());
+        QVERIFY(Sheet->ShowAllButton->isChecked());
         QCOMPARE(Rows().size(), 7);
     }
 
     void cardLinksGoToTheSpellLevelsPage() {
         TBoxRecorder boxes;
-        const QRect second = Sheet->ListBox1->visualRect(Sheet->ListBox1->model()->index(1, 0));
-        QTest::mouseClick(Sheet->ListBox1->viewport(), Qt::LeftButton, {}, second.center());
+        const QRect second = Sheet->SpellTable->visualRect(Sheet->SpellTable->model()->index(1, 0));
+        QTest::mouseClick(Sheet->SpellTable->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(SelectedName(), QStringLiteral("Лёд"));
         Form->SetPage(kDicePage);
-        QVERIFY(test::ClickLinkText(*Sheet->HtmlViewer1, QStringLiteral("сон")));
+        QVERIFY(test::ClickLinkText(*Sheet->CardViewer, QStringLiteral("сон")));
         QCOMPARE(Form->CurrentPage(), static_cast<int>(kSpellLevelsPage));
         TSpellInfo* shown = Form->SpellLevelsPage()->SelectedSpell();
         QVERIFY(shown != nullptr);

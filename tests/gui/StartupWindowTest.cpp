@@ -85,12 +85,12 @@ void StartupWindowTest::pagesSayLoadingUntilTheirContentArrives() {
         QCOMPARE(placeholder->geometry(), placeholder->parentWidget()->rect()); // covers its page
     }
     QVERIFY(form.BookPage()->findChild<TLoadingPlaceholder*>()->isVisible());
-    QCOMPARE(form.BestiaryPage()->ListBox1->count(), 0);
+    QCOMPARE(form.BestiaryPage()->CreatureList->count(), 0);
 
     QTRY_VERIFY(form.StartupDone());
     QVERIFY(!form.StartupRunning());
     QVERIFY(Placeholders(form).isEmpty());
-    QCOMPARE(form.BestiaryPage()->ListBox1->count(), 1); // the table's creature is dropped
+    QCOMPARE(form.BestiaryPage()->CreatureList->count(), 1); // the table's creature is dropped
     QCOMPARE(form.CurrentPage(), int(kBookPage));
 }
 
@@ -133,7 +133,7 @@ void StartupWindowTest::aLinkClickedWhenOnlyItsPageHasArrivedDoesNothing() {
     connect(&form, &TovrMainForm::ContentArrived, &form, [&](int family) {
         if (family != static_cast<int>(TContentFamily::Creatures))
             return;
-        THtmlViewer* card = form.BestiaryPage()->HtmlViewer1;
+        THtmlViewer* card = form.BestiaryPage()->CardViewer;
         clicked = ClickLinkText(*card, QStringLiteral("искры"));
         pageAfterClick = form.CurrentPage();
     });
@@ -143,7 +143,7 @@ void StartupWindowTest::aLinkClickedWhenOnlyItsPageHasArrivedDoesNothing() {
     QCOMPARE(pageAfterClick, int(kBestiaryPage));
     QVERIFY(boxes.Boxes.empty());
     // Once the spells are there, the same click leads to them.
-    QVERIFY(ClickLinkText(*form.BestiaryPage()->HtmlViewer1, QStringLiteral("искры")));
+    QVERIFY(ClickLinkText(*form.BestiaryPage()->CardViewer, QStringLiteral("искры")));
     QCOMPARE(form.CurrentPage(), int(kSpellLevelsPage));
 }
 

@@ -104,7 +104,7 @@ void TLinkWindows::OpenCard(const TGameInfo& record, const QString& title, const
         window = new TCardWindow(Main.HostWindow(), &record);
         window->ShowCard(title, html1251, AppDir());
         Main.AddBookmarkWindow(window);
-        connect(window->HtmlViewer1, &THtmlViewer::HotSpotClick, this,
+        connect(window->CardViewer, &THtmlViewer::HotSpotClick, this,
                 GuardedSlot([this](const QString& target, bool& handled) {
                     handled = Main.RouteLink(target, true);
                 }));

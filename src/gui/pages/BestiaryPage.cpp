@@ -54,48 +54,50 @@ void TBestiaryPage::CreateControls() {
         button->setMinimumHeight(26);
         return button;
     };
-    BitBtn1 = makeButton(QStringLiteral("Фильтр"), QStringLiteral("BitBtn1"), TPageGlyph::Filter);
-    BitBtn1->setToolTip(QStringLiteral("Какие категории существ показывать в списке"));
-    BitBtn2 = makeButton(QStringLiteral("Все"), QStringLiteral("BitBtn2"), TPageGlyph::All);
-    BitBtn2->setToolTip(QStringLiteral("Показать существ всех категорий"));
-    BitBtn3 = makeButton(QStringLiteral("В закладки"), QStringLiteral("BitBtn3"), TPageGlyph::Bookmark);
-    BitBtn3->setToolTip(QStringLiteral("Открыть выбранное существо в отдельном окне"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
+    FilterButton = makeButton(QStringLiteral("Фильтр"), QStringLiteral("FilterButton"), TPageGlyph::Filter);
+    FilterButton->setToolTip(QStringLiteral("Какие категории существ показывать в списке"));
+    AllCategoriesButton =
+        makeButton(QStringLiteral("Все"), QStringLiteral("AllCategoriesButton"), TPageGlyph::All);
+    AllCategoriesButton->setToolTip(QStringLiteral("Показать существ всех категорий"));
+    BookmarkButton =
+        makeButton(QStringLiteral("В закладки"), QStringLiteral("BookmarkButton"), TPageGlyph::Bookmark);
+    BookmarkButton->setToolTip(QStringLiteral("Открыть выбранное существо в отдельном окне"));
+    buttons->addWidget(FilterButton);
+    buttons->addWidget(AllCategoriesButton);
+    buttons->addWidget(BookmarkButton);
     column->addLayout(buttons);
 
     auto* search = new QHBoxLayout;
     search->setSpacing(2);
-    Edit1 = new QLineEdit(left);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setPlaceholderText(QStringLiteral("Поиск по имени"));
-    Edit1->setClearButtonEnabled(true);
-    SpeedButton27 = new QToolButton(left);
-    SpeedButton27->setObjectName(QStringLiteral("SpeedButton27"));
-    SpeedButton27->setArrowType(Qt::UpArrow);
-    SpeedButton27->setToolTip(QStringLiteral("Искать выше по списку"));
-    SpeedButton28 = new QToolButton(left);
-    SpeedButton28->setObjectName(QStringLiteral("SpeedButton28"));
-    SpeedButton28->setArrowType(Qt::DownArrow);
-    SpeedButton28->setToolTip(QStringLiteral("Искать ниже по списку"));
-    search->addWidget(Edit1, 1);
-    search->addWidget(SpeedButton27);
-    search->addWidget(SpeedButton28);
+    NameSearchEdit = new QLineEdit(left);
+    NameSearchEdit->setObjectName(QStringLiteral("NameSearchEdit"));
+    NameSearchEdit->setPlaceholderText(QStringLiteral("Поиск по имени"));
+    NameSearchEdit->setClearButtonEnabled(true);
+    FindPreviousButton = new QToolButton(left);
+    FindPreviousButton->setObjectName(QStringLiteral("FindPreviousButton"));
+    FindPreviousButton->setArrowType(Qt::UpArrow);
+    FindPreviousButton->setToolTip(QStringLiteral("Искать выше по списку"));
+    FindNextButton = new QToolButton(left);
+    FindNextButton->setObjectName(QStringLiteral("FindNextButton"));
+    FindNextButton->setArrowType(Qt::DownArrow);
+    FindNextButton->setToolTip(QStringLiteral("Искать ниже по списку"));
+    search->addWidget(NameSearchEdit, 1);
+    search->addWidget(FindPreviousButton);
+    search->addWidget(FindNextButton);
     column->addLayout(search);
 
-    ListBox1 = new TNameListView(left);
-    ListBox1->setItemDelegate(new TListRowDelegate(ListBox1));
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setStyleSheet(QStringLiteral("QListView::item { padding: 2px 3px; }"));
-    column->addWidget(ListBox1, 1);
+    CreatureList = new TNameListView(left);
+    CreatureList->setItemDelegate(new TListRowDelegate(CreatureList));
+    CreatureList->setObjectName(QStringLiteral("CreatureList"));
+    CreatureList->setStyleSheet(QStringLiteral("QListView::item { padding: 2px 3px; }"));
+    column->addWidget(CreatureList, 1);
 
-    HtmlViewer1 = new THtmlViewer(this);
-    HtmlViewer1->setObjectName(QStringLiteral("HtmlViewer1"));
+    CardViewer = new THtmlViewer(this);
+    CardViewer->setObjectName(QStringLiteral("CardViewer"));
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(left);
-    splitter->addWidget(HtmlViewer1);
+    splitter->addWidget(CardViewer);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({260, 600});
     splitter->setChildrenCollapsible(false);
@@ -103,21 +105,21 @@ void TBestiaryPage::CreateControls() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
 
-    connect(BitBtn2, &QPushButton::clicked, this, GuardedSlot([this] { SelectAllCategories(); }));
-    connect(BitBtn3, &QPushButton::clicked, this, GuardedSlot([this] { OpenSelectedCreature(); }));
-    connect(ListBox1, &TNameListView::rowDoubleClicked, this,
+    connect(AllCategoriesButton, &QPushButton::clicked, this, GuardedSlot([this] { SelectAllCategories(); }));
+    connect(BookmarkButton, &QPushButton::clicked, this, GuardedSlot([this] { OpenSelectedCreature(); }));
+    connect(CreatureList, &TNameListView::rowDoubleClicked, this,
             GuardedSlot([this] { OpenSelectedCreature(); }));
-    OnEnterKey(ListBox1, [this] { OpenSelectedCreature(); });
-    connect(ListBox1, &TNameListView::currentRowChanged, this, GuardedSlot([this] {
+    OnEnterKey(CreatureList, [this] { OpenSelectedCreature(); });
+    connect(CreatureList, &TNameListView::currentRowChanged, this, GuardedSlot([this] {
                 if (!Filling_)
                     ShowSelectedCreature();
             }));
-    connect(Edit1, &QLineEdit::returnPressed, this, GuardedSlot([this] { FindCreatureInList(+1); }));
-    connect(Edit1, &QLineEdit::textEdited, this, GuardedSlot([this] { FindCreatureAsTyped(); }));
-    connect(SpeedButton27, &QToolButton::clicked, this, GuardedSlot([this] { FindCreatureInList(-1); }));
-    connect(SpeedButton28, &QToolButton::clicked, this, GuardedSlot([this] { FindCreatureInList(+1); }));
-    connect(HtmlViewer1, &THtmlViewer::HotSpotClick, this,
-            GuardedSlot(this, &TBestiaryPage::HtmlViewer1HotSpotClick));
+    connect(NameSearchEdit, &QLineEdit::returnPressed, this, GuardedSlot([this] { FindCreatureInList(+1); }));
+    connect(NameSearchEdit, &QLineEdit::textEdited, this, GuardedSlot([this] { FindCreatureAsTyped(); }));
+    connect(FindPreviousButton, &QToolButton::clicked, this, GuardedSlot([this] { FindCreatureInList(-1); }));
+    connect(FindNextButton, &QToolButton::clicked, this, GuardedSlot([this] { FindCreatureInList(+1); }));
+    connect(CardViewer, &THtmlViewer::HotSpotClick, this,
+            GuardedSlot(this, &TBestiaryPage::CardViewerHotSpotClick));
 }
 
 void TBestiaryPage::CreateCategoryList() {
@@ -126,7 +128,7 @@ void TBestiaryPage::CreateCategoryList() {
     for (const TCreatureCategory& category : CreatureCategories)
         CategoryList->AddCheckItem(ToQString(category.PluralName), true);
     CategoryFilter = kAllCategories;
-    AttachDropList(BitBtn1, CategoryList, kCategoryListRows);
+    AttachDropList(FilterButton, CategoryList, kCategoryListRows);
     connect(CategoryList, &TDropCheckListBox::CheckClicked, this, GuardedSlot([this] {
                 ReadCategoryFilter();
                 FillCreatureList();
@@ -168,12 +170,12 @@ void TBestiaryPage::ReadCategoryFilter() {
     CategoryFilter = CategoryFilterFromChecks(ticked);
     // The button says when the list leaves some categories out.
     const bool narrowed = CategoryFilter != kAllCategories;
-    BitBtn1->setText(narrowed ? QStringLiteral("Фильтр ✓") : QStringLiteral("Фильтр"));
-    QFont font = BitBtn1->font();
+    FilterButton->setText(narrowed ? QStringLiteral("Фильтр ✓") : QStringLiteral("Фильтр"));
+    QFont font = FilterButton->font();
     font.setBold(narrowed);
-    BitBtn1->setFont(font);
-    BitBtn1->setToolTip(narrowed ? QStringLiteral("Фильтр включён: показаны не все категории существ")
-                                 : QStringLiteral("Какие категории существ показывать в списке"));
+    FilterButton->setFont(font);
+    FilterButton->setToolTip(narrowed ? QStringLiteral("Фильтр включён: показаны не все категории существ")
+                                      : QStringLiteral("Какие категории существ показывать в списке"));
 }
 
 void TBestiaryPage::UpdateIndex(TBestiaryNames prepared) {
@@ -197,7 +199,7 @@ void TBestiaryPage::FillCreatureList() {
 }
 
 void TBestiaryPage::FillList() {
-    const int oldIndex = ListBox1->currentRow();
+    const int oldIndex = CreatureList->currentRow();
     const TCreatureInfo* oldRecord = SelectedCreature();
 
     UpdateIndex();
@@ -207,12 +209,12 @@ void TBestiaryPage::FillList() {
     texts.reserve(static_cast<qsizetype>(Listed_.size()));
     for (const TBestiaryIndex::TEntry* entry : Listed_)
         texts.push_back(Names_.Texts[entry->Position]);
-    ListBox1->SetTexts(texts);
+    CreatureList->SetTexts(texts);
     std::vector<TCreatureInfo*> records;
     records.reserve(Listed_.size());
     for (const TBestiaryIndex::TEntry* entry : Listed_)
         records.push_back(entry->Creature);
-    ListBox1->setCurrentRow(ReselectIndex(oldIndex, oldRecord, records));
+    CreatureList->setCurrentRow(ReselectIndex(oldIndex, oldRecord, records));
     Filling_ = false;
 }
 
@@ -230,24 +232,24 @@ TCreatureInfo* TBestiaryPage::CreatureAt(int index) const {
 }
 
 TCreatureInfo* TBestiaryPage::SelectedCreature() const {
-    return CreatureAt(ListBox1->currentRow());
+    return CreatureAt(CreatureList->currentRow());
 }
 
 void TBestiaryPage::ShowSelectedCreature() {
     CardPending_ = false;
     TCreatureInfo* creature = SelectedCreature();
     if (creature == nullptr) {
-        HtmlViewer1->Clear();
+        CardViewer->Clear();
         return;
     }
     const std::string appDir = AppDir();
-    HtmlViewer1->SetServerRoot(appDir);
-    HtmlViewer1->LoadFromString(creature->MakeHtml(appDir + "creatures"), appDir);
-    HtmlViewer1->Relayout();
+    CardViewer->SetServerRoot(appDir);
+    CardViewer->LoadFromString(creature->MakeHtml(appDir + "creatures"), appDir);
+    CardViewer->Relayout();
 }
 
 void TBestiaryPage::FindCreatureInList(int direction) {
-    FindCreatureFrom(ListBox1->currentRow(), direction);
+    FindCreatureFrom(CreatureList->currentRow(), direction);
 }
 
 void TBestiaryPage::FindCreatureAsTyped() {
@@ -258,11 +260,11 @@ void TBestiaryPage::FindCreatureFrom(int selected, int direction) {
     const int found = SearchUpperCasedNames(
         static_cast<int>(Listed_.size()),
         [this](int index) -> const std::string& { return Listed_[index]->UpperName; }, selected, direction,
-        FromQString(Edit1->text()));
+        FromQString(NameSearchEdit->text()));
     if (found < 0)
         return;
     Filling_ = true;
-    ListBox1->setCurrentRow(found);
+    CreatureList->setCurrentRow(found);
     Filling_ = false;
     ShowSelectedCreature();
 }
@@ -317,13 +319,13 @@ void TBestiaryPage::OpenCreatureWindow(TCreatureInfo* creature) {
         window = new TovrViewCreatureForm(Main.HostWindow());
         window->SetCreature(creature, AppDir());
         Main.AddBookmarkWindow(window);
-        connect(window->HtmlViewer1, &THtmlViewer::HotSpotClick, this,
-                GuardedSlot(this, &TBestiaryPage::HtmlViewer1HotSpotClick));
+        connect(window->CardViewer, &THtmlViewer::HotSpotClick, this,
+                GuardedSlot(this, &TBestiaryPage::CardViewerHotSpotClick));
     }
     ShowInFront(window);
 }
 
-void TBestiaryPage::HtmlViewer1HotSpotClick(const QString& link, bool& handled) {
+void TBestiaryPage::CardViewerHotSpotClick(const QString& link, bool& handled) {
     handled = Main.RouteLink(link, true);
 }
 

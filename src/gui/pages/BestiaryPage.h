@@ -46,7 +46,7 @@ public:
     void FillCreatureList();
     void SelectAllCategories();
     void ShowSelectedCreature();
-    // Selects the next (+1) or previous (-1) listed name containing the text of Edit1.
+    // Selects the next (+1) or previous (-1) listed name containing the text of NameSearchEdit.
     void FindCreatureInList(int direction);
     // As the name box is typed in: selects the first listed name containing its text.
     void FindCreatureAsTyped();
@@ -67,19 +67,19 @@ public:
     TovrViewCreatureForm* FindCreatureWindow(const TCreatureInfo* creature) const;
 
     // Links of the card and of every creature window.
-    void HtmlViewer1HotSpotClick(const QString& link, bool& handled);
+    void CardViewerHotSpotClick(const QString& link, bool& handled);
 
     TDropCheckListBox* CategoryList = nullptr;
     TCreatureCategories CategoryFilter = kAllCategories;
 
-    QPushButton* BitBtn1 = nullptr; // "Фильтр"
-    QPushButton* BitBtn2 = nullptr; // "Все"
-    QPushButton* BitBtn3 = nullptr; // "В закладки"
-    QLineEdit* Edit1 = nullptr;
-    QToolButton* SpeedButton27 = nullptr; // search backward
-    QToolButton* SpeedButton28 = nullptr; // search forward
-    TNameListView* ListBox1 = nullptr;    // sorted by name
-    THtmlViewer* HtmlViewer1 = nullptr;
+    QPushButton* FilterButton = nullptr;        // "Фильтр"
+    QPushButton* AllCategoriesButton = nullptr; // "Все"
+    QPushButton* BookmarkButton = nullptr;      // "В закладки"
+    QLineEdit* NameSearchEdit = nullptr;
+    QToolButton* FindPreviousButton = nullptr; // search backward
+    QToolButton* FindNextButton = nullptr;     // search forward
+    TNameListView* CreatureList = nullptr;     // sorted by name
+    THtmlViewer* CardViewer = nullptr;
 
 private:
     void CreateControls();
@@ -93,7 +93,7 @@ private:
 
     TPageHost& Main;
     TBestiaryNames Names_;
-    std::vector<const TBestiaryIndex::TEntry*> Listed_; // the entries of ListBox1's items, in item order
+    std::vector<const TBestiaryIndex::TEntry*> Listed_; // the entries of CreatureList's items, in item order
     bool Filling_ = false;
     bool CardPending_ = false;
 };

@@ -24,7 +24,7 @@ public:
     // The open card window of the record, or null.
     static TCardWindow* Find(const void* record);
 
-    THtmlViewer* HtmlViewer1 = nullptr;
+    THtmlViewer* CardViewer = nullptr;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -31,13 +31,13 @@ namespace ovr {
 
 namespace {
 
-// The value labels inside Panel12: rows 16 pixels apart.
+// The value labels inside ValuesPanel: rows 16 pixels apart.
 constexpr int kRowStep = 16;
 constexpr int kFirstRowTop = 7;
 constexpr int kValueLeft = 16;
-constexpr int kPanel12Left = 104;
-constexpr int kPanel12Width = 78;
-constexpr int kPanel12Height = kFirstRowTop * 2 + kRowStep * kParamCount;
+constexpr int kValuesPanelLeft = 104;
+constexpr int kValuesPanelWidth = 78;
+constexpr int kValuesPanelHeight = kFirstRowTop * 2 + kRowStep * kParamCount;
 // Hover colour of a value label: red 153, green 170, blue 255.
 const QColor kHotValue(153, 170, 255);
 
@@ -52,12 +52,12 @@ TCharactersPage::TCharactersPage(TPageHost& main, QWidget* parent) : QWidget(par
 
 QWidget* TCharactersPage::CreateParamBlock(QWidget* parent) {
     auto* block = new QWidget(parent);
-    block->setFixedHeight(kPanel12Height);
-    block->setMinimumWidth(kPanel12Left + kPanel12Width + 4);
+    block->setFixedHeight(kValuesPanelHeight);
+    block->setMinimumWidth(kValuesPanelLeft + kValuesPanelWidth + 4);
 
-    Panel12 = new QWidget(block);
-    Panel12->setObjectName(QStringLiteral("Panel12"));
-    Panel12->setGeometry(kPanel12Left, 0, kPanel12Width, kPanel12Height);
+    ValuesPanel = new QWidget(block);
+    ValuesPanel->setObjectName(QStringLiteral("ValuesPanel"));
+    ValuesPanel->setGeometry(kValuesPanelLeft, 0, kValuesPanelWidth, kValuesPanelHeight);
 
     QFont bold = font();
     bold.setBold(true);
@@ -65,14 +65,14 @@ QWidget* TCharactersPage::CreateParamBlock(QWidget* parent) {
     for (int i = 0; i < kParamCount; ++i) {
         const int top = kFirstRowTop + i * kRowStep;
         auto* name = new QLabel(ToQString(ParamNames[i]), block);
-        name->setObjectName(QStringLiteral("Label%1").arg(12 + i));
+        name->setObjectName(QStringLiteral("ParamNameLabel%1").arg(i));
         name->setFont(bold);
-        name->setGeometry(10, top, kPanel12Left - 14, kRowStep);
+        name->setGeometry(10, top, kValuesPanelLeft - 14, kRowStep);
         name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         ParamNameLabels[i] = name;
 
-        auto* value = new QLabel(QStringLiteral("-"), Panel12);
-        value->setObjectName(QStringLiteral("Label%1").arg(18 + i));
+        auto* value = new QLabel(QStringLiteral("-"), ValuesPanel);
+        value->setObjectName(QStringLiteral("ValueLabel%1").arg(i));
         value->setProperty("Tag", i);
         value->setGeometry(kValueLeft, top, 30, kRowStep);
         value->setAlignment(Qt::AlignCenter);
@@ -84,7 +84,7 @@ QWidget* TCharactersPage::CreateParamBlock(QWidget* parent) {
         value->installEventFilter(this);
         ValueLabels[i] = value;
 
-        auto* roll = new QToolButton(Panel12);
+        auto* roll = new QToolButton(ValuesPanel);
         roll->setObjectName(QStringLiteral("ParamBtn%1").arg(i));
         roll->setProperty("Tag", i);
         roll->setIcon(rollGlyph);
@@ -92,7 +92,7 @@ QWidget* TCharactersPage::CreateParamBlock(QWidget* parent) {
         roll->setAutoRaise(true);
         roll->setGeometry(kValueLeft + 34, top, 18, kRowStep);
         roll->setToolTip(QStringLiteral("Бросить кубики"));
-        connect(roll, &QToolButton::clicked, this, GuardedSlot([this, i] { ParamBtn0Click(i); }));
+        connect(roll, &QToolButton::clicked, this, GuardedSlot([this, i] { ParamBtnClick(i); }));
         ParamBtn[i] = roll;
     }
     return block;
@@ -104,9 +104,9 @@ void TCharactersPage::CreateControls() {
     column->setContentsMargins(4, 4, 2, 4);
     column->setSpacing(4);
 
-    Panel11 = MakeHeaderBar(QStringLiteral("Набросать параметры"), left);
-    Panel11->setObjectName(QStringLiteral("Panel11"));
-    column->addWidget(Panel11);
+    ParamsHeader = MakeHeaderBar(QStringLiteral("Набросать параметры"), left);
+    ParamsHeader->setObjectName(QStringLiteral("ParamsHeader"));
+    column->addWidget(ParamsHeader);
     column->addWidget(CreateParamBlock(left));
 
     auto makeButton = [left](const QString& caption, const QString& name, TPageGlyph glyph) {
@@ -118,58 +118,59 @@ void TCharactersPage::CreateControls() {
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         return button;
     };
-    SpeedButton11 = makeButton(QStringLiteral("Показать"), QStringLiteral("SpeedButton11"), TPageGlyph::Show);
-    SpeedButton11->setToolTip(QStringLiteral("Показать персонажей, доступных при этих параметрах"));
-    SpeedButton11->setEnabled(false);
-    SpeedButton12 = makeButton(QStringLiteral("Сброс"), QStringLiteral("SpeedButton12"), TPageGlyph::Reset);
-    SpeedButton12->setToolTip(QStringLiteral("Сбросить параметры и показать всех персонажей"));
-    SpeedButton13 = makeButton(QStringLiteral("Справка"), QStringLiteral("SpeedButton13"), TPageGlyph::Help);
-    SpeedButton13->setToolTip(QStringLiteral("Параметры персонажа в книге правил"));
-    AddButtonShortcut(SpeedButton13, QKeySequence(Qt::Key_F1), this); // the page's key, not the button's menu
+    ShowAllowedButton =
+        makeButton(QStringLiteral("Показать"), QStringLiteral("ShowAllowedButton"), TPageGlyph::Show);
+    ShowAllowedButton->setToolTip(QStringLiteral("Показать персонажей, доступных при этих параметрах"));
+    ShowAllowedButton->setEnabled(false);
+    ResetButton = makeButton(QStringLiteral("Сброс"), QStringLiteral("ResetButton"), TPageGlyph::Reset);
+    ResetButton->setToolTip(QStringLiteral("Сбросить параметры и показать всех персонажей"));
+    HelpButton = makeButton(QStringLiteral("Справка"), QStringLiteral("HelpButton"), TPageGlyph::Help);
+    HelpButton->setToolTip(QStringLiteral("Параметры персонажа в книге правил"));
+    AddButtonShortcut(HelpButton, QKeySequence(Qt::Key_F1), this); // the page's key, not the button's menu
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(3);
-    buttons->addWidget(SpeedButton11);
-    buttons->addWidget(SpeedButton12);
-    buttons->addWidget(SpeedButton13);
+    buttons->addWidget(ShowAllowedButton);
+    buttons->addWidget(ResetButton);
+    buttons->addWidget(HelpButton);
     column->addLayout(buttons);
 
-    Panel13 = MakeHeaderBar(kAllCharacters, left);
-    Panel13->setObjectName(QStringLiteral("Panel13"));
+    ListHeader = MakeHeaderBar(kAllCharacters, left);
+    ListHeader->setObjectName(QStringLiteral("ListHeader"));
     column->addSpacing(4);
-    column->addWidget(Panel13);
-    ListBox2 = new TNameListView(left);
-    ListBox2->setItemDelegate(new TListRowDelegate(ListBox2));
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    ListBox2->setStyleSheet(QStringLiteral("QListView::item { padding: 2px 3px; }"));
-    column->addWidget(ListBox2, 1);
+    column->addWidget(ListHeader);
+    CharacterList = new TNameListView(left);
+    CharacterList->setItemDelegate(new TListRowDelegate(CharacterList));
+    CharacterList->setObjectName(QStringLiteral("CharacterList"));
+    CharacterList->setStyleSheet(QStringLiteral("QListView::item { padding: 2px 3px; }"));
+    column->addWidget(CharacterList, 1);
 
-    HtmlViewer2 = new THtmlViewer(this);
-    HtmlViewer2->setObjectName(QStringLiteral("HtmlViewer2"));
+    CardViewer = new THtmlViewer(this);
+    CardViewer->setObjectName(QStringLiteral("CardViewer"));
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(left);
-    splitter->addWidget(HtmlViewer2);
+    splitter->addWidget(CardViewer);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({250, 610});
     splitter->setChildrenCollapsible(false);
 
-    Panel7 = MakeTitleBar(QStringLiteral("Игровые персонажи"), this);
-    Panel7->setObjectName(QStringLiteral("Panel7"));
+    TitleBar = MakeTitleBar(QStringLiteral("Игровые персонажи"), this);
+    TitleBar->setObjectName(QStringLiteral("TitleBar"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Panel7);
+    layout->addWidget(TitleBar);
     layout->addWidget(splitter, 1);
 
-    connect(SpeedButton11, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton11Click(); }));
-    connect(SpeedButton12, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton12Click(); }));
-    connect(SpeedButton13, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton13Click(); }));
-    connect(ListBox2, &TNameListView::currentRowChanged, this, GuardedSlot([this] {
+    connect(ShowAllowedButton, &QToolButton::clicked, this, GuardedSlot([this] { ShowAllowedClick(); }));
+    connect(ResetButton, &QToolButton::clicked, this, GuardedSlot([this] { ResetClick(); }));
+    connect(HelpButton, &QToolButton::clicked, this, GuardedSlot([this] { HelpClick(); }));
+    connect(CharacterList, &TNameListView::currentRowChanged, this, GuardedSlot([this] {
                 if (!Filling_)
                     ShowSelectedCharacter();
             }));
-    connect(HtmlViewer2, &THtmlViewer::HotSpotClick, this,
-            GuardedSlot(this, &TCharactersPage::HtmlViewer2HotSpotClick));
+    connect(CardViewer, &THtmlViewer::HotSpotClick, this,
+            GuardedSlot(this, &TCharactersPage::CardViewerHotSpotClick));
 }
 
 void TCharactersPage::OnContentLoaded() {
@@ -178,7 +179,7 @@ void TCharactersPage::OnContentLoaded() {
 
 // --- parameters -------------------------------------------------------------------------------
 
-void TCharactersPage::ParamBtn0Click(int index) {
+void TCharactersPage::ParamBtnClick(int index) {
     const int32_t value = RollParameter();
     if (ParamEdit != nullptr && ParamEditTag_ == index)
         ParamEdit->hide();
@@ -192,7 +193,7 @@ void TCharactersPage::SetParam(int index, int32_t value) {
     Params[static_cast<size_t>(index)] = value;
     ValueLabels[static_cast<size_t>(index)]->setText(QString::number(value));
     if (!AnyParamUnset())
-        SpeedButton11->setEnabled(true);
+        ShowAllowedButton->setEnabled(true);
 }
 
 void TCharactersPage::SetParamButtonVisible(int index, bool visible) {
@@ -207,8 +208,8 @@ void TCharactersPage::ResetParams() {
     Params.fill(kUnsetParam);
     for (int i = 0; i < kParamCount; ++i)
         SetParamButtonVisible(i, true);
-    SpeedButton11->setEnabled(false);
-    Panel13->setText(kAllCharacters);
+    ShowAllowedButton->setEnabled(false);
+    ListHeader->setText(kAllCharacters);
     FillCharacterList();
 }
 
@@ -218,7 +219,7 @@ void TCharactersPage::OpenParamEdit(int index) {
     if (index < 0 || index >= kParamCount)
         return;
     if (ParamEdit == nullptr) {
-        ParamEdit = new TSizableEdit(Panel12);
+        ParamEdit = new TSizableEdit(ValuesPanel);
         ParamEdit->setObjectName(QStringLiteral("ParamEdit"));
         ParamEdit->setMaxLength(6);
         ParamEdit->installEventFilter(this);
@@ -263,19 +264,19 @@ void TCharactersPage::HideParamEdit() {
     }
 }
 
-void TCharactersPage::Label18Click(int index) {
+void TCharactersPage::ValueLabelClick(int index) {
     if (CommitParamEdit())
         OpenParamEdit(index);
 }
 
-void TCharactersPage::Label18MouseEnter(int index) {
+void TCharactersPage::ValueLabelMouseEnter(int index) {
     QLabel* label = ValueLabels[static_cast<size_t>(index)];
     QPalette colours = label->palette();
     colours.setColor(QPalette::Button, kHotValue);
     label->setPalette(colours);
 }
 
-void TCharactersPage::Label18MouseLeave(int index) {
+void TCharactersPage::ValueLabelMouseLeave(int index) {
     QLabel* label = ValueLabels[static_cast<size_t>(index)];
     QPalette colours = label->palette();
     colours.setColor(QPalette::Button, palette().color(QPalette::Button));
@@ -327,13 +328,13 @@ bool TCharactersPage::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::MouseButtonRelease:
                 if (static_cast<QWidget*>(watched)->rect().contains(
                         static_cast<QMouseEvent*>(event)->position().toPoint()))
-                    Label18Click(index);
+                    ValueLabelClick(index);
                 break;
             case QEvent::Enter:
-                Label18MouseEnter(index);
+                ValueLabelMouseEnter(index);
                 break;
             case QEvent::Leave:
-                Label18MouseLeave(index);
+                ValueLabelMouseLeave(index);
                 break;
             default:
                 break;
@@ -343,18 +344,18 @@ bool TCharactersPage::eventFilter(QObject* watched, QEvent* event) {
     });
 }
 
-void TCharactersPage::SpeedButton11Click() {
-    Panel13->setText(kAllowedCharacters);
+void TCharactersPage::ShowAllowedClick() {
+    ListHeader->setText(kAllowedCharacters);
     ParamFilterOn = true;
     FillCharacterList();
 }
 
-void TCharactersPage::SpeedButton12Click() {
+void TCharactersPage::ResetClick() {
     ResetParams();
     HideParamEdit();
 }
 
-void TCharactersPage::SpeedButton13Click() {
+void TCharactersPage::HelpClick() {
     Main.ShowBookEntry("params");
 }
 
@@ -367,23 +368,23 @@ TCharacterInfo* TCharactersPage::CharacterAt(int index) const {
 }
 
 TCharacterInfo* TCharactersPage::SelectedCharacter() const {
-    return CharacterAt(ListBox2->currentRow());
+    return CharacterAt(CharacterList->currentRow());
 }
 
 void TCharactersPage::FillCharacterList() {
-    const int oldIndex = ListBox2->currentRow();
+    const int oldIndex = CharacterList->currentRow();
     const TCharacterInfo* oldRecord = SelectedCharacter();
 
     Filling_ = true;
-    ListBox2->setUpdatesEnabled(false);
+    CharacterList->setUpdatesEnabled(false);
     Listed_ = ListedCharacters(Main.Library().Characters, ParamFilterOn, Params);
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(Listed_.size()));
     for (const TCharacterInfo* character : Listed_)
         texts.push_back(ToQString(character->Name));
-    ListBox2->SetTexts(texts);
-    ListBox2->setCurrentRow(ReselectIndex(oldIndex, oldRecord, Listed_));
-    ListBox2->setUpdatesEnabled(true);
+    CharacterList->SetTexts(texts);
+    CharacterList->setCurrentRow(ReselectIndex(oldIndex, oldRecord, Listed_));
+    CharacterList->setUpdatesEnabled(true);
     Filling_ = false;
 
     ShowSelectedCharacter();
@@ -392,13 +393,13 @@ void TCharactersPage::FillCharacterList() {
 void TCharactersPage::ShowSelectedCharacter() {
     TCharacterInfo* character = SelectedCharacter();
     if (character == nullptr) {
-        HtmlViewer2->Clear();
+        CardViewer->Clear();
         return;
     }
     const std::string appDir = AppDir();
-    HtmlViewer2->SetServerRoot(appDir);
-    HtmlViewer2->LoadFromString(character->MakeHtml(appDir + "Characters"), appDir);
-    HtmlViewer2->Relayout();
+    CardViewer->SetServerRoot(appDir);
+    CardViewer->LoadFromString(character->MakeHtml(appDir + "Characters"), appDir);
+    CardViewer->Relayout();
 }
 
 void TCharactersPage::ShowCharacter(const std::string& target) {
@@ -421,13 +422,13 @@ void TCharactersPage::ShowCharacter(const std::string& target) {
         return;
     }
     Filling_ = true;
-    ListBox2->setCurrentRow(row);
+    CharacterList->setCurrentRow(row);
     Filling_ = false;
     ShowSelectedCharacter();
     Main.SetPage(kCharactersPage);
 }
 
-void TCharactersPage::HtmlViewer2HotSpotClick(const QString& link, bool& handled) {
+void TCharactersPage::CardViewerHotSpotClick(const QString& link, bool& handled) {
     handled = Main.RouteLink(link, true);
 }
 

@@ -48,33 +48,33 @@ public:
     void ShowCharacter(const std::string& target);
 
     // Event handlers, by control.
-    void ParamBtn0Click(int index);
-    void Label18Click(int index);
-    void Label18MouseEnter(int index);
-    void Label18MouseLeave(int index);
+    void ParamBtnClick(int index);
+    void ValueLabelClick(int index);
+    void ValueLabelMouseEnter(int index);
+    void ValueLabelMouseLeave(int index);
     // True when the key was consumed.
     bool ParamEditKeyDown(int key);
-    void SpeedButton11Click();
-    void SpeedButton12Click();
-    void SpeedButton13Click();
-    void HtmlViewer2HotSpotClick(const QString& link, bool& handled);
+    void ShowAllowedClick();
+    void ResetClick();
+    void HelpClick();
+    void CardViewerHotSpotClick(const QString& link, bool& handled);
 
     TParamValues Params{};
     bool ParamFilterOn = false;
     TSizableEdit* ParamEdit = nullptr; // created on first use
 
-    QLabel* Panel7 = nullptr;                           // "Игровые персонажи"
-    QLabel* Panel11 = nullptr;                          // "Набросать параметры"
-    std::array<QLabel*, kParamCount> ParamNameLabels{}; // Label12 ... Label17
-    QWidget* Panel12 = nullptr;
-    std::array<QLabel*, kParamCount> ValueLabels{};   // Label18 ... Label23, value of parameter i
-    std::array<QToolButton*, kParamCount> ParamBtn{}; // ParamBtn0 ... ParamBtn5
-    QToolButton* SpeedButton11 = nullptr;             // "Показать"
-    QToolButton* SpeedButton12 = nullptr;             // "Сброс"
-    QToolButton* SpeedButton13 = nullptr;             // "Справка"
-    QLabel* Panel13 = nullptr;                        // list header
-    TNameListView* ListBox2 = nullptr;
-    THtmlViewer* HtmlViewer2 = nullptr;
+    QLabel* TitleBar = nullptr;                         // "Игровые персонажи"
+    QLabel* ParamsHeader = nullptr;                     // "Набросать параметры"
+    std::array<QLabel*, kParamCount> ParamNameLabels{}; // ParamNameLabel<i>
+    QWidget* ValuesPanel = nullptr;
+    std::array<QLabel*, kParamCount> ValueLabels{};   // ValueLabel<i>, value of parameter i
+    std::array<QToolButton*, kParamCount> ParamBtn{}; // ParamBtn<i>, rolls parameter i
+    QToolButton* ShowAllowedButton = nullptr;         // "Показать"
+    QToolButton* ResetButton = nullptr;               // "Сброс"
+    QToolButton* HelpButton = nullptr;                // "Справка"
+    QLabel* ListHeader = nullptr;                     // list header
+    TNameListView* CharacterList = nullptr;
+    THtmlViewer* CardViewer = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,7 +85,7 @@ private:
     int ValueLabelIndex(QObject* object) const;
 
     TPageHost& Main;
-    std::vector<TCharacterInfo*> Listed_; // the records of ListBox2's items, in item order
+    std::vector<TCharacterInfo*> Listed_; // the records of CharacterList's items, in item order
     int ParamEditTag_ = -1;
     bool Filling_ = false;
 };

@@ -3,7 +3,6 @@
 #include "core/content/CreatureInfo.h"
 #include "gui/app/Application.h"
 #include "gui/ui/HtmlViewer.h"
-#include "gui/ui/KeyboardShortcuts.h"
 #include "gui/ui/QtText.h"
 #include "gui/ui/SecondaryWindows.h"
 #include "gui/ui/UserSettings.h"
@@ -11,7 +10,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace ovr {
 
@@ -35,23 +33,16 @@ QSize RememberedSize() {
 TovrViewCreatureForm::TovrViewCreatureForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ovrViewCreatureForm"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    HtmlViewer1 = new THtmlViewer(this);
-    HtmlViewer1->setObjectName(QStringLiteral("HtmlViewer1"));
-    HtmlViewer1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(HtmlViewer1);
+    CardViewer = AddCardViewer(this);
     resize(RememberedSize());
-    CloseOnEscape(this);
-    AddPageKeys(this, [this] { return HtmlViewer1; });
 }
 
 void TovrViewCreatureForm::SetCreature(TCreatureInfo* creature, const std::string& programFolder) {
     Creature = creature;
     BaseDir = programFolder;
-    HtmlViewer1->SetServerRoot(BaseDir);
-    HtmlViewer1->LoadFromString(Creature->MakeHtml(BaseDir + "creatures"), BaseDir);
-    HtmlViewer1->Relayout();
+    CardViewer->SetServerRoot(BaseDir);
+    CardViewer->LoadFromString(Creature->MakeHtml(BaseDir + "creatures"), BaseDir);
+    CardViewer->Relayout();
     setWindowTitle(QStringLiteral("Существо: ") + ToQString(Creature->Name));
 }
 

@@ -22,7 +22,7 @@ public:
     // True once the window has been closed (it is then about to be destroyed).
     bool IsClosing() const { return Closing_; }
 
-    THtmlViewer* HtmlViewer1 = nullptr;
+    THtmlViewer* CardViewer = nullptr;
     TCreatureInfo* Creature = nullptr; // not owned
     std::string BaseDir;
 

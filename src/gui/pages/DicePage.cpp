@@ -80,84 +80,84 @@ QWidget* MakeGroup(QWidget* parent, QLabel* header, QLayout* body) {
 } // namespace
 
 TDicePage::TDicePage(TPageHost& main, QWidget* parent) : QWidget(parent), Main(main) {
-    ImageList1 = ZeroSixTwelveFaces();
-    ImageList2 = SixSidedFaces();
-    ImageList3 = ThreeSidedFaces();
+    ZeroSixTwelvePictures = ZeroSixTwelveFaces();
+    SixSidedPictures = SixSidedFaces();
+    ThreeSidedPictures = ThreeSidedFaces();
     CreateControls();
 }
 
 void TDicePage::CreateControls() {
-    Panel3 = MakeTitleBar(QStringLiteral("Выбрасывание значений кубиков"), this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
+    TitleBar = MakeTitleBar(QStringLiteral("Выбрасывание значений кубиков"), this);
+    TitleBar->setObjectName(QStringLiteral("TitleBar"));
 
     auto* content = new QWidget(this);
     auto* faces = new QHBoxLayout;
     faces->setSpacing(10);
-    Image1 = MakeFace(content, QStringLiteral("Image1"), QStringLiteral("Шестизначный (1)"));
-    Image2 = MakeFace(content, QStringLiteral("Image2"), QStringLiteral("Шестизначный (2)"));
-    Image5 = MakeFace(content, QStringLiteral("Image5"), QStringLiteral("Шестизначный (3)"));
-    Image6 = MakeFace(content, QStringLiteral("Image6"), QStringLiteral("Шестизначный (4)"));
-    Image3 = MakeFace(content, QStringLiteral("Image3"), QStringLiteral("Трехзначный"));
-    Image4 = MakeFace(content, QStringLiteral("Image4"), QStringLiteral("0-6-12"));
-    for (QLabel* image : {Image1, Image2, Image5, Image6})
+    FaceA = MakeFace(content, QStringLiteral("FaceA"), QStringLiteral("Шестизначный (1)"));
+    FaceB = MakeFace(content, QStringLiteral("FaceB"), QStringLiteral("Шестизначный (2)"));
+    FaceC = MakeFace(content, QStringLiteral("FaceC"), QStringLiteral("Шестизначный (3)"));
+    FaceD = MakeFace(content, QStringLiteral("FaceD"), QStringLiteral("Шестизначный (4)"));
+    ThreeSidedFace = MakeFace(content, QStringLiteral("ThreeSidedFace"), QStringLiteral("Трехзначный"));
+    ZeroSixTwelveFace = MakeFace(content, QStringLiteral("ZeroSixTwelveFace"), QStringLiteral("0-6-12"));
+    for (QLabel* image : {FaceA, FaceB, FaceC, FaceD})
         faces->addWidget(image);
     faces->addSpacing(14);
-    faces->addWidget(Image3);
-    faces->addWidget(Image4);
+    faces->addWidget(ThreeSidedFace);
+    faces->addWidget(ZeroSixTwelveFace);
     faces->addSpacing(24);
 
-    SpeedButton4 = new QToolButton(content);
-    SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
-    SpeedButton4->setText(QStringLiteral("Бросить"));
-    SpeedButton4->setIcon(QIcon(DieGlyph(36, 5)));
-    SpeedButton4->setIconSize(QSize(36, 36));
-    SpeedButton4->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    SpeedButton4->setFixedSize(kDieFaceSize, kDieFaceSize);
-    SpeedButton4->setToolTip(QStringLiteral("Бросить все кубики"));
-    faces->addWidget(SpeedButton4);
+    ThrowButton = new QToolButton(content);
+    ThrowButton->setObjectName(QStringLiteral("ThrowButton"));
+    ThrowButton->setText(QStringLiteral("Бросить"));
+    ThrowButton->setIcon(QIcon(DieGlyph(36, 5)));
+    ThrowButton->setIconSize(QSize(36, 36));
+    ThrowButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ThrowButton->setFixedSize(kDieFaceSize, kDieFaceSize);
+    ThrowButton->setToolTip(QStringLiteral("Бросить все кубики"));
+    faces->addWidget(ThrowButton);
     faces->addStretch(1);
 
     auto* values = new QGridLayout;
     values->setHorizontalSpacing(30);
     values->setVerticalSpacing(4);
-    Label1 = MakeValueLabel(content, QStringLiteral("Label1"), false);
-    Label2 = MakeValueLabel(content, QStringLiteral("Label2"), false);
-    Label3 = MakeValueLabel(content, QStringLiteral("Label3"), false);
-    Label4 = MakeValueLabel(content, QStringLiteral("Label4"), false);
-    Label5 = MakeValueLabel(content, QStringLiteral("Label5"), false);
-    Label6 = MakeValueLabel(content, QStringLiteral("Label6"), false);
-    Label8 = MakeValueLabel(content, QStringLiteral("Label8"), true);
-    Label9 = MakeValueLabel(content, QStringLiteral("Label9"), true);
-    Label10 = MakeValueLabel(content, QStringLiteral("Label10"), true);
-    Label11 = MakeValueLabel(content, QStringLiteral("Label11"), true);
-    Label8->setToolTip(QStringLiteral("Определяется двумя первыми шестизначными кубиками"));
-    Label9->setToolTip(QStringLiteral("Определяется первым шестизначным и трехзначным кубиками"));
-    Label10->setToolTip(QStringLiteral("Определяется первым шестизначным кубиком и кубиком 0-6-12"));
-    Label11->setToolTip(QStringLiteral("Определяется четырьмя шестизначными кубиками"));
-    const QLabel* thrown[] = {Label1, Label2, Label3, Label4, Label5, Label6};
-    const QLabel* derived[] = {Label8, Label9, Label10, Label11};
+    ValueA = MakeValueLabel(content, QStringLiteral("ValueA"), false);
+    ValueB = MakeValueLabel(content, QStringLiteral("ValueB"), false);
+    ValueC = MakeValueLabel(content, QStringLiteral("ValueC"), false);
+    ValueD = MakeValueLabel(content, QStringLiteral("ValueD"), false);
+    ThreeSidedValue = MakeValueLabel(content, QStringLiteral("ThreeSidedValue"), false);
+    ZeroSixTwelveValue = MakeValueLabel(content, QStringLiteral("ZeroSixTwelveValue"), false);
+    Derived1To11 = MakeValueLabel(content, QStringLiteral("Derived1To11"), true);
+    Derived1To8 = MakeValueLabel(content, QStringLiteral("Derived1To8"), true);
+    Derived1To18 = MakeValueLabel(content, QStringLiteral("Derived1To18"), true);
+    Derived3To18 = MakeValueLabel(content, QStringLiteral("Derived3To18"), true);
+    Derived1To11->setToolTip(QStringLiteral("Определяется двумя первыми шестизначными кубиками"));
+    Derived1To8->setToolTip(QStringLiteral("Определяется первым шестизначным и трехзначным кубиками"));
+    Derived1To18->setToolTip(QStringLiteral("Определяется первым шестизначным кубиком и кубиком 0-6-12"));
+    Derived3To18->setToolTip(QStringLiteral("Определяется четырьмя шестизначными кубиками"));
+    const QLabel* thrown[] = {ValueA, ValueB, ValueC, ValueD, ThreeSidedValue, ZeroSixTwelveValue};
+    const QLabel* derived[] = {Derived1To11, Derived1To8, Derived1To18, Derived3To18};
     for (int row = 0; row < 6; ++row)
         values->addWidget(const_cast<QLabel*>(thrown[row]), row, 0);
     for (int row = 0; row < 4; ++row)
         values->addWidget(const_cast<QLabel*>(derived[row]), row, 1);
 
-    Panel5 = MakeHeaderBar(QStringLiteral("Выброшенные значения"), content);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    Panel6 = MakeHeaderBar(QStringLiteral("Подсказка"), content);
-    Panel6->setObjectName(QStringLiteral("Panel6"));
+    ValuesHeader = MakeHeaderBar(QStringLiteral("Выброшенные значения"), content);
+    ValuesHeader->setObjectName(QStringLiteral("ValuesHeader"));
+    HintHeader = MakeHeaderBar(QStringLiteral("Подсказка"), content);
+    HintHeader->setObjectName(QStringLiteral("HintHeader"));
 
-    Label7 = new QLabel(content);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setFixedSize(429, 121);
-    Label7->setWordWrap(true);
-    Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    HintLabel = new QLabel(content);
+    HintLabel->setObjectName(QStringLiteral("HintLabel"));
+    HintLabel->setFixedSize(429, 121);
+    HintLabel->setWordWrap(true);
+    HintLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* hint = new QVBoxLayout;
-    hint->addWidget(Label7);
+    hint->addWidget(HintLabel);
 
     auto* groups = new QHBoxLayout;
     groups->setSpacing(16);
-    groups->addWidget(MakeGroup(content, Panel5, values), 1);
-    groups->addWidget(MakeGroup(content, Panel6, hint));
+    groups->addWidget(MakeGroup(content, ValuesHeader, values), 1);
+    groups->addWidget(MakeGroup(content, HintHeader, hint));
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
@@ -169,10 +169,10 @@ void TDicePage::CreateControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Panel3);
+    layout->addWidget(TitleBar);
     layout->addWidget(content, 1);
 
-    connect(SpeedButton4, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton4Click(); }));
+    connect(ThrowButton, &QToolButton::clicked, this, GuardedSlot([this] { ThrowClick(); }));
 }
 
 QWidget* TDicePage::CreateLogGroup(QWidget* parent) {
@@ -259,7 +259,7 @@ QString TDicePage::HintText() {
 }
 
 void TDicePage::OnContentLoaded() {
-    Label7->setText(HintText());
+    HintLabel->setText(HintText());
     ThrowDice();
 }
 
@@ -270,27 +270,27 @@ void TDicePage::ThrowDice() {
 }
 
 void TDicePage::ShowThrow(const TDiceThrow& dice) {
-    Label1->setText(QStringLiteral("Шестизначный 1: %1").arg(dice.A));
-    Label2->setText(QStringLiteral("Шестизначный 2: %1").arg(dice.B));
-    Label3->setText(QStringLiteral("Шестизначный 3: %1").arg(dice.C));
-    Label4->setText(QStringLiteral("Шестизначный 4: %1").arg(dice.D));
-    Label5->setText(QStringLiteral("Трехзначный: %1").arg(dice.T));
-    Label6->setText(QStringLiteral("Кубик 0-6-12: %1").arg(dice.Z));
-    Label8->setText(QStringLiteral("Значение 1...11: %1").arg(dice.Value1To11()));
-    Label9->setText(QStringLiteral("Значение 1...8: %1").arg(dice.Value1To8()));
-    Label10->setText(QStringLiteral("Значение 1...18: %1").arg(dice.Value1To18()));
-    Label11->setText(QStringLiteral("Значение 3...18: %1").arg(dice.Value3To18()));
+    ValueA->setText(QStringLiteral("Шестизначный 1: %1").arg(dice.A));
+    ValueB->setText(QStringLiteral("Шестизначный 2: %1").arg(dice.B));
+    ValueC->setText(QStringLiteral("Шестизначный 3: %1").arg(dice.C));
+    ValueD->setText(QStringLiteral("Шестизначный 4: %1").arg(dice.D));
+    ThreeSidedValue->setText(QStringLiteral("Трехзначный: %1").arg(dice.T));
+    ZeroSixTwelveValue->setText(QStringLiteral("Кубик 0-6-12: %1").arg(dice.Z));
+    Derived1To11->setText(QStringLiteral("Значение 1...11: %1").arg(dice.Value1To11()));
+    Derived1To8->setText(QStringLiteral("Значение 1...8: %1").arg(dice.Value1To8()));
+    Derived1To18->setText(QStringLiteral("Значение 1...18: %1").arg(dice.Value1To18()));
+    Derived3To18->setText(QStringLiteral("Значение 3...18: %1").arg(dice.Value3To18()));
 
     auto face = [](const std::vector<QPixmap>& list, int index) {
         return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)]
                                                                    : QPixmap();
     };
-    Image4->setPixmap(face(ImageList1, dice.Z / 6));
-    Image1->setPixmap(face(ImageList2, dice.A - 1));
-    Image2->setPixmap(face(ImageList2, dice.B - 1));
-    Image5->setPixmap(face(ImageList2, dice.C - 1));
-    Image6->setPixmap(face(ImageList2, dice.D - 1));
-    Image3->setPixmap(face(ImageList3, dice.T - 1));
+    ZeroSixTwelveFace->setPixmap(face(ZeroSixTwelvePictures, dice.Z / 6));
+    FaceA->setPixmap(face(SixSidedPictures, dice.A - 1));
+    FaceB->setPixmap(face(SixSidedPictures, dice.B - 1));
+    FaceC->setPixmap(face(SixSidedPictures, dice.C - 1));
+    FaceD->setPixmap(face(SixSidedPictures, dice.D - 1));
+    ThreeSidedFace->setPixmap(face(ThreeSidedPictures, dice.T - 1));
 }
 
 } // namespace ovr

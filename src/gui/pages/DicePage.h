@@ -30,39 +30,39 @@ public:
     void ThrowDice();
     // Shows a throw: the value labels, the derived values and the faces.
     void ShowThrow(const TDiceThrow& dice);
-    void SpeedButton4Click() { ThrowDice(); }
+    void ThrowClick() { ThrowDice(); }
     // Throws the expression typed in ExpressionEdit, or shows what is wrong with it.
     void ThrowExpression();
     // Puts the log's text on the clipboard.
     void CopyLog();
     const TDiceLog& DiceLog() const { return Log_; }
 
-    // The hint text of Label7.
+    // The hint text of HintLabel.
     static QString HintText();
 
-    QLabel* Panel3 = nullptr; // page title
-    QLabel* Panel5 = nullptr; // "Выброшенные значения"
-    QLabel* Panel6 = nullptr; // "Подсказка"
-    // Faces: Image1, Image2, Image5, Image6 six-sided a, b, c, d; Image3 three-sided; Image4 0-6-12.
-    QLabel* Image1 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Image3 = nullptr;
-    QLabel* Image4 = nullptr;
-    QLabel* Image5 = nullptr;
-    QLabel* Image6 = nullptr;
-    QToolButton* SpeedButton4 = nullptr; // "Бросить"
-    // Label1 ... Label6: the six values; Label8 ... Label11: the derived values; Label7: the hint.
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
+    QLabel* TitleBar = nullptr;     // page title
+    QLabel* ValuesHeader = nullptr; // "Выброшенные значения"
+    QLabel* HintHeader = nullptr;   // "Подсказка"
+    // The faces of the dice: the six-sided a, b, c, d, the three-sided and the 0-6-12 die.
+    QLabel* FaceA = nullptr;
+    QLabel* FaceB = nullptr;
+    QLabel* ThreeSidedFace = nullptr;
+    QLabel* ZeroSixTwelveFace = nullptr;
+    QLabel* FaceC = nullptr;
+    QLabel* FaceD = nullptr;
+    QToolButton* ThrowButton = nullptr; // "Бросить"
+    // The six values thrown, the four values derived from them, and the hint.
+    QLabel* ValueA = nullptr;
+    QLabel* ValueB = nullptr;
+    QLabel* ValueC = nullptr;
+    QLabel* ValueD = nullptr;
+    QLabel* ThreeSidedValue = nullptr;
+    QLabel* ZeroSixTwelveValue = nullptr;
+    QLabel* HintLabel = nullptr;
+    QLabel* Derived1To11 = nullptr;
+    QLabel* Derived1To8 = nullptr;
+    QLabel* Derived1To18 = nullptr;
+    QLabel* Derived3To18 = nullptr;
 
     QLabel* LogHeader = nullptr;             // "Журнал бросков"
     QLineEdit* ExpressionEdit = nullptr;     // a dice expression
@@ -71,9 +71,9 @@ public:
     QPlainTextEdit* LogView = nullptr;       // the log, newest first
     QToolButton* CopyLogButton = nullptr;    // "Копировать"
 
-    std::vector<QPixmap> ImageList1; // 0-6-12 faces, picture k for 6k
-    std::vector<QPixmap> ImageList2; // six-sided faces, picture n - 1 for n
-    std::vector<QPixmap> ImageList3; // three-sided faces, picture n - 1 for n
+    std::vector<QPixmap> ZeroSixTwelvePictures; // 0-6-12 faces, picture k for 6k
+    std::vector<QPixmap> SixSidedPictures;      // six-sided faces, picture n - 1 for n
+    std::vector<QPixmap> ThreeSidedPictures;    // three-sided faces, picture n - 1 for n
 
 private:
     void CreateControls();

@@ -59,7 +59,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         Guarded([&] {
             QPainter painter(this);
-            Page.PaintBox1Paint(painter);
+            Page.CountsHeaderPaint(painter);
         });
     }
 
@@ -76,7 +76,7 @@ public:
                const QModelIndex& index) const override {
         const bool highlighted = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
         painter->save();
-        Page.ListBox3DrawItem(*painter, index.row(), option.rect, highlighted);
+        Page.SpellListDrawItem(*painter, index.row(), option.rect, highlighted);
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -123,42 +123,42 @@ void TSpellLevelsPage::CreateControls() {
     row->addWidget(splitter);
 
     QVBoxLayout* layout = nullptr;
-    Panel21 = MakeHeaderBar(QStringLiteral("Уровни заклинаний"), this);
-    QWidget* levels = MakeColumn(splitter, Panel21, layout);
-    ListBox4 = new QListWidget(levels);
-    ListBox4->setItemDelegate(new TListRowDelegate(ListBox4));
-    ListBox4->setObjectName(QStringLiteral("ListBox4"));
-    ListBox4->setFont(ListFont());
-    ListBox4->setUniformItemSizes(true);
-    layout->addWidget(ListBox4, 1);
-    SpeedButton19 = MakePageButton(levels, QStringLiteral("Справка"), PageGlyph(TPageGlyph::Help));
-    SpeedButton33 = MakePageButton(levels, QStringLiteral("Подбор"), PageGlyph(TPageGlyph::Filter));
-    SpeedButton19->setToolTip(QStringLiteral("Магия в книге правил"));
-    AddButtonShortcut(SpeedButton19, QKeySequence(Qt::Key_F1), this); // the page's key, not the button's menu
+    LevelsHeader = MakeHeaderBar(QStringLiteral("Уровни заклинаний"), this);
+    QWidget* levels = MakeColumn(splitter, LevelsHeader, layout);
+    LevelList = new QListWidget(levels);
+    LevelList->setItemDelegate(new TListRowDelegate(LevelList));
+    LevelList->setObjectName(QStringLiteral("LevelList"));
+    LevelList->setFont(ListFont());
+    LevelList->setUniformItemSizes(true);
+    layout->addWidget(LevelList, 1);
+    HelpButton = MakePageButton(levels, QStringLiteral("Справка"), PageGlyph(TPageGlyph::Help));
+    SpellSheetButton = MakePageButton(levels, QStringLiteral("Подбор"), PageGlyph(TPageGlyph::Filter));
+    HelpButton->setToolTip(QStringLiteral("Магия в книге правил"));
+    AddButtonShortcut(HelpButton, QKeySequence(Qt::Key_F1), this); // the page's key, not the button's menu
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(2, 2, 2, 2);
     buttons->setSpacing(2);
-    buttons->addWidget(SpeedButton19);
-    buttons->addWidget(SpeedButton33);
+    buttons->addWidget(HelpButton);
+    buttons->addWidget(SpellSheetButton);
     layout->addLayout(buttons);
 
-    Panel20 = MakeHeaderBar(QStringLiteral("Заклинания выбранного уровня (общие и специальные)"), this);
-    QWidget* spells = MakeColumn(splitter, Panel20, layout);
-    PaintBox1 = new TCountsHeader(*this, spells);
-    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
-    layout->addWidget(PaintBox1);
-    ListBox3 = new QListWidget(spells);
-    ListBox3->setObjectName(QStringLiteral("ListBox3"));
-    ListBox3->setFont(ListFont());
-    ListBox3->setUniformItemSizes(true);
-    ListBox3->setItemDelegate(new TSpellItemDelegate(*this, ListBox3));
-    layout->addWidget(ListBox3, 1);
+    SpellsHeader = MakeHeaderBar(QStringLiteral("Заклинания выбранного уровня (общие и специальные)"), this);
+    QWidget* spells = MakeColumn(splitter, SpellsHeader, layout);
+    CountsHeader = new TCountsHeader(*this, spells);
+    CountsHeader->setObjectName(QStringLiteral("CountsHeader"));
+    layout->addWidget(CountsHeader);
+    SpellList = new QListWidget(spells);
+    SpellList->setObjectName(QStringLiteral("SpellList"));
+    SpellList->setFont(ListFont());
+    SpellList->setUniformItemSizes(true);
+    SpellList->setItemDelegate(new TSpellItemDelegate(*this, SpellList));
+    layout->addWidget(SpellList, 1);
 
-    Panel22 = MakeHeaderBar(QStringLiteral("Описание заклинания"), this);
-    QWidget* card = MakeColumn(splitter, Panel22, layout);
-    HtmlViewer3 = new THtmlViewer(card);
-    HtmlViewer3->setObjectName(QStringLiteral("HtmlViewer3"));
-    layout->addWidget(HtmlViewer3, 1);
+    CardHeader = MakeHeaderBar(QStringLiteral("Описание заклинания"), this);
+    QWidget* card = MakeColumn(splitter, CardHeader, layout);
+    CardViewer = new THtmlViewer(card);
+    CardViewer->setObjectName(QStringLiteral("CardViewer"));
+    layout->addWidget(CardViewer, 1);
 
     splitter->addWidget(levels);
     splitter->addWidget(spells);
@@ -168,85 +168,85 @@ void TSpellLevelsPage::CreateControls() {
     splitter->setStretchFactor(2, 1);
     splitter->setSizes({150, 450, 270});
 
-    connect(ListBox4, &QListWidget::currentRowChanged, this, GuardedSlot([this] { ListBox4Click(); }));
-    connect(ListBox3, &QListWidget::currentRowChanged, this, GuardedSlot([this] { ListBox3Click(); }));
-    connect(SpeedButton19, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton19Click(); }));
-    connect(SpeedButton33, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton33Click(); }));
+    connect(LevelList, &QListWidget::currentRowChanged, this, GuardedSlot([this] { LevelListClick(); }));
+    connect(SpellList, &QListWidget::currentRowChanged, this, GuardedSlot([this] { SpellListClick(); }));
+    connect(HelpButton, &QToolButton::clicked, this, GuardedSlot([this] { HelpClick(); }));
+    connect(SpellSheetButton, &QToolButton::clicked, this, GuardedSlot([this] { SpellSheetClick(); }));
     connect(
-        HtmlViewer3, &THtmlViewer::HotSpotClick, this,
-        GuardedSlot([this](const QString& link, bool& handled) { HtmlViewer3HotSpotClick(link, handled); }));
+        CardViewer, &THtmlViewer::HotSpotClick, this,
+        GuardedSlot([this](const QString& link, bool& handled) { CardViewerHotSpotClick(link, handled); }));
 }
 
 // --- lists -------------------------------------------------------------------------------------
 
 void TSpellLevelsPage::FillLevelList() {
     {
-        const QSignalBlocker batch(ListBox4);
-        ListBox4->clear();
+        const QSignalBlocker batch(LevelList);
+        LevelList->clear();
         for (const TLevelListItem& level : LevelListItems()) {
-            auto* item = new QListWidgetItem(ToQString(level.Text), ListBox4);
+            auto* item = new QListWidgetItem(ToQString(level.Text), LevelList);
             item->setData(Qt::UserRole, level.Level);
             item->setSizeHint(QSize(0, kItemHeight));
         }
-        ListBox4->setCurrentRow(0);
+        LevelList->setCurrentRow(0);
     }
     // The level list is as wide as its longest entry ("Дополнительные заклинания") at any size.
-    const QStyle* style = ListBox4->style();
-    const QFontMetrics metrics(ListBox4->font());
+    const QStyle* style = LevelList->style();
+    const QFontMetrics metrics(LevelList->font());
     int widest = 0;
-    for (int row = 0; row < ListBox4->count(); ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(ListBox4->item(row)->text()));
-    const int textMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBox4) + 1);
-    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBox4);
-    ListBox4->setMinimumWidth(widest + textMargins + 2 * ListBox4->frameWidth() + scrollBar);
+    for (int row = 0; row < LevelList->count(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(LevelList->item(row)->text()));
+    const int textMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LevelList) + 1);
+    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LevelList);
+    LevelList->setMinimumWidth(widest + textMargins + 2 * LevelList->frameWidth() + scrollBar);
     RefreshLevel();
 }
 
 int TSpellLevelsPage::SelectedLevel() const {
     // The current item is the selected one of these single-selection lists.
-    const QListWidgetItem* item = ListBox4->currentItem();
+    const QListWidgetItem* item = LevelList->currentItem();
     return item != nullptr ? item->data(Qt::UserRole).toInt() : 0;
 }
 
 void TSpellLevelsPage::RefreshLevel() {
     FillSpellList();
-    PaintBox1->update();
+    CountsHeader->update();
 }
 
 void TSpellLevelsPage::FillSpellList() {
     {
-        const QSignalBlocker batch(ListBox3);
-        ListBox3->clear();
+        const QSignalBlocker batch(SpellList);
+        SpellList->clear();
         for (const TSpellListEntry& entry : LevelSpellEntries(Main.Library().Spells, SelectedLevel())) {
-            auto* item = new QListWidgetItem(ToQString(entry.Text), ListBox3);
+            auto* item = new QListWidgetItem(ToQString(entry.Text), SpellList);
             item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(entry.Spell)));
         }
-        if (ListBox3->count() > 0)
-            ListBox3->setCurrentRow(0);
+        if (SpellList->count() > 0)
+            SpellList->setCurrentRow(0);
     }
     ShowSelectedSpell();
 }
 
 TSpellInfo* TSpellLevelsPage::SpellAt(int index) const {
-    const QListWidgetItem* item = ListBox3->item(index);
+    const QListWidgetItem* item = SpellList->item(index);
     return item != nullptr ? reinterpret_cast<TSpellInfo*>(item->data(Qt::UserRole).value<quintptr>())
                            : nullptr;
 }
 
 TSpellInfo* TSpellLevelsPage::SelectedSpell() const {
-    const int row = ListBox3->currentRow();
+    const int row = SpellList->currentRow();
     return row >= 0 ? SpellAt(row) : nullptr;
 }
 
 void TSpellLevelsPage::ShowSelectedSpell() {
     TSpellInfo* spell = SelectedSpell();
     if (spell == nullptr) {
-        HtmlViewer3->Clear();
+        CardViewer->Clear();
         return;
     }
-    HtmlViewer3->SetServerRoot(AppDir());
-    HtmlViewer3->LoadFromString(spell->MakeHtml(AppDir() + "Spells"), AppDir());
-    HtmlViewer3->Relayout();
+    CardViewer->SetServerRoot(AppDir());
+    CardViewer->LoadFromString(spell->MakeHtml(AppDir() + "Spells"), AppDir());
+    CardViewer->Relayout();
 }
 
 void TSpellLevelsPage::ShowSpell(const std::string& target) {
@@ -254,16 +254,16 @@ void TSpellLevelsPage::ShowSpell(const std::string& target) {
         if (!SpellMatchesTarget(*spell, target))
             continue;
         {
-            const QSignalBlocker quiet(ListBox4);
-            ListBox4->setCurrentRow(LevelListRow(spell->Level));
+            const QSignalBlocker quiet(LevelList);
+            LevelList->setCurrentRow(LevelListRow(spell->Level));
         }
         RefreshLevel();
-        for (int index = 0; index < ListBox3->count(); ++index) {
+        for (int index = 0; index < SpellList->count(); ++index) {
             if (SpellAt(index) != spell.get())
                 continue;
             {
-                const QSignalBlocker quiet(ListBox3);
-                ListBox3->setCurrentRow(index);
+                const QSignalBlocker quiet(SpellList);
+                SpellList->setCurrentRow(index);
             }
             ShowSelectedSpell();
             Main.SetPage(kSpellLevelsPage);
@@ -276,15 +276,15 @@ void TSpellLevelsPage::ShowSpell(const std::string& target) {
 
 // --- buttons and links -------------------------------------------------------------------------
 
-void TSpellLevelsPage::SpeedButton19Click() {
+void TSpellLevelsPage::HelpClick() {
     Main.ShowBookEntry("magic");
 }
 
-void TSpellLevelsPage::SpeedButton33Click() {
+void TSpellLevelsPage::SpellSheetClick() {
     Main.ShowSpellSheet();
 }
 
-void TSpellLevelsPage::HtmlViewer3HotSpotClick(const QString& link, bool& handled) {
+void TSpellLevelsPage::CardViewerHotSpotClick(const QString& link, bool& handled) {
     handled = Main.RouteLink(link, true);
 }
 
@@ -302,18 +302,18 @@ QFont TSpellLevelsPage::CountsBoxFont(const QFont& font, const QString& text, in
     return fitted;
 }
 
-void TSpellLevelsPage::PaintBox1Paint(QPainter& painter) {
+void TSpellLevelsPage::CountsHeaderPaint(QPainter& painter) {
     const QColor window = palette().color(QPalette::Base);
     for (const TCountsBox& box :
-         CountsHeaderBoxes(Main.Library().SpellLevelCounts, SelectedLevel(), PaintBox1->width())) {
+         CountsHeaderBoxes(Main.Library().SpellLevelCounts, SelectedLevel(), CountsHeader->width())) {
         // The box one pixel inside its share of the header, its text inside the frame.
-        const QRect frame = QRect(box.Left, 0, box.Width, PaintBox1->height()).adjusted(1, 1, -1, -1);
+        const QRect frame = QRect(box.Left, 0, box.Width, CountsHeader->height()).adjusted(1, 1, -1, -1);
         painter.setPen(Qt::black);
         painter.setBrush(box.Special ? kSpecialSpellColour : window);
         painter.drawRect(frame.adjusted(0, 0, -1, -1));
         const QRect text = frame.adjusted(1 + 4, 1, -1 - 1, -1);
         const QString whole = ToQString(box.Text);
-        const QFont fitted = CountsBoxFont(PaintBox1->font(), whole, text.width());
+        const QFont fitted = CountsBoxFont(CountsHeader->font(), whole, text.width());
         painter.setFont(fitted);
         const QString caption = QFontMetrics(fitted).elidedText(whole, Qt::ElideRight, text.width());
         painter.setPen(palette().color(QPalette::WindowText));
@@ -321,10 +321,10 @@ void TSpellLevelsPage::PaintBox1Paint(QPainter& painter) {
     }
 }
 
-void TSpellLevelsPage::ListBox3DrawItem(QPainter& painter, int index, const QRect& rect, bool highlighted) {
-    const QPalette& colours = ListBox3->palette();
+void TSpellLevelsPage::SpellListDrawItem(QPainter& painter, int index, const QRect& rect, bool highlighted) {
+    const QPalette& colours = SpellList->palette();
     const TSpellInfo* spell = SpellAt(index);
-    const TRowColours selected = SelectedRowColours(colours, ListBox3->hasFocus());
+    const TRowColours selected = SelectedRowColours(colours, SpellList->hasFocus());
     QColor background;
     if (highlighted)
         background = selected.Fill;
@@ -336,14 +336,14 @@ void TSpellLevelsPage::ListBox3DrawItem(QPainter& painter, int index, const QRec
     if (spell == nullptr)
         return;
 
-    painter.setFont(ListBox3->font());
+    painter.setFont(SpellList->font());
     const QFontMetrics metrics(painter.font());
     const int textHeight = metrics.height(); // the height of "Ag"
     const int y = rect.top() + (rect.height() - textHeight) / 2;
     const QColor ink = highlighted ? selected.Ink : colours.color(QPalette::Text);
     painter.setPen(ink);
     painter.drawText(QRect(rect.left() + kElementMargin, y, rect.width() - kElementMargin, textHeight),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ListBox3->item(index)->text());
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, SpellList->item(index)->text());
     if (spell->Special) {
         painter.setPen(highlighted ? selected.Ink : QColor(Qt::red));
         painter.drawText(QRect(rect.left() + 3, y, kElementMargin - 3, textHeight),

@@ -39,29 +39,29 @@ public:
     // A spell: link: Name in any letter case or Id exactly.
     void ShowSpell(const std::string& target);
 
-    QLabel* Panel21 = nullptr;            // "Уровни заклинаний"
-    QToolButton* SpeedButton19 = nullptr; // "Справка"
-    QToolButton* SpeedButton33 = nullptr; // "Подбор"
-    QListWidget* ListBox4 = nullptr;      // levels
-    QLabel* Panel20 = nullptr;
-    QWidget* PaintBox1 = nullptr;    // counts header
-    QListWidget* ListBox3 = nullptr; // spells of the level
-    QLabel* Panel22 = nullptr;
-    THtmlViewer* HtmlViewer3 = nullptr;
+    QLabel* LevelsHeader = nullptr;          // "Уровни заклинаний"
+    QToolButton* HelpButton = nullptr;       // "Справка"
+    QToolButton* SpellSheetButton = nullptr; // "Подбор"
+    QListWidget* LevelList = nullptr;        // levels
+    QLabel* SpellsHeader = nullptr;
+    QWidget* CountsHeader = nullptr;  // counts header
+    QListWidget* SpellList = nullptr; // spells of the level
+    QLabel* CardHeader = nullptr;
+    THtmlViewer* CardViewer = nullptr;
 
     // Painting, called by the owner-drawn controls.
-    void PaintBox1Paint(QPainter& painter);
+    void CountsHeaderPaint(QPainter& painter);
     // The font of a counts box: the header's, made smaller (down to 9 pixels) until the text fits.
     static QFont CountsBoxFont(const QFont& font, const QString& text, int room);
-    void ListBox3DrawItem(QPainter& painter, int index, const QRect& rect, bool highlighted);
+    void SpellListDrawItem(QPainter& painter, int index, const QRect& rect, bool highlighted);
 
 private:
     void CreateControls();
-    void ListBox4Click() { RefreshLevel(); }
-    void ListBox3Click() { ShowSelectedSpell(); }
-    void SpeedButton19Click();
-    void SpeedButton33Click();
-    void HtmlViewer3HotSpotClick(const QString& link, bool& handled);
+    void LevelListClick() { RefreshLevel(); }
+    void SpellListClick() { ShowSelectedSpell(); }
+    void HelpClick();
+    void SpellSheetClick();
+    void CardViewerHotSpotClick(const QString& link, bool& handled);
 
     TPageHost& Main;
 };

@@ -37,6 +37,10 @@ constexpr int kToggleRow = 20;
 const QColor kSpecialRowColour(204, 255, 204);
 const QColor kExtendedRowColour(204, 204, 255);
 const char* const kElementCaptions[kElementCount] = {"Огонь", "Земля", "Вода", "Воздух", "Дух"};
+// The elements in the object names of their limit controls ("WaterPlusButton").
+const QString kElementKeys[kElementCount] = {QStringLiteral("Fire"), QStringLiteral("Earth"),
+                                             QStringLiteral("Water"), QStringLiteral("Air"),
+                                             QStringLiteral("Spirit")};
 const char* const kColumnCaptions[] = {"УЗ", "Название", "Стихия", "Сложность", "Специальное"};
 constexpr int kColumnWidths[] = {50, 200, 50, 70};
 
@@ -95,7 +99,7 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == Qt::DisplayRole && index.isValid())
-            return Form.ListBox1Data(index.row());
+            return Form.SpellTableData(index.row());
         return {};
     }
     void BeginChange() { beginResetModel(); }
@@ -115,7 +119,7 @@ public:
                const QModelIndex& index) const override {
         const bool highlighted = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
         painter->save();
-        Form.ListBox1DrawItem(*painter, index.row(), option.rect, highlighted);
+        Form.SpellTableDrawItem(*painter, index.row(), option.rect, highlighted);
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {0, kRowHeight}; }
@@ -136,11 +140,11 @@ TSpellSheetForm::~TSpellSheetForm() {
 TSpellSheetForm::TSpellSheetForm(TPageHost& main, QWidget* parent) : QWidget(parent, Qt::Window), Main(main) {
     setWindowTitle(QStringLiteral("Подбор заклинаний"));
     setMinimumSize(300, 300);
-    ImageList1 = PageGlyph(TPageGlyph::Show).pixmap(16, 16);
+    CheckMark = PageGlyph(TPageGlyph::Show).pixmap(16, 16);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kFilterDelayMs);
-    connect(Timer1, &QTimer::timeout, this, GuardedSlot([this] { Timer1Timer(); }));
+    FilterTimer = new QTimer(this);
+    FilterTimer->setInterval(kFilterDelayMs);
+    connect(FilterTimer, &QTimer::timeout, this, GuardedSlot([this] { FilterTimerTimer(); }));
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
@@ -148,22 +152,22 @@ TSpellSheetForm::TSpellSheetForm(TPageHost& main, QWidget* parent) : QWidget(par
     auto* cardLayout = new QVBoxLayout(cardColumn);
     cardLayout->setContentsMargins(0, 0, 0, 0);
     cardLayout->setSpacing(0);
-    Panel22 = MakeHeaderBar(QStringLiteral("Описание заклинания"), cardColumn);
-    HtmlViewer1 = new THtmlViewer(cardColumn);
-    HtmlViewer1->setObjectName(QStringLiteral("HtmlViewer1"));
-    cardLayout->addWidget(Panel22);
-    cardLayout->addWidget(HtmlViewer1, 1);
+    CardHeader = MakeHeaderBar(QStringLiteral("Описание заклинания"), cardColumn);
+    CardViewer = new THtmlViewer(cardColumn);
+    CardViewer->setObjectName(QStringLiteral("CardViewer"));
+    cardLayout->addWidget(CardHeader);
+    cardLayout->addWidget(CardViewer, 1);
     splitter->addWidget(CreateTable());
     splitter->addWidget(cardColumn);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({480, 310});
 
-    Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
     auto* closeRow = new QHBoxLayout();
     closeRow->addStretch(1);
-    closeRow->addWidget(Button1);
+    closeRow->addWidget(CloseButton);
 
     auto* body = new QHBoxLayout();
     body->setSpacing(8);
@@ -174,13 +178,13 @@ TSpellSheetForm::TSpellSheetForm(TPageHost& main, QWidget* parent) : QWidget(par
     layout->addLayout(body, 1);
     layout->addLayout(closeRow);
 
-    connect(Button1, &QPushButton::clicked, this, GuardedSlot([this] { Button1Click(); }));
+    connect(CloseButton, &QPushButton::clicked, this, GuardedSlot([this] { CloseClick(); }));
     connect(
-        HtmlViewer1, &THtmlViewer::HotSpotClick, this,
-        GuardedSlot([this](const QString& link, bool& handled) { HtmlViewer1HotSpotClick(link, handled); }));
+        CardViewer, &THtmlViewer::HotSpotClick, this,
+        GuardedSlot([this](const QString& link, bool& handled) { CardViewerHotSpotClick(link, handled); }));
 
     CloseOnEscape(this);
-    AddPageKeys(this, [this] { return HtmlViewer1; });
+    AddPageKeys(this, [this] { return CardViewer; });
     AddWindowShortcut(this, QKeySequence(Qt::Key_F1), [this] { ShowHelp(); });
     resize(1000, 580);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -194,46 +198,46 @@ QWidget* TSpellSheetForm::CreateSettings() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    SpeedButton13 = new QToolButton(panel);
-    SpeedButton13->setText(QStringLiteral("По уровню"));
-    SpeedButton14 = new QToolButton(panel);
-    SpeedButton14->setText(QStringLiteral("Показать все"));
+    ByLevelButton = new QToolButton(panel);
+    ByLevelButton->setText(QStringLiteral("По уровню"));
+    ShowAllButton = new QToolButton(panel);
+    ShowAllButton->setText(QStringLiteral("Показать все"));
     auto* modes = new QButtonGroup(panel);
     auto* modeRow = new QHBoxLayout();
     modeRow->setSpacing(2);
-    for (QToolButton* button : {SpeedButton13, SpeedButton14}) {
+    for (QToolButton* button : {ByLevelButton, ShowAllButton}) {
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         modes->addButton(button);
         modeRow->addWidget(button);
-        connect(button, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton13Click(); }));
+        connect(button, &QToolButton::clicked, this, GuardedSlot([this] { ModeClick(); }));
     }
-    SpeedButton13->setObjectName(QStringLiteral("SpeedButton13"));
-    SpeedButton14->setObjectName(QStringLiteral("SpeedButton14"));
-    SpeedButton13->setChecked(true);
+    ByLevelButton->setObjectName(QStringLiteral("ByLevelButton"));
+    ShowAllButton->setObjectName(QStringLiteral("ShowAllButton"));
+    ByLevelButton->setChecked(true);
     column->addLayout(modeRow);
 
     auto* limits = new QGridLayout();
     limits->setHorizontalSpacing(2);
     limits->setVerticalSpacing(3);
-    Label1 = new QLabel(QStringLiteral("Уровень"), panel);
-    SpeedButton1 = MakeFlatButton(panel, QStringLiteral("−"));
-    Edit1 = MakeValueEdit(panel, QStringLiteral("1"));
-    SpeedButton2 = MakeFlatButton(panel, QStringLiteral("+"));
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    limits->addWidget(Label1, 0, 0);
-    limits->addWidget(SpeedButton1, 0, 1);
-    limits->addWidget(Edit1, 0, 2);
-    limits->addWidget(SpeedButton2, 0, 3);
-    connect(SpeedButton1, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton1Click(); }));
-    connect(Edit1, &QLineEdit::textEdited, this, GuardedSlot([this] { Edit1Typed(); }));
-    connect(Edit1, &QLineEdit::editingFinished, this,
-            GuardedSlot([this] { Edit1->setText(QString::number(Filter.MaxLevel)); }));
-    connect(SpeedButton2, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton2Click(); }));
+    LevelLabel = new QLabel(QStringLiteral("Уровень"), panel);
+    LowerLevelButton = MakeFlatButton(panel, QStringLiteral("−"));
+    MaxLevelEdit = MakeValueEdit(panel, QStringLiteral("1"));
+    RaiseLevelButton = MakeFlatButton(panel, QStringLiteral("+"));
+    LowerLevelButton->setObjectName(QStringLiteral("LowerLevelButton"));
+    RaiseLevelButton->setObjectName(QStringLiteral("RaiseLevelButton"));
+    MaxLevelEdit->setObjectName(QStringLiteral("MaxLevelEdit"));
+    limits->addWidget(LevelLabel, 0, 0);
+    limits->addWidget(LowerLevelButton, 0, 1);
+    limits->addWidget(MaxLevelEdit, 0, 2);
+    limits->addWidget(RaiseLevelButton, 0, 3);
+    connect(LowerLevelButton, &QToolButton::clicked, this, GuardedSlot([this] { LowerLevelClick(); }));
+    connect(MaxLevelEdit, &QLineEdit::textEdited, this, GuardedSlot([this] { MaxLevelTyped(); }));
+    connect(MaxLevelEdit, &QLineEdit::editingFinished, this,
+            GuardedSlot([this] { MaxLevelEdit->setText(QString::number(Filter.MaxLevel)); }));
+    connect(RaiseLevelButton, &QToolButton::clicked, this, GuardedSlot([this] { RaiseLevelClick(); }));
 
     auto* difficulty = new QLabel(QStringLiteral("Сложность не выше"), panel);
     difficulty->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -241,13 +245,13 @@ QWidget* TSpellSheetForm::CreateSettings() {
     for (int element = 0; element < kElementCount; ++element) {
         const int row = element + 2;
         LimitLabels[element] = new QLabel(QString::fromUtf8(kElementCaptions[element]), panel);
-        LimitLabels[element]->setObjectName(QStringLiteral("Label%1").arg(element + 4));
+        LimitLabels[element]->setObjectName(kElementKeys[element] + QStringLiteral("LimitLabel"));
         MinusButtons[element] = MakeFlatButton(panel, QStringLiteral("−"));
-        MinusButtons[element]->setObjectName(QStringLiteral("SpeedButton%1").arg(2 * element + 3));
+        MinusButtons[element]->setObjectName(kElementKeys[element] + QStringLiteral("MinusButton"));
         LimitEdits[element] = MakeValueEdit(panel, ToQString(LimitText(0)));
-        LimitEdits[element]->setObjectName(QStringLiteral("Edit%1").arg(element + 2));
+        LimitEdits[element]->setObjectName(kElementKeys[element] + QStringLiteral("LimitEdit"));
         PlusButtons[element] = MakeFlatButton(panel, QStringLiteral("+"));
-        PlusButtons[element]->setObjectName(QStringLiteral("SpeedButton%1").arg(2 * element + 4));
+        PlusButtons[element]->setObjectName(kElementKeys[element] + QStringLiteral("PlusButton"));
         limits->addWidget(LimitLabels[element], row, 0);
         limits->addWidget(MinusButtons[element], row, 1);
         limits->addWidget(LimitEdits[element], row, 2);
@@ -263,20 +267,20 @@ QWidget* TSpellSheetForm::CreateSettings() {
     }
     column->addLayout(limits);
 
-    Label2 = new QLabel(QStringLiteral("Фильтр по стихиям"), panel);
-    Label2->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    PaintBox1 = new TToggleBox(*this, Filter.ElementOn, panel);
-    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
-    Label3 = new QLabel(QStringLiteral("Специализация"), panel);
-    Label3->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    PaintBox2 = new TToggleBox(*this, Filter.SpecialOn, panel);
-    PaintBox2->setObjectName(QStringLiteral("PaintBox2"));
+    ElementFilterLabel = new QLabel(QStringLiteral("Фильтр по стихиям"), panel);
+    ElementFilterLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    ElementToggles = new TToggleBox(*this, Filter.ElementOn, panel);
+    ElementToggles->setObjectName(QStringLiteral("ElementToggles"));
+    SpecialLabel = new QLabel(QStringLiteral("Специализация"), panel);
+    SpecialLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SpecialToggles = new TToggleBox(*this, Filter.SpecialOn, panel);
+    SpecialToggles->setObjectName(QStringLiteral("SpecialToggles"));
     column->addSpacing(4);
-    column->addWidget(Label2);
-    column->addWidget(PaintBox1);
+    column->addWidget(ElementFilterLabel);
+    column->addWidget(ElementToggles);
     column->addSpacing(4);
-    column->addWidget(Label3);
-    column->addWidget(PaintBox2);
+    column->addWidget(SpecialLabel);
+    column->addWidget(SpecialToggles);
     column->addStretch(1);
     panel->setFixedWidth(panel->sizeHint().width());
     return panel;
@@ -290,43 +294,43 @@ QWidget* TSpellSheetForm::CreateTable() {
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
 
-    Header1 = new QHeaderView(Qt::Horizontal, frame);
-    Header1->setObjectName(QStringLiteral("Header1"));
-    auto* sections = new QStandardItemModel(0, std::size(kColumnCaptions), Header1);
+    ColumnHeader = new QHeaderView(Qt::Horizontal, frame);
+    ColumnHeader->setObjectName(QStringLiteral("ColumnHeader"));
+    auto* sections = new QStandardItemModel(0, std::size(kColumnCaptions), ColumnHeader);
     for (int column = 0; column < static_cast<int>(std::size(kColumnCaptions)); ++column)
         sections->setHeaderData(column, Qt::Horizontal, QString::fromUtf8(kColumnCaptions[column]));
-    Header1->setModel(sections);
-    Header1->setSectionsClickable(false);
-    Header1->setSectionResizeMode(QHeaderView::Interactive);
-    Header1->setMinimumSectionSize(20);
+    ColumnHeader->setModel(sections);
+    ColumnHeader->setSectionsClickable(false);
+    ColumnHeader->setSectionResizeMode(QHeaderView::Interactive);
+    ColumnHeader->setMinimumSectionSize(20);
     for (int column = 0; column < static_cast<int>(std::size(kColumnWidths)); ++column)
-        Header1->resizeSection(column, kColumnWidths[column]);
-    Header1->setStretchLastSection(true);
+        ColumnHeader->resizeSection(column, kColumnWidths[column]);
+    ColumnHeader->setStretchLastSection(true);
     // The sections keep their narrow widths; a narrow face keeps "Сложность" readable in 70 pixels.
-    QFont headerFont = Header1->font();
+    QFont headerFont = ColumnHeader->font();
     headerFont.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans Condensed")});
     headerFont.setPixelSize(12);
-    Header1->setFont(headerFont);
-    Header1->setFixedHeight(QFontMetrics(headerFont).height() + 8);
+    ColumnHeader->setFont(headerFont);
+    ColumnHeader->setFixedHeight(QFontMetrics(headerFont).height() + 8);
 
-    ListBox1 = new QListView(frame);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setFrameShape(QFrame::NoFrame);
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Rows_ = new TSheetRows(*this, ListBox1);
-    ListBox1->setModel(Rows_);
-    ListBox1->setItemDelegate(new TSheetRowDelegate(*this, ListBox1));
+    SpellTable = new QListView(frame);
+    SpellTable->setObjectName(QStringLiteral("SpellTable"));
+    SpellTable->setFrameShape(QFrame::NoFrame);
+    SpellTable->setUniformItemSizes(true);
+    SpellTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    SpellTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SpellTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Rows_ = new TSheetRows(*this, SpellTable);
+    SpellTable->setModel(Rows_);
+    SpellTable->setItemDelegate(new TSheetRowDelegate(*this, SpellTable));
 
-    layout->addWidget(Header1);
-    layout->addWidget(ListBox1, 1);
+    layout->addWidget(ColumnHeader);
+    layout->addWidget(SpellTable, 1);
 
-    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            GuardedSlot([this] { ListBox1Click(); }));
+    connect(SpellTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            GuardedSlot([this] { SpellTableClick(); }));
     // While a section is dragged and when it is let go, the rows follow the header.
-    connect(Header1, &QHeaderView::sectionResized, this, GuardedSlot([this] { Header1Sized(); }));
+    connect(ColumnHeader, &QHeaderView::sectionResized, this, GuardedSlot([this] { ColumnHeaderSized(); }));
     return frame;
 }
 
@@ -347,26 +351,26 @@ void TSpellSheetForm::ApplyFilter() {
     Rows_->EndChange();
     const int row = ReselectRow(View, previous);
     if (row >= 0)
-        ListBox1->setCurrentIndex(Rows_->index(row));
+        SpellTable->setCurrentIndex(Rows_->index(row));
     else
-        ListBox1->clearSelection();
+        SpellTable->clearSelection();
     Filtering_ = false;
     ShowSheetSpell();
 }
 
 void TSpellSheetForm::RestartFilterTimer() {
-    Timer1->stop();
-    Timer1->start();
+    FilterTimer->stop();
+    FilterTimer->start();
 }
 
-void TSpellSheetForm::Timer1Timer() {
-    Timer1->stop();
+void TSpellSheetForm::FilterTimerTimer() {
+    FilterTimer->stop();
     ApplyFilter();
 }
 
 int TSpellSheetForm::SelectedSpellIndex() const {
     // The current row is the selected one of this single-selection list.
-    const QModelIndex current = ListBox1->currentIndex();
+    const QModelIndex current = SpellTable->currentIndex();
     if (!current.isValid())
         return -1;
     const auto row = static_cast<size_t>(current.row());
@@ -380,37 +384,37 @@ int TSpellSheetForm::ViewPosition(int spellIndex) const {
 void TSpellSheetForm::ShowSheetSpell() {
     const int index = SelectedSpellIndex();
     if (index < 0 || SpellList == nullptr) {
-        HtmlViewer1->Clear();
+        CardViewer->Clear();
         return;
     }
     TSpellInfo& spell = *(*SpellList)[static_cast<size_t>(index)];
-    HtmlViewer1->SetServerRoot(BaseDir);
-    HtmlViewer1->LoadFromString(spell.MakeHtml(BaseDir + "Spells"), BaseDir);
-    HtmlViewer1->Relayout();
+    CardViewer->SetServerRoot(BaseDir);
+    CardViewer->LoadFromString(spell.MakeHtml(BaseDir + "Spells"), BaseDir);
+    CardViewer->Relayout();
 }
 
 // --- settings ----------------------------------------------------------------------------------
 
-void TSpellSheetForm::SpeedButton13Click() {
-    const bool byLevel = SpeedButton13->isChecked();
-    SpeedButton1->setEnabled(byLevel);
-    SpeedButton2->setEnabled(byLevel);
-    Edit1->setEnabled(byLevel);
+void TSpellSheetForm::ModeClick() {
+    const bool byLevel = ByLevelButton->isChecked();
+    LowerLevelButton->setEnabled(byLevel);
+    RaiseLevelButton->setEnabled(byLevel);
+    MaxLevelEdit->setEnabled(byLevel);
     Filter.ByLevel = byLevel;
     ApplyFilter();
 }
 
-void TSpellSheetForm::SpeedButton1Click() {
+void TSpellSheetForm::LowerLevelClick() {
     if (!Filter.LowerMaxLevel())
         return;
-    Edit1->setText(QString::number(Filter.MaxLevel));
+    MaxLevelEdit->setText(QString::number(Filter.MaxLevel));
     RestartFilterTimer();
 }
 
-void TSpellSheetForm::SpeedButton2Click() {
+void TSpellSheetForm::RaiseLevelClick() {
     if (!Filter.RaiseMaxLevel())
         return;
-    Edit1->setText(QString::number(Filter.MaxLevel));
+    MaxLevelEdit->setText(QString::number(Filter.MaxLevel));
     RestartFilterTimer();
 }
 
@@ -428,10 +432,10 @@ void TSpellSheetForm::DecreaseLimit(int element) {
     RestartFilterTimer();
 }
 
-void TSpellSheetForm::Edit1Typed() {
+void TSpellSheetForm::MaxLevelTyped() {
     // A number being typed takes effect as it stands; the field shows the level in force when it
     // is left.
-    const std::optional<int32_t> level = ParseLevelText(FromQString(Edit1->text()));
+    const std::optional<int32_t> level = ParseLevelText(FromQString(MaxLevelEdit->text()));
     if (level && Filter.SetMaxLevel(*level))
         RestartFilterTimer();
 }
@@ -460,7 +464,7 @@ void TSpellSheetForm::PaintToggles(QPainter& painter, QWidget* box,
         const QRect row(0, kToggleRow * i, box->width(), kToggleRow - 1);
         painter.drawRect(row.adjusted(0, 0, -1, -1));
         if (flags[i])
-            painter.drawPixmap(4, kToggleRow * i + 2, ImageList1);
+            painter.drawPixmap(4, kToggleRow * i + 2, CheckMark);
         painter.save();
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRect(24, kToggleRow * i + 2, box->width() - 26, kToggleRow - 4),
@@ -476,7 +480,7 @@ void TSpellSheetForm::ToggleBoxMouseDown(QWidget* box, Qt::MouseButton button, i
     const int row = y / kToggleRow;
     if (row < 0 || row >= kElementCount)
         return;
-    auto& flags = box == PaintBox1 ? Filter.ElementOn : Filter.SpecialOn;
+    auto& flags = box == ElementToggles ? Filter.ElementOn : Filter.SpecialOn;
     flags[row] = !flags[row];
     box->update();
     RestartFilterTimer();
@@ -484,7 +488,7 @@ void TSpellSheetForm::ToggleBoxMouseDown(QWidget* box, Qt::MouseButton button, i
 
 // --- table -------------------------------------------------------------------------------------
 
-QString TSpellSheetForm::ListBox1Data(int row) const {
+QString TSpellSheetForm::SpellTableData(int row) const {
     if (SpellList == nullptr || row < 0 || static_cast<size_t>(row) >= View.size())
         return {};
     return ToQString((*SpellList)[static_cast<size_t>(View[row])]->Name);
@@ -493,18 +497,18 @@ QString TSpellSheetForm::ListBox1Data(int row) const {
 QRect TSpellSheetForm::ColumnRect(int column, const QRect& itemRect) const {
     int left = itemRect.left();
     for (int i = 0; i < column; ++i)
-        left += Header1->sectionSize(i);
-    QRect rect(left, itemRect.top(), Header1->sectionSize(column), itemRect.height());
-    if (column == Header1->count() - 1)
+        left += ColumnHeader->sectionSize(i);
+    QRect rect(left, itemRect.top(), ColumnHeader->sectionSize(column), itemRect.height());
+    if (column == ColumnHeader->count() - 1)
         rect.setRight(itemRect.right());
     return rect;
 }
 
-void TSpellSheetForm::ListBox1DrawItem(QPainter& painter, int row, const QRect& rect, bool highlighted) {
+void TSpellSheetForm::SpellTableDrawItem(QPainter& painter, int row, const QRect& rect, bool highlighted) {
     if (SpellList == nullptr || row < 0 || static_cast<size_t>(row) >= View.size())
         return;
     const TSpellInfo& spell = *(*SpellList)[static_cast<size_t>(View[row])];
-    const QPalette& colours = ListBox1->palette();
+    const QPalette& colours = SpellTable->palette();
     QColor background = colours.color(QPalette::Base);
     if (highlighted)
         background = colours.color(QPalette::Highlight);
@@ -530,22 +534,22 @@ void TSpellSheetForm::ListBox1DrawItem(QPainter& painter, int row, const QRect& 
         painter.drawText(ColumnRect(4, rect), oneLine | Qt::AlignHCenter, QStringLiteral("да"));
 }
 
-void TSpellSheetForm::ListBox1Click() {
+void TSpellSheetForm::SpellTableClick() {
     if (!Filtering_)
         ShowSheetSpell();
 }
 
-void TSpellSheetForm::Header1Sized() {
-    ListBox1->viewport()->update();
+void TSpellSheetForm::ColumnHeaderSized() {
+    SpellTable->viewport()->update();
 }
 
 // --- window ------------------------------------------------------------------------------------
 
-void TSpellSheetForm::Button1Click() {
+void TSpellSheetForm::CloseClick() {
     close();
 }
 
-void TSpellSheetForm::HtmlViewer1HotSpotClick(const QString& link, bool& handled) {
+void TSpellSheetForm::CardViewerHotSpotClick(const QString& link, bool& handled) {
     handled = Main.RouteLink(link, true);
 }
 

@@ -49,8 +49,8 @@ public:
     QRect ColumnRect(int column, const QRect& itemRect) const;
 
     // The table's row texts and painting, called by the list.
-    QString ListBox1Data(int row) const;
-    void ListBox1DrawItem(QPainter& painter, int row, const QRect& rect, bool highlighted);
+    QString SpellTableData(int row) const;
+    void SpellTableDrawItem(QPainter& painter, int row, const QRect& rect, bool highlighted);
     // The two toggle boxes.
     void PaintToggles(QPainter& painter, QWidget* box, const std::array<bool, kElementCount>& flags);
     void ToggleBoxMouseDown(QWidget* box, Qt::MouseButton button, int y);
@@ -61,28 +61,28 @@ public:
     std::string BaseDir;
     TSpellSheetFilter Filter; // MaxLevel, DifficultyLimit, ElementOn, SpecialOn and the mode
 
-    // Controls, by the names of the window's description.
-    QToolButton* SpeedButton13 = nullptr; // "По уровню"
-    QToolButton* SpeedButton14 = nullptr; // "Показать все"
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit1 = nullptr;                             // MaxLevel
-    QToolButton* SpeedButton1 = nullptr;                    // MaxLevel - 1
-    QToolButton* SpeedButton2 = nullptr;                    // MaxLevel + 1
-    std::array<QLabel*, kElementCount> LimitLabels{};       // Label4 ... Label8
-    std::array<QLineEdit*, kElementCount> LimitEdits{};     // Edit2 ... Edit6
-    std::array<QToolButton*, kElementCount> MinusButtons{}; // SpeedButton3, 5, 7, 9, 11
-    std::array<QToolButton*, kElementCount> PlusButtons{};  // SpeedButton4, 6, 8, 10, 12
-    QLabel* Label2 = nullptr;                               // "Фильтр по стихиям"
-    QWidget* PaintBox1 = nullptr;                           // ElementOn
-    QLabel* Label3 = nullptr;                               // "Специализация"
-    QWidget* PaintBox2 = nullptr;                           // SpecialOn
-    QHeaderView* Header1 = nullptr;
-    QListView* ListBox1 = nullptr;
-    QLabel* Panel22 = nullptr;
-    THtmlViewer* HtmlViewer1 = nullptr;
-    QPushButton* Button1 = nullptr; // "Закрыть"
-    QTimer* Timer1 = nullptr;
-    QPixmap ImageList1; // the check mark of the toggle boxes
+    // Controls.
+    QToolButton* ByLevelButton = nullptr; // "По уровню"
+    QToolButton* ShowAllButton = nullptr; // "Показать все"
+    QLabel* LevelLabel = nullptr;
+    QLineEdit* MaxLevelEdit = nullptr;                      // MaxLevel
+    QToolButton* LowerLevelButton = nullptr;                // MaxLevel - 1
+    QToolButton* RaiseLevelButton = nullptr;                // MaxLevel + 1
+    std::array<QLabel*, kElementCount> LimitLabels{};       // <Element>LimitLabel
+    std::array<QLineEdit*, kElementCount> LimitEdits{};     // <Element>LimitEdit
+    std::array<QToolButton*, kElementCount> MinusButtons{}; // <Element>MinusButton
+    std::array<QToolButton*, kElementCount> PlusButtons{};  // <Element>PlusButton
+    QLabel* ElementFilterLabel = nullptr;                   // "Фильтр по стихиям"
+    QWidget* ElementToggles = nullptr;                      // ElementOn
+    QLabel* SpecialLabel = nullptr;                         // "Специализация"
+    QWidget* SpecialToggles = nullptr;                      // SpecialOn
+    QHeaderView* ColumnHeader = nullptr;
+    QListView* SpellTable = nullptr;
+    QLabel* CardHeader = nullptr;
+    THtmlViewer* CardViewer = nullptr;
+    QPushButton* CloseButton = nullptr; // "Закрыть"
+    QTimer* FilterTimer = nullptr;
+    QPixmap CheckMark; // the check mark of the toggle boxes
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -90,19 +90,19 @@ protected:
 private:
     QWidget* CreateSettings();
     QWidget* CreateTable();
-    void SpeedButton13Click();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void Timer1Timer();
-    void ListBox1Click();
-    void Header1Sized();
-    void Button1Click();
+    void ModeClick();
+    void LowerLevelClick();
+    void RaiseLevelClick();
+    void FilterTimerTimer();
+    void SpellTableClick();
+    void ColumnHeaderSized();
+    void CloseClick();
     // Typed values of the level and limit fields.
-    void Edit1Typed();
+    void MaxLevelTyped();
     void LimitTyped(int element);
     // F1: the magic chapter of the rules book.
     void ShowHelp();
-    void HtmlViewer1HotSpotClick(const QString& link, bool& handled);
+    void CardViewerHotSpotClick(const QString& link, bool& handled);
     void ShowLimit(int element);
 
     TPageHost& Main;

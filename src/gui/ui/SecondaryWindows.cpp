@@ -1,8 +1,12 @@
 #include "gui/ui/SecondaryWindows.h"
 
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/KeyboardShortcuts.h"
+
 #include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace ovr {
@@ -26,6 +30,18 @@ void PutAwayWhenMinimised(QWidget* window, const QEvent* event) {
                 window->hide();
         },
         Qt::QueuedConnection);
+}
+
+THtmlViewer* AddCardViewer(QWidget* window) {
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* viewer = new THtmlViewer(window);
+    viewer->setObjectName(QStringLiteral("CardViewer"));
+    viewer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(viewer);
+    CloseOnEscape(window);
+    AddPageKeys(window, [viewer] { return viewer; });
+    return viewer;
 }
 
 } // namespace ovr
