@@ -636,8 +636,8 @@ void TovrMainForm::SelectRoom(TRoomInfo* room) {
     ModulesPage_->SelectRoom(room);
 }
 
-void TovrMainForm::SelectPage(int index) {
-    ModulesPage_->SelectPage(index);
+void TovrMainForm::ShowLocationPage() {
+    ModulesPage_->SelectPage(kInfoViewPage);
 }
 
 void TovrMainForm::ShowTextPage() {
@@ -728,7 +728,7 @@ void TovrMainForm::OpenSearchRoom(const TSearchResult& result) {
     SetPage(kModulesPage);
     if (ModulesPage_->SelectedModule() != module) {
         SelectModule(module, false);
-        SelectPage(kInfoViewPage);
+        ShowLocationPage();
     }
     SelectRoom(room);
     const TGamePart* shown = Engine_->LastShownPart();
