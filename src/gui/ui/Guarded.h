@@ -2,9 +2,9 @@
 // Exceptions cannot travel through Qt's event loop. Work that Qt calls (a slot, an event handler, a
 // timer) runs Guarded: an exception that escapes it is handed to the installed handler (the main
 // window's), so that a content error never ends the program.
-#include <concepts>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace ovr {
@@ -38,17 +38,18 @@ template <class TWork> bool GuardedAnswer(TWork&& work) noexcept {
 
 // The slot `slot` run Guarded, with as many of the signal's arguments as it takes.
 template <class TSlot> auto GuardedSlot(TSlot slot) {
-    return [slot = std::move(slot)](auto&&... args) requires std::invocable<const TSlot&, decltype(args)...> {
+    return [slot = std::move(slot)](
+        auto&&... args) requires std::is_invocable_v<const TSlot&, decltype(args)...> {
         Guarded([&] { slot(std::forward<decltype(args)>(args)...); });
     };
 }
 
 // The member slot `method` of `object`, run Guarded.
 template <class TObject, class TMethod> auto GuardedSlot(TObject* object, TMethod method) {
-    return GuardedSlot(
-        [ object, method ](auto&&... args) requires std::invocable<TMethod, TObject*, decltype(args)...> {
-            std::invoke(method, object, std::forward<decltype(args)>(args)...);
-        });
+    return GuardedSlot([ object, method ](
+        auto&&... args) requires std::is_invocable_v<TMethod, TObject*, decltype(args)...> {
+        std::invoke(method, object, std::forward<decltype(args)>(args)...);
+    });
 }
 
 } // namespace ovr
