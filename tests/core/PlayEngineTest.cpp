@@ -12,6 +12,7 @@ namespace ovr {
 namespace {
 
 using test::CapturedLog;
+using test::RecordingPlayWindow;
 using test::TPlayTest;
 using Strings = std::vector<std::string>;
 
