@@ -24,7 +24,7 @@ public:
     TModuleInfo* SelectedModule() override { return nullptr; }
     void SelectModule(TModuleInfo*, bool) override {}
     void SelectRoom(TRoomInfo*) override {}
-    void SelectPage(int) override {}
+    void ShowLocationPage() override {}
     void ShowTextPage() override {}
     void ShowGamePage(const TGamePage&) override {}
     void EnsureModuleLoaded(TModuleInfo& module) override {

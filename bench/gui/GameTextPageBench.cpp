@@ -44,7 +44,7 @@ public:
     TModuleInfo* SelectedModule() override { return nullptr; }
     void SelectModule(TModuleInfo*, bool) override {}
     void SelectRoom(TRoomInfo*) override {}
-    void SelectPage(int) override {}
+    void ShowLocationPage() override {}
     void ShowTextPage() override {}
     void ShowGamePage(const TGamePage& page) override { Page.ShowGamePage(page); }
     void EnsureModuleLoaded(TModuleInfo& module) override { LoadModuleAndWait(module); }

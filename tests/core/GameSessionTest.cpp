@@ -20,6 +20,7 @@ namespace ovr {
 namespace {
 
 using test::CapturedLog;
+using test::RecordingPlayWindow;
 using test::TPlayTest;
 using Strings = std::vector<std::string>;
 
@@ -462,7 +463,7 @@ TEST_F(GameSessionTest, LeavingForTheEntrancesAsksFirst) {
     EXPECT_EQ(window.questions.size(), 2u);
     EXPECT_EQ(Shown(), "idle");
     EXPECT_EQ(Engine().GameParts.size(), 1u); // the new game's idle step
-    EXPECT_EQ(window.viewPage, 0);
+    EXPECT_EQ(window.viewPage, RecordingPlayWindow::TViewPage::Location);
     ASSERT_TRUE(LoadSession(Engine(), window, AutoSavePath()));
     EXPECT_EQ(Observed(), game);
 

@@ -12,6 +12,7 @@ namespace ovr {
 namespace {
 
 using test::CapturedLog;
+using test::RecordingPlayWindow;
 using test::TPlayTest;
 using Strings = std::vector<std::string>;
 
@@ -105,7 +106,7 @@ TEST_F(PlayEngineTest, LoadingWindowOnlyWhereARoomIsNeeded) {
     EnterHall();
     Engine().FollowGoTarget("keep");
     EXPECT_TRUE(window.loadingWindows.empty()); // its loading runs in the background
-    EXPECT_EQ(window.viewPage, 0);
+    EXPECT_EQ(window.viewPage, RecordingPlayWindow::TViewPage::Location);
     ASSERT_TRUE(queue->PumpUntil([&] { return Keep().Loaded; }, std::chrono::seconds(30)));
 
     modules.push_back(
@@ -115,7 +116,7 @@ TEST_F(PlayEngineTest, LoadingWindowOnlyWhereARoomIsNeeded) {
     Engine().FollowGoTarget("far.road");
     EXPECT_EQ(window.loadingWindows, Strings{"far"});
     EXPECT_EQ(Shown(), "far.road.");
-    EXPECT_EQ(window.viewPage, 1);
+    EXPECT_EQ(window.viewPage, RecordingPlayWindow::TViewPage::Text);
 }
 
 TEST_F(PlayEngineTest, TargetIntoAModuleStillLoading) {
@@ -240,7 +241,7 @@ TEST_F(PlayEngineTest, ChoicesFollowTheVariantsOfTheShownPart) {
     Engine().RunSpecialTarget(-7);
     Engine().RunSpecialTarget(kTargetExit);
     EXPECT_EQ(Shown(), "idle");
-    EXPECT_EQ(window.viewPage, 0);
+    EXPECT_EQ(window.viewPage, RecordingPlayWindow::TViewPage::Location);
 }
 
 TEST_F(PlayEngineTest, NotesRevealedOnceAndShownTogether) {
@@ -320,7 +321,7 @@ TEST_F(PlayEngineTest, ResetAndGameEnd) {
         EXPECT_EQ(window.messages[0].caption, "Сообщение"_cp);
         EXPECT_EQ(Engine().CurrentPart, -1);
         EXPECT_TRUE(Engine().GameParts.empty());
-        EXPECT_EQ(window.viewPage, 1);
+        EXPECT_EQ(window.viewPage, RecordingPlayWindow::TViewPage::Text);
         Engine().Back();
         EXPECT_EQ(Shown(), "none");
     }

@@ -26,7 +26,8 @@ public:
     bool returnFromEnd = false; // the answer to the box at the end of a game
     TModuleInfo* selectedModule = nullptr;
     TRoomInfo* selectedRoom = nullptr;
-    int viewPage = 0; // 0 location page, 1 "Text"
+    enum class TViewPage { Location, Text };
+    TViewPage viewPage = TViewPage::Location; // the module view's page last asked for
     TGamePage page;
     int pagesShown = 0;
     std::vector<std::string> loadingWindows; // modules waited for, by Ident
@@ -54,13 +55,13 @@ public:
         selectedModule = module;
         selectedRoom = nullptr;
         if (firstPage)
-            viewPage = 0;
+            viewPage = TViewPage::Location;
         if (module)
             module->StartLoading();
     }
     void SelectRoom(TRoomInfo* room) override { selectedRoom = room; }
-    void SelectPage(int index) override { viewPage = index; }
-    void ShowTextPage() override { viewPage = 1; }
+    void ShowLocationPage() override { viewPage = TViewPage::Location; }
+    void ShowTextPage() override { viewPage = TViewPage::Text; }
     void ShowGamePage(const TGamePage& shown) override {
         page = shown;
         ++pagesShown;

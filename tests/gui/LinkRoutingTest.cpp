@@ -5,11 +5,11 @@
 #include "core/text/Folders.h"
 #include "core/text/TextTools.h"
 #include "gui/app/MainForm.h"
-#include "gui/app/MessageBoxes.h"
 #include "gui/book/BookPage.h"
 #include "gui/pages/BestiaryPage.h"
 #include "gui/pages/CreatureForm.h"
 #include "gui/ui/HtmlViewer.h"
+#include "gui/ui/MessageBoxes.h"
 #include "gui/ui/QtText.h"
 
 #include <QApplication>

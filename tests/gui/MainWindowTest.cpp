@@ -9,9 +9,9 @@
 #include "core/text/Folders.h"
 #include "gui/app/Application.h"
 #include "gui/app/MainForm.h"
-#include "gui/app/MessageBoxes.h"
 #include "gui/pages/SpellSheetForm.h"
 #include "gui/ui/HtmlViewer.h"
+#include "gui/ui/MessageBoxes.h"
 #include "gui/ui/QtText.h"
 #include "gui/ui/WndProcHooks.h"
 

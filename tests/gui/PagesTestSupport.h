@@ -5,7 +5,7 @@
 #include "core/text/Cp1251.h"
 #include "core/text/Folders.h"
 #include "gui/app/MainForm.h"
-#include "gui/app/MessageBoxes.h"
+#include "gui/ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -54,7 +54,7 @@ public:
             module_->StartLoading();
     }
     void SelectRoom(TRoomInfo*) override {}
-    void SelectPage(int) override {}
+    void ShowLocationPage() override {}
     void ShowTextPage() override {}
     void ShowGamePage(const TGamePage& page) override { Page = page; }
     void EnsureModuleLoaded(TModuleInfo& module) override { WaitForModule(module); }

@@ -9,11 +9,8 @@
 namespace ovr {
 namespace {
 
-struct CharacterSection {
-    std::string_view name; // compared by length first
-    std::string TCharacterInfo::*field;
-};
-constexpr CharacterSection kConvertedSections[] = {
+// The sections of the character class file that only its page shows.
+constexpr TPageTextSection<TCharacterInfo> kConvertedSections[] = {
     {"ОГРАНИЧЕНИЯ"_cp, &TCharacterInfo::Restrictions},
     {"ВОЗМОЖНОСТИ"_cp, &TCharacterInfo::Abilities},
     {"ОР"_cp, &TCharacterInfo::OrText},
@@ -85,18 +82,9 @@ bool LimitHolds(const TParamLimitsInfo& limit, int32_t value) {
 
 bool TCharacterInfo::ParseSection(const std::string& name, const std::string& value,
                                   const std::string& body) {
-    if (TGameInfo::ParseSection(name, value, body))
+    if (ReadCardSection(*this, kConvertedSections, name, value, body,
+                        [this](const std::string& text) { return ConvertPageText(text); }))
         return true;
-    for (const CharacterSection& section : kConvertedSections) {
-        if (name == section.name) {
-            this->*section.field = ConvertPageText(body);
-            return true;
-        }
-    }
-    if (name == std::string_view("РИСУНОК"_cp)) {
-        Image = Trim(body);
-        return true;
-    }
     if (name == std::string_view("ПАРАМЕТРЫ"_cp)) {
         ParseLimits(body);
         return true;
@@ -199,8 +187,7 @@ std::unique_ptr<TGameInfo> TCharacterInfo::NewRecord() const {
 }
 
 bool TCharacterInfo::ClearText() {
-    for (const CharacterSection& section : kConvertedSections)
-        FreeString(this->*section.field);
+    FreePageText(*this, kConvertedSections);
     return true;
 }
 

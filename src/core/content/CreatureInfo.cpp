@@ -8,12 +8,8 @@
 namespace ovr {
 namespace {
 
-// A section of the creature file and the HTML field it fills.
-struct CreatureSection {
-    std::string_view name; // compared by length first
-    std::string TCreatureInfo::*field;
-};
-constexpr CreatureSection kConvertedSections[] = {
+// The sections of the creature file that only its page shows.
+constexpr TPageTextSection<TCreatureInfo> kConvertedSections[] = {
     {"ЗАМКИ"_cp, &TCreatureInfo::Castles},
     {"МОРАЛЬ"_cp, &TCreatureInfo::Morale},
     {"ПБ"_cp, &TCreatureInfo::ProtectionRoll},
@@ -74,18 +70,9 @@ std::string MembershipText(TCreatureCategories categories) {
 }
 
 bool TCreatureInfo::ParseSection(const std::string& name, const std::string& value, const std::string& body) {
-    if (TGameInfo::ParseSection(name, value, body))
+    if (ReadCardSection(*this, kConvertedSections, name, value, body,
+                        [this](const std::string& text) { return ConvertPageText(text); }))
         return true;
-    for (const CreatureSection& section : kConvertedSections) {
-        if (name == section.name) {
-            this->*section.field = ConvertPageText(body);
-            return true;
-        }
-    }
-    if (name == std::string_view("РИСУНОК"_cp)) {
-        Image = Trim(body);
-        return true;
-    }
     if (name == std::string_view("ФЛАГИ"_cp)) {
         Categories = ParseCategories(body);
         return true;
@@ -134,8 +121,7 @@ std::unique_ptr<TGameInfo> TCreatureInfo::NewRecord() const {
 }
 
 bool TCreatureInfo::ClearText() {
-    for (const CreatureSection& section : kConvertedSections)
-        FreeString(this->*section.field);
+    FreePageText(*this, kConvertedSections);
     return true;
 }
 

@@ -499,7 +499,7 @@ void TPlayEngine::FollowGoTarget(const std::string& target) {
     }
     if (module != currentModule) {
         window_.SelectModule(module, false);
-        window_.SelectPage(0);
+        window_.ShowLocationPage();
     }
     PushGamePart(module, room, room != currentRoom, block);
 }
@@ -576,7 +576,7 @@ bool TPlayEngine::StartModule(const std::string& moduleIdent) {
         return false;
     window_.SelectModule(module, true);
     PushGamePart(nullptr, nullptr, true, nullptr);
-    window_.SelectPage(0);
+    window_.ShowLocationPage();
     return true;
 }
 

@@ -54,8 +54,8 @@ public:
     virtual void SelectModule(TModuleInfo* module, bool firstPage) = 0;
     // Selects the location in the room list (nothing selected when it is not listed).
     virtual void SelectRoom(TRoomInfo* room) = 0;
-    // Shows page `index` of the module view (0 the location page).
-    virtual void SelectPage(int index) = 0;
+    // Switches the module view to its location page (the module's card and its entrances).
+    virtual void ShowLocationPage() = 0;
     // Switches the module view to its "Text" page.
     virtual void ShowTextPage() = 0;
     // Shows the game text and its choices, the newest text part in view.

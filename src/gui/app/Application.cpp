@@ -1,58 +1,13 @@
 #include "gui/app/Application.h"
 
-#include "core/text/Log.h"
-#include "gui/app/MessageBoxes.h"
-#include "gui/ui/QtText.h"
+#include "gui/ui/Guarded.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QThread>
 #include <QTranslator>
-#include <stdexcept>
-#include <string>
+#include <utility>
 
 namespace ovr {
-
-namespace {
-
-std::string Message(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& exception) {
-        return exception.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-// An error that cannot be shown goes to the log, if even that can be done.
-void LogQuietly(std::exception_ptr error) noexcept {
-    try {
-        Log("Exception: " + Message(error));
-    } catch (...) {
-    }
-}
-
-void ShowDefaultBox(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& exception) {
-        ShowErrorBox(nullptr, ToQString(exception.what()));
-    } catch (...) {
-        ShowErrorBox(nullptr, QStringLiteral("Неизвестная ошибка"));
-    }
-}
-
-TovrApplication::TExceptionHandler& Handler() {
-    static TovrApplication::TExceptionHandler handler;
-    return handler;
-}
-
-} // namespace
-
-void TovrApplication::SetExceptionHandler(TExceptionHandler handler) {
-    Handler() = std::move(handler);
-}
 
 TovrApplication::TovrApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -65,26 +20,12 @@ bool TovrApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+void TovrApplication::SetExceptionHandler(TExceptionHandler handler) {
+    ovr::SetExceptionHandler(std::move(handler));
+}
+
 void TovrApplication::HandleException(std::exception_ptr error) noexcept {
-    // One error at a time: an event that fails again while the box of the first error is open (a
-    // page painted anew under it) is only logged, instead of stacking boxes until the stack ends.
-    // Nothing leaves this function: an exception out of notify() would end the program.
-    static bool handling = false;
-    if (handling || QCoreApplication::instance() == nullptr ||
-        QThread::currentThread() != QCoreApplication::instance()->thread()) {
-        LogQuietly(error);
-        return;
-    }
-    handling = true;
-    try {
-        if (Handler())
-            Handler()(error);
-        else
-            ShowDefaultBox(error);
-    } catch (...) {
-        LogQuietly(std::current_exception());
-    }
-    handling = false;
+    ovr::HandleException(error);
 }
 
 bool LoadRussianTranslations(QCoreApplication& app) {

@@ -3,10 +3,8 @@
 // an event handler is caught here and handed to the installed handler (the main window's), so
 // that a content error never ends the program.
 #include <QApplication>
-#include <concepts>
 #include <exception>
 #include <functional>
-#include <utility>
 
 namespace ovr {
 
@@ -19,46 +17,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The main window's handler; without one the exception is shown in an error box.
+    // The window layer's exception hand-off (gui/ui/Guarded.h), named on the application.
     static void SetExceptionHandler(TExceptionHandler handler);
-    // Hands the exception to the handler; nothing leaves this function.
     static void HandleException(std::exception_ptr error) noexcept;
 };
-
-// Runs work that Qt called (a slot, an event handler, a timer) so that no exception travels back
-// through Qt's code: an exception is handed to HandleException and the window goes on.
-template <class TWork> void Guarded(TWork&& work) noexcept {
-    try {
-        std::forward<TWork>(work)();
-    } catch (...) {
-        TovrApplication::HandleException(std::current_exception());
-    }
-}
-
-// Guarded for work that answers Qt (an event filter, an event handler): false when it failed.
-template <class TWork> bool GuardedAnswer(TWork&& work) noexcept {
-    try {
-        return std::forward<TWork>(work)();
-    } catch (...) {
-        TovrApplication::HandleException(std::current_exception());
-        return false;
-    }
-}
-
-// The slot `slot` run Guarded, with as many of the signal's arguments as it takes.
-template <class TSlot> auto GuardedSlot(TSlot slot) {
-    return [slot = std::move(slot)](auto&&... args) requires std::invocable<const TSlot&, decltype(args)...> {
-        Guarded([&] { slot(std::forward<decltype(args)>(args)...); });
-    };
-}
-
-// The member slot `method` of `object`, run Guarded.
-template <class TObject, class TMethod> auto GuardedSlot(TObject* object, TMethod method) {
-    return GuardedSlot(
-        [ object, method ](auto&&... args) requires std::invocable<TMethod, TObject*, decltype(args)...> {
-            std::invoke(method, object, std::forward<decltype(args)>(args)...);
-        });
-}
 
 // Loads Qt's own Russian texts (standard dialogs and buttons); false when they are not installed.
 bool LoadRussianTranslations(QCoreApplication& app);

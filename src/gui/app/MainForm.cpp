@@ -11,13 +11,14 @@
 #include "core/text/TextTools.h"
 #include "gui/app/Application.h"
 #include "gui/app/LinkWindows.h"
-#include "gui/app/MessageBoxes.h"
 #include "gui/app/PlayReturn.h"
 #include "gui/app/QtMainThreadQueue.h"
 #include "gui/app/WindowLayout.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/KeyboardShortcuts.h"
 #include "gui/ui/LoadingPlaceholder.h"
+#include "gui/ui/MessageBoxes.h"
 #include "gui/ui/Pictures.h"
 #include "gui/ui/QtText.h"
 #include "gui/ui/SecondaryWindows.h"
@@ -635,8 +636,8 @@ void TovrMainForm::SelectRoom(TRoomInfo* room) {
     ModulesPage_->SelectRoom(room);
 }
 
-void TovrMainForm::SelectPage(int index) {
-    ModulesPage_->SelectPage(index);
+void TovrMainForm::ShowLocationPage() {
+    ModulesPage_->SelectPage(kInfoViewPage);
 }
 
 void TovrMainForm::ShowTextPage() {
@@ -727,7 +728,7 @@ void TovrMainForm::OpenSearchRoom(const TSearchResult& result) {
     SetPage(kModulesPage);
     if (ModulesPage_->SelectedModule() != module) {
         SelectModule(module, false);
-        SelectPage(kInfoViewPage);
+        ShowLocationPage();
     }
     SelectRoom(room);
     const TGamePart* shown = Engine_->LastShownPart();

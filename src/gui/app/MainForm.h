@@ -93,7 +93,7 @@ public:
     TModuleInfo* SelectedModule() override;
     void SelectModule(TModuleInfo* module, bool firstPage) override;
     void SelectRoom(TRoomInfo* room) override;
-    void SelectPage(int index) override;
+    void ShowLocationPage() override;
     void ShowTextPage() override;
     void ShowGamePage(const TGamePage& page) override;
     // Starts the module's loading if needed and shows the loading window until it completes.

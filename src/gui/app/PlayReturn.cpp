@@ -1,6 +1,6 @@
 #include "gui/app/PlayReturn.h"
 
-#include "gui/app/Application.h"
+#include "gui/ui/Guarded.h"
 
 #include <QAbstractButton>
 #include <QApplication>

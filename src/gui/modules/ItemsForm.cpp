@@ -2,7 +2,7 @@
 
 #include "core/modules/ItemInfo.h"
 #include "core/text/Folders.h"
-#include "gui/app/Application.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/KeyboardShortcuts.h"
 #include "gui/ui/QtText.h"

@@ -2,7 +2,7 @@
 
 #include "core/modules/ModuleInfo.h"
 #include "core/modules/RoomInfo.h"
-#include "gui/app/Application.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/ListColours.h"
 #include "gui/ui/QtText.h"
 

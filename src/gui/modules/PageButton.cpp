@@ -1,6 +1,6 @@
 #include "gui/modules/PageButton.h"
 
-#include "gui/app/Application.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/WndProcHooks.h"
 
 #include <QBitmap>

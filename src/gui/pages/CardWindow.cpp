@@ -1,6 +1,6 @@
 #include "gui/pages/CardWindow.h"
 
-#include "gui/app/Application.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/SecondaryWindows.h"
 

@@ -1,7 +1,7 @@
 #include "gui/pages/CreatureForm.h"
 
 #include "core/content/CreatureInfo.h"
-#include "gui/app/Application.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/QtText.h"
 #include "gui/ui/SecondaryWindows.h"

@@ -1,8 +1,8 @@
 #include "gui/pages/DicePage.h"
 
-#include "gui/app/Application.h"
 #include "gui/pages/DiceFaces.h"
 #include "gui/pages/PagePanels.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/PageHost.h"
 #include "gui/ui/QtText.h"
 

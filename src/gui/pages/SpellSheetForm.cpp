@@ -2,8 +2,8 @@
 
 #include "core/app/ContentLibrary.h"
 #include "core/text/Folders.h"
-#include "gui/app/Application.h"
 #include "gui/pages/PagePanels.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/KeyboardShortcuts.h"
 #include "gui/ui/PageHost.h"

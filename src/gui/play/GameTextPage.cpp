@@ -1,8 +1,8 @@
 #include "gui/play/GameTextPage.h"
 
 #include "core/play/PlayEngine.h"
-#include "gui/app/Application.h"
 #include "gui/pages/PagePanels.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/LayoutKeys.h"
 #include "gui/ui/MenuViewerHooks.h"

@@ -1,8 +1,8 @@
 #include "gui/play/GetStringForm.h"
 
 #include "core/modules/ModuleTools.h"
-#include "gui/app/Application.h"
-#include "gui/app/MessageBoxes.h"
+#include "gui/ui/Guarded.h"
+#include "gui/ui/MessageBoxes.h"
 #include "gui/ui/QtText.h"
 
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 
 #include "gui/play/GetStringForm.h"
 
-#include "gui/app/Application.h"
-#include "gui/app/MessageBoxes.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/MessageBoxes.h"
 #include "gui/ui/PagePrinter.h"
 #include "gui/ui/QtText.h"
 

@@ -1,8 +1,8 @@
 #include "gui/search/SearchBox.h"
 
-#include "gui/app/Application.h"
 #include "gui/search/SearchResultDelegate.h"
 #include "gui/search/SearchResultsModel.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/QtText.h"
 
 #include <QAction>

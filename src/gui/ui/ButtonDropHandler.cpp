@@ -1,7 +1,7 @@
 #include "gui/ui/ButtonDropHandler.h"
 
-#include "gui/app/Application.h"
 #include "gui/ui/DropCheckListBox.h"
+#include "gui/ui/Guarded.h"
 
 #include <QAbstractButton>
 #include <QApplication>

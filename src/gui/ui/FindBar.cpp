@@ -1,6 +1,6 @@
 #include "gui/ui/FindBar.h"
 
-#include "gui/app/Application.h"
+#include "gui/ui/Guarded.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

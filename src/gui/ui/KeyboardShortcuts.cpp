@@ -1,6 +1,6 @@
 #include "gui/ui/KeyboardShortcuts.h"
 
-#include "gui/app/Application.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/ViewerZoom.h"
 

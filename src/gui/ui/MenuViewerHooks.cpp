@@ -1,7 +1,7 @@
 #include "gui/ui/MenuViewerHooks.h"
 
 #include "core/text/Folders.h"
-#include "gui/app/Application.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
 
 #include <QApplication>

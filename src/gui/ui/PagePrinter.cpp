@@ -1,9 +1,9 @@
 #include "gui/ui/PagePrinter.h"
 
-#include "gui/app/MessageBoxes.h"
 #include "gui/ui/ContainedPictures.h"
 #include "gui/ui/DocumentZoom.h"
 #include "gui/ui/FileDialogs.h"
+#include "gui/ui/MessageBoxes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "gui/ui/WndProcHooks.h"
 
-#include "gui/app/Application.h"
+#include "gui/ui/Guarded.h"
 
 #include <QCoreApplication>
 #include <algorithm>

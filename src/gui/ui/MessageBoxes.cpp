@@ -1,4 +1,4 @@
-#include "gui/app/MessageBoxes.h"
+#include "gui/ui/MessageBoxes.h"
 
 #include <QMessageBox>
 #include <QPushButton>
