@@ -91,14 +91,14 @@ struct TPageButtonInfo {
 
 // Left to right on the top panel; Alt+1 ... Alt+6 follow the same order.
 const TPageButtonInfo kPageButtons[] = {
-    {&TovrMainForm::SpeedButton14, "Правила", "Книга правил Ольверно", kBookPage, TToolPicture::Book},
-    {&TovrMainForm::SpeedButton1, "Существа", "Существа и обитатели Ольверно", kBestiaryPage,
+    {&TovrMainForm::BookButton, "Правила", "Книга правил Ольверно", kBookPage, TToolPicture::Book},
+    {&TovrMainForm::BestiaryButton, "Существа", "Существа и обитатели Ольверно", kBestiaryPage,
      TToolPicture::Creatures},
-    {&TovrMainForm::SpeedButton2, "Персонажи", "Описания персонажей", kCharactersPage,
+    {&TovrMainForm::CharactersButton, "Персонажи", "Описания персонажей", kCharactersPage,
      TToolPicture::Characters},
-    {&TovrMainForm::SpeedButton18, "Заклинания", "Список заклинаний", kSpellLevelsPage, TToolPicture::Spells},
-    {&TovrMainForm::SpeedButton3, "Кубики", "Выбрасывание кубиков", kDicePage, TToolPicture::Dice},
-    {&TovrMainForm::SpeedButton20, "Модули", "Игровые модули", kModulesPage, TToolPicture::Modules},
+    {&TovrMainForm::SpellsButton, "Заклинания", "Список заклинаний", kSpellLevelsPage, TToolPicture::Spells},
+    {&TovrMainForm::DiceButton, "Кубики", "Выбрасывание кубиков", kDicePage, TToolPicture::Dice},
+    {&TovrMainForm::ModulesButton, "Модули", "Игровые модули", kModulesPage, TToolPicture::Modules},
 };
 
 constexpr int kToolButtonWidth = 69;
@@ -240,16 +240,15 @@ TovrMainForm::TovrMainForm(QWidget* parent)
     resize(870, 636);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, GuardedSlot([this] { Library_->FlushModuleLogs(); }));
-    Timer1->start();
+    ModuleLogTimer = new QTimer(this);
+    ModuleLogTimer->setInterval(1000);
+    connect(ModuleLogTimer, &QTimer::timeout, this, GuardedSlot([this] { Library_->FlushModuleLogs(); }));
+    ModuleLogTimer->start();
     // Modules loaded in the background hand their rooms over through the event loop.
     LoadingQueue_ = std::make_shared<TQtMainThreadQueue>();
     SetMainThreadQueue(LoadingQueue_);
     qApp->installEventFilter(this);
-    TovrApplication::SetExceptionHandler(
-        [this](std::exception_ptr error) { ApplicationEvents1Exception(error); });
+    TovrApplication::SetExceptionHandler([this](std::exception_ptr error) { ShowException(error); });
 }
 
 TovrMainForm::~TovrMainForm() {
@@ -282,63 +281,63 @@ void TovrMainForm::CreateTopPanel() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    Panel1 = new QFrame(central);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(kToolButtonHeight);
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setAutoFillBackground(true);
-    auto* row = new QHBoxLayout(Panel1);
+    TopPanel = new QFrame(central);
+    TopPanel->setObjectName(QStringLiteral("TopPanel"));
+    TopPanel->setFixedHeight(kToolButtonHeight);
+    TopPanel->setFrameShape(QFrame::NoFrame);
+    TopPanel->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(TopPanel);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
     PageButtons_ = new QButtonGroup(this);
     PageButtons_->setExclusive(true);
     for (const TPageButtonInfo& info : kPageButtons) {
-        QToolButton* button = MakeToolButton(Panel1, info.Caption, info.Hint, info.Picture);
+        QToolButton* button = MakeToolButton(TopPanel, info.Caption, info.Hint, info.Picture);
         this->*info.Member = button;
         PageButtons_->addButton(button, info.Tag);
         row->addWidget(button);
         connect(button, &QToolButton::clicked, this,
                 GuardedSlot([this, tag = info.Tag] { PageButtonClick(tag); }));
     }
-    auto* separator = new QFrame(Panel1);
+    auto* separator = new QFrame(TopPanel);
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Sunken);
     separator->setFixedWidth(8);
     row->addWidget(separator);
-    SpeedButton23 = MakeToolButton(Panel1, "Закладки", "Закладки", TToolPicture::Bookmarks);
-    row->addWidget(SpeedButton23);
+    BookmarksButton = MakeToolButton(TopPanel, "Закладки", "Закладки", TToolPicture::Bookmarks);
+    row->addWidget(BookmarksButton);
     PlayReturnButton =
-        MakeToolButton(Panel1, "К игре", "Вернуться к тексту игры (Alt+Left)", TToolPicture::Modules);
+        MakeToolButton(TopPanel, "К игре", "Вернуться к тексту игры (Alt+Left)", TToolPicture::Modules);
     PlayReturnButton->setObjectName(QStringLiteral("PlayReturnButton"));
     row->addWidget(PlayReturnButton);
     row->addStretch(1);
-    SearchBox_ = new TSearchBox(Panel1);
+    SearchBox_ = new TSearchBox(TopPanel);
     row->addWidget(SearchBox_);
-    connect(SpeedButton23, &QToolButton::pressed, this,
-            GuardedSlot(this, &TovrMainForm::SpeedButton23MouseDown));
+    connect(BookmarksButton, &QToolButton::pressed, this,
+            GuardedSlot(this, &TovrMainForm::BookmarksButtonPress));
 
     auto* line = new QFrame(central);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    Notebook1 = new QStackedWidget(central);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    column->addWidget(Panel1);
+    Pages = new QStackedWidget(central);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    column->addWidget(TopPanel);
     column->addWidget(line);
-    column->addWidget(Notebook1, 1);
+    column->addWidget(Pages, 1);
     setCentralWidget(central);
 }
 
 void TovrMainForm::CreatePages() {
-    BestiaryPage_ = new TBestiaryPage(*this, Notebook1);
-    CharactersPage_ = new TCharactersPage(*this, Notebook1);
-    DicePage_ = new TDicePage(*this, Notebook1);
-    BookPage_ = new TBookPage(*this, Notebook1);
-    SpellLevelsPage_ = new TSpellLevelsPage(*this, Notebook1);
-    ModulesPage_ = new TModulesPage(*this, Notebook1);
+    BestiaryPage_ = new TBestiaryPage(*this, Pages);
+    CharactersPage_ = new TCharactersPage(*this, Pages);
+    DicePage_ = new TDicePage(*this, Pages);
+    BookPage_ = new TBookPage(*this, Pages);
+    SpellLevelsPage_ = new TSpellLevelsPage(*this, Pages);
+    ModulesPage_ = new TModulesPage(*this, Pages);
     Library_->OnModuleLoaded = [this](TModuleInfo* module) { ModuleLoaded(module); };
     // No map hint stays open over another page.
-    connect(Notebook1, &QStackedWidget::currentChanged, this,
+    connect(Pages, &QStackedWidget::currentChanged, this,
             GuardedSlot([this] { ModulesPage_->HideMapHint(); }));
 
     QWidget* const pages[6] = {BestiaryPage_, CharactersPage_,  DicePage_,
@@ -346,7 +345,7 @@ void TovrMainForm::CreatePages() {
     const char* const names[6] = {"Beastiary", "Charachters", "Dice", "Book", "Levels", "Modules"};
     for (int index = 0; index < 6; ++index) {
         pages[index]->setObjectName(QString::fromLatin1(names[index]));
-        Notebook1->addWidget(pages[index]);
+        Pages->addWidget(pages[index]);
         new TLoadingPlaceholder(pages[index]); // until start-up hands the page its content
     }
 }
@@ -354,15 +353,15 @@ void TovrMainForm::CreatePages() {
 void TovrMainForm::CreateShortcuts() {
     for (int position = 0; position < 6; ++position) {
         const QKeySequence keys(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + position));
-        AddWindowShortcut(this, keys, [this, tag = kPageButtons[position].Tag] { Action1Execute(tag); });
+        AddWindowShortcut(this, keys, [this, tag = kPageButtons[position].Tag] { ShowPageByTag(tag); });
         QToolButton* button = this->*kPageButtons[position].Member;
         button->setToolTip(HintWithKeys(button->toolTip(), keys));
     }
     const QKeySequence bookmarks(Qt::ALT | Qt::Key_7);
-    AddWindowShortcut(this, bookmarks, [this] { SpeedButton23MouseDown(); });
-    SpeedButton23->setToolTip(HintWithKeys(SpeedButton23->toolTip(), bookmarks));
+    AddWindowShortcut(this, bookmarks, [this] { BookmarksButtonPress(); });
+    BookmarksButton->setToolTip(HintWithKeys(BookmarksButton->toolTip(), bookmarks));
     // Printing and zoom reach the page shown even when the keyboard is in its list.
-    AddPageKeys(this, [this] { return LargestShownViewer(Notebook1->currentWidget()); });
+    AddPageKeys(this, [this] { return LargestShownViewer(Pages->currentWidget()); });
 }
 
 void TovrMainForm::CreateBookmarksMenu() {
@@ -384,17 +383,17 @@ QToolButton* TovrMainForm::PageButton(int tag) const {
 }
 
 void TovrMainForm::PageButtonClick(int tag) {
-    Notebook1->setCurrentIndex(tag);
+    Pages->setCurrentIndex(tag);
 }
 
-void TovrMainForm::Action1Execute(int tag) {
-    Notebook1->setCurrentIndex(tag);
+void TovrMainForm::ShowPageByTag(int tag) {
+    Pages->setCurrentIndex(tag);
     if (QToolButton* button = PageButton(tag))
         button->setChecked(true);
 }
 
 void TovrMainForm::SetPage(int index) {
-    Action1Execute(index);
+    ShowPageByTag(index);
 }
 
 void TovrMainForm::ShowBookEntry(const std::string& id) {
@@ -402,12 +401,12 @@ void TovrMainForm::ShowBookEntry(const std::string& id) {
 }
 
 int TovrMainForm::CurrentPage() const {
-    return Notebook1->currentIndex();
+    return Pages->currentIndex();
 }
 
 // --- bookmarks --------------------------------------------------------------------------------
 
-void TovrMainForm::SpeedButton23MouseDown() {
+void TovrMainForm::BookmarksButtonPress() {
     // The press that closes the open menu only closes it, as a click outside any menu does.
     if (BookmarksMenu_->isVisible() || MenuJustClosed_) {
         BookmarksMenu_->hide();
@@ -418,12 +417,12 @@ void TovrMainForm::SpeedButton23MouseDown() {
 }
 
 void TovrMainForm::ShowBookmarksMenu() {
-    const QRect button(SpeedButton23->mapToGlobal(QPoint(0, 0)), SpeedButton23->size());
+    const QRect button(BookmarksButton->mapToGlobal(QPoint(0, 0)), BookmarksButton->size());
     BookmarksButtonTag_ = 1;
-    SpeedButton23->setChecked(true);
+    BookmarksButton->setChecked(true);
     const QSize menuSize = BookmarksMenu_->sizeHint();
     QPoint where = button.bottomLeft() + QPoint(0, 1);
-    if (const QScreen* screen = SpeedButton23->screen()) {
+    if (const QScreen* screen = BookmarksButton->screen()) {
         const QRect area = screen->availableGeometry();
         if (where.y() + menuSize.height() > area.bottom() && button.top() - menuSize.height() >= area.top())
             where.setY(button.top() - menuSize.height());
@@ -438,15 +437,15 @@ void TovrMainForm::ReleaseBookmarksButton() {
     // open the menu again.
     MenuJustClosed_ = true;
     QTimer::singleShot(0, this, GuardedSlot([this] { MenuJustClosed_ = false; }));
-    SpeedButton23->setDown(false);
+    BookmarksButton->setDown(false);
     // The press that opened the menu never saw its release (the menu took the mouse): end it
     // outside the button, so that the button forgets the press without taking it for a click.
     const QPointF outside(-1, -1);
-    QMouseEvent release(QEvent::MouseButtonRelease, outside, SpeedButton23->mapToGlobal(outside),
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, BookmarksButton->mapToGlobal(outside),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(SpeedButton23, &release);
+    QCoreApplication::sendEvent(BookmarksButton, &release);
     BookmarksButtonTag_ = 0;
-    SpeedButton23->setChecked(false);
+    BookmarksButton->setChecked(false);
 }
 
 void TovrMainForm::AddBookmarkWindow(QWidget* window) {
@@ -550,19 +549,19 @@ TovrLoadingForm* TovrMainForm::LoadingForm() const {
     return nullptr;
 }
 
-void TovrMainForm::SpeedButton30Click() {
+void TovrMainForm::SaveSessionClick() {
     SessionDialogs_.SaveSession(this, *Engine_);
 }
 
-void TovrMainForm::SpeedButton31Click() {
+void TovrMainForm::LoadSessionClick() {
     SessionDialogs_.LoadSession(this, *Engine_);
 }
 
 void TovrMainForm::ConnectPlay() {
     TGameTextPage* text = ModulesPage_->TextPage;
     TPlayEngine* engine = Engine_.get();
-    connect(text->SpeedButton30, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton30Click(); }));
-    connect(text->SpeedButton31, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton31Click(); }));
+    connect(text->SpeedButton30, &QToolButton::clicked, this, GuardedSlot([this] { SaveSessionClick(); }));
+    connect(text->SpeedButton31, &QToolButton::clicked, this, GuardedSlot([this] { LoadSessionClick(); }));
     connect(text->SpeedButton23, &QToolButton::clicked, this, GuardedSlot([engine] { engine->Back(); }));
     connect(text->SpeedButton24, &QToolButton::clicked, this, GuardedSlot([engine] { engine->Forward(); }));
     connect(text->SpeedButton25, &QToolButton::clicked, this,
@@ -572,7 +571,7 @@ void TovrMainForm::ConnectPlay() {
     connect(text->SpeedButton29, &QToolButton::clicked, this,
             GuardedSlot([engine] { engine->ShowItemDescriptions({}); }));
     connect(text->SpeedButton34, &QToolButton::clicked, this, GuardedSlot([this] { ShowMasterNotes(); }));
-    PlayReturn_ = new TPlayReturn(*this, *Notebook1, *PlayReturnButton, kModulesPage, [this] {
+    PlayReturn_ = new TPlayReturn(*this, *Pages, *PlayReturnButton, kModulesPage, [this] {
         SetPage(kModulesPage);
         ShowTextPage();
     });
@@ -865,7 +864,7 @@ bool TovrMainForm::event(QEvent* event) {
 bool TovrMainForm::eventFilter(QObject* watched, QEvent* event) {
     return GuardedAnswer([&]() -> bool {
         if (event->type() == QEvent::Wheel)
-            return ApplicationEvents1Message(watched, event);
+            return WheelOverViewer(watched, event);
         if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
             auto* window = static_cast<QWidget*>(watched);
             if (window->isWindow() && window != this)
@@ -875,7 +874,7 @@ bool TovrMainForm::eventFilter(QObject* watched, QEvent* event) {
     });
 }
 
-bool TovrMainForm::ApplicationEvents1Message(QObject* receiver, QEvent* event) {
+bool TovrMainForm::WheelOverViewer(QObject* receiver, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(receiver);
     if (widget == nullptr || widget->window() != this)
         return false;
@@ -890,7 +889,7 @@ bool TovrMainForm::ApplicationEvents1Message(QObject* receiver, QEvent* event) {
     return true;
 }
 
-void TovrMainForm::ApplicationEvents1Exception(std::exception_ptr error) {
+void TovrMainForm::ShowException(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const EFileOpenError& fileError) {
@@ -947,7 +946,7 @@ void TovrMainForm::RunStartup() {
         Startup_->Start();
     } catch (...) { // no thread could be started
         Startup_.reset();
-        ApplicationEvents1Exception(std::current_exception());
+        ShowException(std::current_exception());
         ShowNoContentLine(*this);
         Search_->IndexLibrary();
     }
@@ -968,7 +967,7 @@ void TovrMainForm::PageArrived(QWidget* page) {
 void TovrMainForm::StartupEnded() {
     if (Startup_->Failed()) {
         // The sequence ends at the failing step; the window stays as far as it got.
-        ApplicationEvents1Exception(Startup_->Error());
+        ShowException(Startup_->Error());
         ShowNoContentLine(*this);
         Search_->IndexLibrary();
         return;
@@ -983,14 +982,14 @@ void TovrMainForm::FinishStartup() {
     if (QTreeWidgetItem* selected = BookPage_->TreeView1->currentItem())
         BookPage_->TreeView1->scrollToItem(selected);
     // The last run's page, unless the game master has left the book while the content arrived.
-    if (const int page = RestorePage_ ? SavedPage(*Notebook1) : -1; page >= 0 && CurrentPage() == kBookPage)
+    if (const int page = RestorePage_ ? SavedPage(*Pages) : -1; page >= 0 && CurrentPage() == kBookPage)
         SetPage(page);
     StartupDone_ = true;
     Search_->IndexLibrary();
 }
 
 void TovrMainForm::RestoreLayout() {
-    RestoreWindowLayout(*this, *Notebook1);
+    RestoreWindowLayout(*this, *Pages);
     RestorePage_ = true;
 }
 
@@ -999,7 +998,7 @@ void TovrMainForm::closeEvent(QCloseEvent* event) {
         QMainWindow::closeEvent(event);
         if (!event->isAccepted())
             return;
-        SaveWindowLayout(*this, *Notebook1);
+        SaveWindowLayout(*this, *Pages);
         // The game in progress goes with the program: it is kept in the autosave file.
         AutoSaveSession(*Engine_);
         // The secondary windows go with the main window.

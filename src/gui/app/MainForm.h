@@ -74,8 +74,8 @@ public:
 
     void ShowMasterNotes();
     // The session buttons of the game text page: save or load the game through a file dialog.
-    void SpeedButton30Click();
-    void SpeedButton31Click();
+    void SaveSessionClick();
+    void LoadSessionClick();
     TSessionDialogs& SessionDialogs() { return SessionDialogs_; }
 
     // A module's rooms have loaded (main thread): the modules page shows them and every loading
@@ -120,7 +120,7 @@ public:
 
     // The application-wide exception handler: a file-open error goes to the log as
     // "Exception: " + message, anything else to an error box.
-    void ApplicationEvents1Exception(std::exception_ptr error);
+    void ShowException(std::exception_ptr error);
     // Starts the start-up sequence now (normally run once when the window is first shown): the
     // content is read on worker threads and each page is filled as its family arrives.
     void RunStartup();
@@ -133,18 +133,18 @@ public:
     // failed).
     bool StartupRunning() const;
 
-    // Controls, by the names of the window's description.
-    QFrame* Panel1 = nullptr;                // the top panel
-    QStackedWidget* Notebook1 = nullptr;     // the six pages
-    QToolButton* SpeedButton14 = nullptr;    // "Правила"
-    QToolButton* SpeedButton1 = nullptr;     // "Существа"
-    QToolButton* SpeedButton2 = nullptr;     // "Персонажи"
-    QToolButton* SpeedButton18 = nullptr;    // "Заклинания"
-    QToolButton* SpeedButton3 = nullptr;     // "Кубики"
-    QToolButton* SpeedButton20 = nullptr;    // "Модули"
-    QToolButton* SpeedButton23 = nullptr;    // "Закладки"
+    // The controls of the window.
+    QFrame* TopPanel = nullptr;              // the top panel
+    QStackedWidget* Pages = nullptr;         // the six pages
+    QToolButton* BookButton = nullptr;       // "Правила"
+    QToolButton* BestiaryButton = nullptr;   // "Существа"
+    QToolButton* CharactersButton = nullptr; // "Персонажи"
+    QToolButton* SpellsButton = nullptr;     // "Заклинания"
+    QToolButton* DiceButton = nullptr;       // "Кубики"
+    QToolButton* ModulesButton = nullptr;    // "Модули"
+    QToolButton* BookmarksButton = nullptr;  // "Закладки"
     QToolButton* PlayReturnButton = nullptr; // "К игре", shown on a page a game text link opened
-    QTimer* Timer1 = nullptr;                // writes the reports of loaded modules to the log
+    QTimer* ModuleLogTimer = nullptr;        // writes the reports of loaded modules to the log
     // The page button with the given tag (notebook index), or null.
     QToolButton* PageButton(int tag) const;
 
@@ -171,11 +171,11 @@ private:
     void OpenSearchRoom(const TSearchResult& result);
     void OpenSearchItem(const TSearchResult& result);
     void PageButtonClick(int tag);
-    void Action1Execute(int tag);
+    void ShowPageByTag(int tag);
     void MenuCommand(int id);
-    void SpeedButton23MouseDown();
+    void BookmarksButtonPress();
     void ReleaseBookmarksButton();
-    bool ApplicationEvents1Message(QObject* receiver, QEvent* event);
+    bool WheelOverViewer(QObject* receiver, QEvent* event);
     void StartupEnded();
     void FinishStartup();
     // Whether the family a link or window needs has arrived; until then it does nothing.
