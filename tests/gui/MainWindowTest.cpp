@@ -13,7 +13,6 @@
 #include "gui/pages/SpellSheetForm.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/QtText.h"
-#include "gui/ui/WndProcHooks.h"
 
 #include <QAction>
 #include <QDir>
@@ -339,12 +338,12 @@ void MainWindowTest::bookmarkEntryFollowsItsWindow() {
     form->BookmarksMenu()->actions().at(2)->trigger();
     QVERIFY(window->isVisible());
     QVERIFY(Entries(*form).at(2).Checked);
-    // A command for a position that no longer exists does nothing.
+    // A position that no longer exists shows nothing.
     window->hide();
-    SendWindowMessage(form.get(), WM_COMMAND, 2001);
-    SendWindowMessage(form.get(), WM_COMMAND, 2000 | (1 << 16)); // not a menu command
+    form->ShowBookmarkWindow(1);
+    form->ShowBookmarkWindow(-1);
     QVERIFY(!window->isVisible());
-    SendWindowMessage(form.get(), WM_COMMAND, 2000);
+    form->ShowBookmarkWindow(0);
     QVERIFY(window->isVisible());
     // Choosing the entry of a window that is open already brings it forward and keeps the tick,
     // chosen with the mouse in the open menu as well.

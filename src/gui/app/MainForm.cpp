@@ -21,7 +21,6 @@
 #include "gui/ui/Pictures.h"
 #include "gui/ui/QtText.h"
 #include "gui/ui/SecondaryWindows.h"
-#include "gui/ui/WndProcHooks.h"
 
 #include "core/modules/ItemInfo.h"
 #include "core/modules/ModuleInfo.h"
@@ -78,7 +77,6 @@ constexpr int kMasterNotesCommand = 1000;
 constexpr int kSpellSheetCommand = 1001;
 constexpr int kFirstWindowCommand = 2000;
 constexpr int kFixedBookmarks = 2; // entries before the creature windows
-constexpr intptr_t kMenuClosed = static_cast<intptr_t>(0xFFFF) << 16;
 const char* const kWindowProperty = "ovrBookmarkWindow";
 
 struct TPageButtonInfo {
@@ -314,8 +312,9 @@ void TovrMainForm::CreateTopPanel() {
     row->addStretch(1);
     SearchBox_ = new TSearchBox(TopPanel);
     row->addWidget(SearchBox_);
-    connect(BookmarksButton, &QToolButton::pressed, this,
-            GuardedSlot(this, &TovrMainForm::BookmarksButtonPress));
+    // The bookmarks button opens its menu on the press and does not itself take the press: the
+    // menu holds the mouse until it closes and the button stays checked while it is open.
+    BookmarksButton->installEventFilter(this);
 
     auto* line = new QFrame(central);
     line->setFrameShape(QFrame::HLine);
@@ -369,11 +368,12 @@ void TovrMainForm::CreateBookmarksMenu() {
     BookmarksMenu_->setObjectName(QStringLiteral("BookmarksMenu"));
     BookmarksMenu_->addAction(QStringLiteral("Заметки ведущего"))->setData(kMasterNotesCommand);
     BookmarksMenu_->addAction(QStringLiteral("Подбор заклинаний"))->setData(kSpellSheetCommand);
-    connect(BookmarksMenu_, &QMenu::triggered, this, GuardedSlot([this](QAction* action) {
-                SendWindowMessage(this, WM_COMMAND, action->data().toInt());
+    connect(BookmarksMenu_, &QMenu::triggered, this,
+            GuardedSlot([this](QAction* action) { MenuCommand(action->data().toInt()); }));
+    connect(BookmarksMenu_, &QMenu::aboutToHide, this, GuardedSlot([this] {
+                if (BookmarksMenuOpen_)
+                    ReleaseBookmarksButton();
             }));
-    connect(BookmarksMenu_, &QMenu::aboutToHide, this,
-            GuardedSlot([this] { SendWindowMessage(this, WM_MENUSELECT, kMenuClosed); }));
 }
 
 // --- pages ------------------------------------------------------------------------------------
@@ -412,13 +412,13 @@ void TovrMainForm::BookmarksButtonPress() {
         BookmarksMenu_->hide();
         return;
     }
-    // The menu opens after the button has finished its own press handling.
-    PostWindowMessage(this, WM_SHOW_BOOKMARKS_MENU);
+    // The menu opens once the press has been handled.
+    QMetaObject::invokeMethod(this, GuardedSlot([this] { ShowBookmarksMenu(); }), Qt::QueuedConnection);
 }
 
 void TovrMainForm::ShowBookmarksMenu() {
     const QRect button(BookmarksButton->mapToGlobal(QPoint(0, 0)), BookmarksButton->size());
-    BookmarksButtonTag_ = 1;
+    BookmarksMenuOpen_ = true;
     BookmarksButton->setChecked(true);
     const QSize menuSize = BookmarksMenu_->sizeHint();
     QPoint where = button.bottomLeft() + QPoint(0, 1);
@@ -437,14 +437,7 @@ void TovrMainForm::ReleaseBookmarksButton() {
     // open the menu again.
     MenuJustClosed_ = true;
     QTimer::singleShot(0, this, GuardedSlot([this] { MenuJustClosed_ = false; }));
-    BookmarksButton->setDown(false);
-    // The press that opened the menu never saw its release (the menu took the mouse): end it
-    // outside the button, so that the button forgets the press without taking it for a click.
-    const QPointF outside(-1, -1);
-    QMouseEvent release(QEvent::MouseButtonRelease, outside, BookmarksButton->mapToGlobal(outside),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(BookmarksButton, &release);
-    BookmarksButtonTag_ = 0;
+    BookmarksMenuOpen_ = false;
     BookmarksButton->setChecked(false);
 }
 
@@ -582,6 +575,11 @@ void TovrMainForm::ConnectPlay() {
             }));
     connect(ModulesPage_, &TModulesPage::RoomDoubleClicked, this,
             GuardedSlot([engine](TRoomInfo* room) { engine->EnterListedRoom(room); }));
+    // A chosen choice or entrance moves play on once the click that chose it has been handled.
+    connect(text, &TGameTextPage::ChoiceChosen, this,
+            GuardedSlot([engine](int tag) { engine->RunSpecialTarget(tag); }), Qt::QueuedConnection);
+    connect(ModulesPage_, &TModulesPage::EntranceChosen, this,
+            GuardedSlot([engine](int tag) { engine->EnterEntrance(tag); }), Qt::QueuedConnection);
 }
 
 // --- the play engine's window ------------------------------------------------------------------
@@ -827,42 +825,16 @@ void TovrMainForm::OpenDocument(const std::string& name1251) {
     }
 }
 
-// --- window procedure, application events ------------------------------------------------------
-
-bool TovrMainForm::event(QEvent* event) {
-    return GuardedAnswer([&]() -> bool {
-        if (event->type() == TWindowMessage::EventType()) {
-            const auto* message = static_cast<TWindowMessage*>(event);
-            const auto high = static_cast<int>((message->WParam >> 16) & 0xFFFF);
-            const auto low = static_cast<int>(message->WParam & 0xFFFF);
-            switch (message->Msg) {
-            case WM_COMMAND:
-                if (high == 0)
-                    MenuCommand(low);
-                break;
-            case WM_MENUSELECT:
-                if (BookmarksButtonTag_ != 0 && high == 0xFFFF && low == 0)
-                    ReleaseBookmarksButton();
-                break;
-            case WM_SHOW_BOOKMARKS_MENU:
-                ShowBookmarksMenu();
-                break;
-            case WM_ENTRANCE_CHOSEN:
-                Engine_->EnterEntrance(static_cast<int>(message->LParam));
-                break;
-            case WM_CHOICE_CHOSEN:
-                Engine_->RunSpecialTarget(static_cast<int>(message->LParam));
-                break;
-            default:
-                break;
-            }
-        }
-        return QMainWindow::event(event);
-    });
-}
+// --- application events --------------------------------------------------------------------------
 
 bool TovrMainForm::eventFilter(QObject* watched, QEvent* event) {
     return GuardedAnswer([&]() -> bool {
+        if (watched == BookmarksButton &&
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            BookmarksButtonPress();
+            return true;
+        }
         if (event->type() == QEvent::Wheel)
             return WheelOverViewer(watched, event);
         if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {

@@ -153,7 +153,6 @@ signals:
     void ContentArrived(int family);
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -205,7 +204,7 @@ private:
     TPlayReturn* PlayReturn_ = nullptr;
     QButtonGroup* PageButtons_ = nullptr;
     QMenu* BookmarksMenu_ = nullptr;
-    int BookmarksButtonTag_ = 0; // 1 while the bookmarks menu is open
+    bool BookmarksMenuOpen_ = false;
     bool MenuJustClosed_ = false;
     bool StartupDone_ = false;
     bool StartupRun_ = false;
