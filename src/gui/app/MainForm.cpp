@@ -16,6 +16,7 @@
 #include "gui/app/PlayReturn.h"
 #include "gui/app/PlayWindowSide.h"
 #include "gui/app/StartupSteps.h"
+#include "gui/app/ViewerWheel.h"
 #include "gui/app/WindowLayout.h"
 #include "gui/book/BookPage.h"
 #include "gui/modules/ModulesPage.h"
@@ -26,7 +27,6 @@
 #include "gui/pages/SpellSheetForm.h"
 #include "gui/play/GameTextPage.h"
 #include "gui/search/SearchBox.h"
-#include "gui/ui/HtmlViewer.h"
 #include "gui/ui/KeyboardShortcuts.h"
 #include "gui/ui/LoadingPlaceholder.h"
 #include "gui/ui/Pictures.h"
@@ -41,15 +41,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <cstdlib>
 #include <ctime>
 
@@ -116,34 +113,6 @@ QToolButton* MakeToolButton(QWidget* parent, const char* caption, const char* hi
     return button;
 }
 
-// The first HTML viewer, searching from `control` down through its visible children in child
-// order, whose bounds contain `point` (in the control's coordinates).
-THtmlViewer* FindViewerAt(QWidget* control, const QPoint& point) {
-    if (!QRect(QPoint(0, 0), control->size()).contains(point))
-        return nullptr;
-    if (auto* viewer = qobject_cast<THtmlViewer*>(control))
-        return viewer;
-    for (QObject* object : control->children()) {
-        auto* child = qobject_cast<QWidget*>(object);
-        if (child == nullptr || !child->isVisible() || child->isWindow())
-            continue;
-        if (THtmlViewer* found = FindViewerAt(child, point - child->pos()))
-            return found;
-    }
-    return nullptr;
-}
-
-// The scroll area whose content the viewer sits directly in, or null.
-QScrollArea* ScrollBoxOf(QWidget* viewer) {
-    QWidget* parent = viewer->parentWidget();
-    if (parent == nullptr || parent->parentWidget() == nullptr)
-        return nullptr;
-    auto* area = qobject_cast<QScrollArea*>(parent->parentWidget()->parentWidget());
-    if (area != nullptr && area->widget() == parent)
-        return area;
-    return nullptr;
-}
-
 } // namespace
 
 void TovrMainForm::TCentralWidgetDeleter::operator()(QWidget* central) const {
@@ -197,7 +166,7 @@ TovrMainForm::TovrMainForm(QWidget* parent)
     ModuleLogTimer->setInterval(1000);
     connect(ModuleLogTimer, &QTimer::timeout, this, GuardedSlot([this] { Library_->FlushModuleLogs(); }));
     ModuleLogTimer->start();
-    qApp->installEventFilter(this); // the wheel over a viewer scrolls its box
+    ViewerWheel_ = std::make_unique<TViewerWheel>(*this);
     TovrApplication::SetExceptionHandler([this](std::exception_ptr error) { ShowException(error); });
 }
 
@@ -205,8 +174,6 @@ TovrMainForm::TovrMainForm(QWidget* parent)
 TovrMainForm::~TovrMainForm() {
     SearchBox_->SetIndex(nullptr);
     TovrApplication::SetExceptionHandler(nullptr);
-    if (QCoreApplication* application = QCoreApplication::instance()) // a window may outlive it
-        application->removeEventFilter(this);
     Library_->OnModuleLoaded = nullptr;
 }
 
@@ -437,26 +404,6 @@ const TSearchIndex& TovrMainForm::SearchIndex() const {
 }
 
 // --- application events -----------------------------------------------------------------------
-
-bool TovrMainForm::eventFilter(QObject* watched, QEvent* event) {
-    return GuardedAnswer(
-        [&]() -> bool { return event->type() == QEvent::Wheel && WheelOverViewer(watched, event); });
-}
-
-bool TovrMainForm::WheelOverViewer(QObject* receiver, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(receiver);
-    if (widget == nullptr || widget->window() != this)
-        return false;
-    const auto* wheel = static_cast<QWheelEvent*>(event);
-    const QPoint point = mapFromGlobal(wheel->globalPosition().toPoint());
-    THtmlViewer* viewer = FindViewerAt(this, point);
-    QScrollArea* box = viewer != nullptr ? ScrollBoxOf(viewer) : nullptr;
-    if (box == nullptr)
-        return false;
-    QScrollBar* bar = box->verticalScrollBar();
-    bar->setValue(bar->value() - wheel->angleDelta().y());
-    return true;
-}
 
 void TovrMainForm::ShowException(std::exception_ptr error) {
     try {

@@ -46,6 +46,7 @@ class TSpellLevelsPage;
 class TSpellSheetForm;
 class TStartupLoader;
 class TStartupSteps;
+class TViewerWheel;
 class TovrLoadingForm;
 struct TSearchResult;
 
@@ -134,7 +135,6 @@ signals:
     void ContentArrived(int family);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -162,7 +162,6 @@ private:
     void ConnectPlay();
     void ConnectSearch();
     void ShowPageByTag(int tag);
-    bool WheelOverViewer(QObject* receiver, QEvent* event);
     void StartupEnded();
     void FinishStartup();
     // Whether the family a link or window needs has arrived; until then it does nothing.
@@ -201,6 +200,7 @@ private:
     std::unique_ptr<TStartupLoader> Startup_;
     std::unique_ptr<TLinkRouter> Router_;
     std::unique_ptr<TLibrarySearch> Search_;
+    std::unique_ptr<TViewerWheel> ViewerWheel_;
 };
 
 } // namespace ovr
