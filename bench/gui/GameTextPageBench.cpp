@@ -35,7 +35,7 @@ double ThreadCpuMs() {
 // The engine's window: the real game text page, nothing else.
 class TPageWindow : public TPlayWindow {
 public:
-    TPageWindow() : Page(Hooks, &Receiver, nullptr) {
+    TPageWindow() : Page(Hooks, nullptr) {
         Page.resize(650, 520);
         Page.show();
     }
@@ -54,7 +54,6 @@ public:
     void StoreMasterNoteText() override {}
 
     TWndProcList Hooks;
-    QObject Receiver;
     TGameTextPage Page;
 };
 

@@ -279,7 +279,7 @@ void LinkRoutingTest::routeLink() {
     } else {
         QVERIFY(CreatureWindows().isEmpty());
         if (!shown.isEmpty()) {
-            QWidget* current = form.Notebook1->currentWidget();
+            QWidget* current = form.Pages->currentWidget();
             bool found = false;
             for (const THtmlViewer* viewer : current->findChildren<THtmlViewer*>())
                 found = found || viewer->document()->toPlainText().contains(shown);

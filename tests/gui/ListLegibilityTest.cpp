@@ -132,7 +132,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, list);
         Form->SetPage(page);
-        auto* view = Form->Notebook1->currentWidget()->findChild<QAbstractItemView*>(list);
+        auto* view = Form->Pages->currentWidget()->findChild<QAbstractItemView*>(list);
         QVERIFY(view != nullptr);
         const QModelIndex first = view->model()->index(0, 0);
         QVERIFY(first.isValid());
@@ -140,7 +140,7 @@ private slots:
         view->setCurrentIndex(first);
         view->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
         // The focus goes elsewhere: the row stays selected.
-        auto* elsewhere = new QLineEdit(Form->Notebook1->currentWidget());
+        auto* elsewhere = new QLineEdit(Form->Pages->currentWidget());
         elsewhere->show();
         elsewhere->setFocus();
         QTRY_VERIFY(!view->hasFocus());

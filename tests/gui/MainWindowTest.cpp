@@ -13,7 +13,6 @@
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/MessageBoxes.h"
 #include "gui/ui/QtText.h"
-#include "gui/ui/WndProcHooks.h"
 
 #include <QAction>
 #include <QDir>
@@ -101,12 +100,12 @@ std::unique_ptr<TovrMainForm> ShowMainForm() {
 
 QToolButton* const* PageButtonMembers(TovrMainForm& form) {
     static QToolButton* buttons[6];
-    buttons[0] = form.SpeedButton14;
-    buttons[1] = form.SpeedButton1;
-    buttons[2] = form.SpeedButton2;
-    buttons[3] = form.SpeedButton18;
-    buttons[4] = form.SpeedButton3;
-    buttons[5] = form.SpeedButton20;
+    buttons[0] = form.BookButton;
+    buttons[1] = form.BestiaryButton;
+    buttons[2] = form.CharactersButton;
+    buttons[3] = form.SpellsButton;
+    buttons[4] = form.DiceButton;
+    buttons[5] = form.ModulesButton;
     return buttons;
 }
 
@@ -185,8 +184,8 @@ void MainWindowTest::startupShowsTheBookPage() {
         QCOMPARE(form->size(), QSize(870, 636));
         QCOMPARE(form->CurrentPage(), int(kBookPage));
         VerifyOnlyButtonDown(*form, kBookPage);
-        QVERIFY(!form->SpeedButton23->isChecked());
-        QCOMPARE(form->Notebook1->count(), 6);
+        QVERIFY(!form->BookmarksButton->isChecked());
+        QCOMPARE(form->Pages->count(), 6);
         QVERIFY(!form->findChild<QLabel*>(QStringLiteral("NoContentLabel"))); // the book is content
         // Showing the window again does not run start-up again.
         form->hide();
@@ -295,7 +294,7 @@ void MainWindowTest::altDigitSwitchesPages() {
     QTest::keyClick(form.get(), static_cast<Qt::Key>(key), Qt::AltModifier);
     QCOMPARE(form->CurrentPage(), page);
     VerifyOnlyButtonDown(*form, page);
-    QVERIFY(!form->SpeedButton23->isChecked());
+    QVERIFY(!form->BookmarksButton->isChecked());
 }
 
 void MainWindowTest::bookmarkEntriesAreRenumbered() {
@@ -339,19 +338,19 @@ void MainWindowTest::bookmarkEntryFollowsItsWindow() {
     form->BookmarksMenu()->actions().at(2)->trigger();
     QVERIFY(window->isVisible());
     QVERIFY(Entries(*form).at(2).Checked);
-    // A command for a position that no longer exists does nothing.
+    // A position that no longer exists shows nothing.
     window->hide();
-    SendWindowMessage(form.get(), WM_COMMAND, 2001);
-    SendWindowMessage(form.get(), WM_COMMAND, 2000 | (1 << 16)); // not a menu command
+    form->ShowBookmarkWindow(1);
+    form->ShowBookmarkWindow(-1);
     QVERIFY(!window->isVisible());
-    SendWindowMessage(form.get(), WM_COMMAND, 2000);
+    form->ShowBookmarkWindow(0);
     QVERIFY(window->isVisible());
     // Choosing the entry of a window that is open already brings it forward and keeps the tick,
     // chosen with the mouse in the open menu as well.
     form->BookmarksMenu()->actions().at(2)->trigger();
     QVERIFY(Entries(*form).at(2).Checked);
     QMenu* menu = form->BookmarksMenu();
-    QTest::mouseClick(form->SpeedButton23, Qt::LeftButton);
+    QTest::mouseClick(form->BookmarksButton, Qt::LeftButton);
     QTRY_VERIFY(menu->isVisible());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(2)).center());
     QTRY_VERIFY(!menu->isVisible());
@@ -367,44 +366,44 @@ void MainWindowTest::bookmarksButtonStaysDownWhileMenuIsOpen() {
     form->AddBookmarkWindow(window.get());
     QMenu* menu = form->BookmarksMenu();
     for (const bool choose : {false, true}) {
-        QTest::mouseClick(form->SpeedButton23, Qt::LeftButton);
+        QTest::mouseClick(form->BookmarksButton, Qt::LeftButton);
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(form->SpeedButton23->isChecked());
+        QVERIFY(form->BookmarksButton->isChecked());
         // The menu opens under the button without covering it.
-        const QRect button(form->SpeedButton23->mapToGlobal(QPoint(0, 0)), form->SpeedButton23->size());
+        const QRect button(form->BookmarksButton->mapToGlobal(QPoint(0, 0)), form->BookmarksButton->size());
         QVERIFY(!menu->geometry().intersects(button));
         QCOMPARE(menu->geometry().left(), button.left());
         if (choose)
             menu->actions().at(2)->trigger();
         menu->hide();
-        QVERIFY(!form->SpeedButton23->isChecked());
-        QVERIFY(!form->SpeedButton23->isDown());
+        QVERIFY(!form->BookmarksButton->isChecked());
+        QVERIFY(!form->BookmarksButton->isDown());
         QCOMPARE(window->isVisible(), choose);
         QTest::qWait(10);
     }
     // A click on the button while its menu is open closes the menu and does not open it again.
-    QTest::mouseClick(form->SpeedButton23, Qt::LeftButton);
+    QTest::mouseClick(form->BookmarksButton, Qt::LeftButton);
     QTRY_VERIFY(menu->isVisible());
-    QTest::mouseClick(form->SpeedButton23, Qt::LeftButton);
+    QTest::mouseClick(form->BookmarksButton, Qt::LeftButton);
     QTest::qWait(50);
     QVERIFY(!menu->isVisible());
-    QVERIFY(!form->SpeedButton23->isChecked());
+    QVERIFY(!form->BookmarksButton->isChecked());
     // A click elsewhere in the window closes the menu and the button comes up.
-    for (QWidget* elsewhere : {static_cast<QWidget*>(form->Notebook1), static_cast<QWidget*>(form->Panel1)}) {
+    for (QWidget* elsewhere : {static_cast<QWidget*>(form->Pages), static_cast<QWidget*>(form->TopPanel)}) {
         QTest::qWait(10);
         // The menu opens while the button is held; the release then goes to the menu.
-        const QPoint onButton = form->SpeedButton23->rect().center();
-        QTest::mousePress(form->SpeedButton23, Qt::LeftButton, {}, onButton);
+        const QPoint onButton = form->BookmarksButton->rect().center();
+        QTest::mousePress(form->BookmarksButton, Qt::LeftButton, {}, onButton);
         QTRY_VERIFY(menu->isVisible());
         QTest::mouseRelease(menu, Qt::LeftButton, {},
-                            menu->mapFromGlobal(form->SpeedButton23->mapToGlobal(onButton)));
+                            menu->mapFromGlobal(form->BookmarksButton->mapToGlobal(onButton)));
         QVERIFY(menu->isVisible());
         // The open menu holds the mouse: the press elsewhere reaches it, outside its area.
         const QPoint global = elsewhere->mapToGlobal(QPoint(elsewhere->width() - 5, elsewhere->height() / 2));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->mapFromGlobal(global));
         QTRY_VERIFY(!menu->isVisible());
-        QTRY_VERIFY(!form->SpeedButton23->isChecked());
-        QTRY_VERIFY(!form->SpeedButton23->isDown());
+        QTRY_VERIFY(!form->BookmarksButton->isChecked());
+        QTRY_VERIFY(!form->BookmarksButton->isDown());
     }
     // The page buttons are not touched by the bookmarks button.
     VerifyOnlyButtonDown(*form, kBookPage);
@@ -491,7 +490,7 @@ void MainWindowTest::wheelScrollsTheBoxOfSmallViewers() {
     TInstallation installation;
     installation.WriteBook();
     auto form = ShowMainForm();
-    QWidget* page = form->Notebook1->widget(kModulesPage);
+    QWidget* page = form->Pages->widget(kModulesPage);
     auto* box = new QScrollArea(page);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

@@ -44,7 +44,7 @@ void WriteContent(const TInstallation& installation) {
 }
 
 QList<TLoadingPlaceholder*> Placeholders(const TovrMainForm& form) {
-    return form.Notebook1->findChildren<TLoadingPlaceholder*>();
+    return form.Pages->findChildren<TLoadingPlaceholder*>();
 }
 
 std::vector<std::string> UpTo(const std::vector<std::string>& lines, const std::string& last) {

@@ -1,9 +1,14 @@
-// The hook list and its handlers, and the private window messages.
+// The hook list and its handlers, and the drop-down check list's button hook.
 #include "gui/ui/WndProcHooks.h"
 
+#include "gui/ui/ButtonDropHandler.h"
+#include "gui/ui/DropCheckListBox.h"
+
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
@@ -20,39 +25,16 @@ public:
             *Destroyed = true;
     }
 
-    void WndProc(QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            ++KeyPresses;
-            if (Swallow)
-                return;
-        }
-        TWndProcHandler::WndProc(event);
+    bool ControlEvent(QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        ++KeyPresses;
+        return Swallow;
     }
 
     bool Swallow = false;
     int KeyPresses = 0;
     bool* Destroyed;
-};
-
-// A window whose window procedure records the private messages it receives.
-class TMessageWindow : public QWidget {
-public:
-    bool event(QEvent* event) override {
-        if (event->type() == TWindowMessage::EventType()) {
-            auto* message = static_cast<TWindowMessage*>(event);
-            Received.push_back({message->Msg, message->WParam, message->LParam});
-            message->Result = message->WParam + message->LParam;
-            return true;
-        }
-        return QWidget::event(event);
-    }
-
-    struct TRecord {
-        int Msg;
-        intptr_t WParam;
-        intptr_t LParam;
-    };
-    std::vector<TRecord> Received;
 };
 
 } // namespace
@@ -65,8 +47,7 @@ private slots:
     void secondHandlerForSameControlIsFreed();
     void destroyedControlTakesItsHandlerAlong();
     void destroyedListGivesControlsBack();
-    void postedMessageArrivesAfterCurrentEvent();
-    void sentMessageReturnsItsResult();
+    void clickBelowTheLastItemClosesTheDropList();
 };
 
 void WndProcHooksTest::handlerDecidesWhatTheControlSees() {
@@ -131,21 +112,33 @@ void WndProcHooksTest::destroyedListGivesControlsBack() {
     QCOMPARE(edit.text(), QStringLiteral("y"));
 }
 
-void WndProcHooksTest::postedMessageArrivesAfterCurrentEvent() {
-    TMessageWindow window;
-    PostWindowMessage(&window, WM_CHOICE_CHOSEN, 0, 7);
-    QVERIFY(window.Received.empty());
-    QCoreApplication::processEvents();
-    QCOMPARE(window.Received.size(), size_t{1});
-    QCOMPARE(window.Received[0].Msg, WM_CHOICE_CHOSEN);
-    QCOMPARE(window.Received[0].LParam, intptr_t{7});
-}
-
-void WndProcHooksTest::sentMessageReturnsItsResult() {
-    TMessageWindow window;
-    QCOMPARE(SendWindowMessage(&window, WM_DROPLIST_CLOSE, 2, 1), intptr_t{3});
-    QCOMPARE(window.Received.size(), size_t{1});
-    QCOMPARE(window.Received[0].Msg, WM_DROPLIST_CLOSE);
+void WndProcHooksTest::clickBelowTheLastItemClosesTheDropList() {
+    QWidget window;
+    window.setGeometry(300, 40, 200, 60);
+    auto* button = new QPushButton(QStringLiteral("Список"), &window);
+    button->setGeometry(10, 10, 70, 24);
+    auto* list = new TDropCheckListBox(&window);
+    for (const char* name : {"Один", "Два", "Три"})
+        list->AddCheckItem(QString::fromUtf8(name), false);
+    AttachDropList(button, list, 16);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(list->isVisible());
+    // A click on an item's name ticks it and leaves the list open.
+    const QRect last = list->visualItemRect(list->item(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, last.center());
+    QVERIFY(list->isVisible());
+    QVERIFY(list->Checked(2));
+    // Made taller than its items, the list closes on a click under the last one.
+    list->resize(list->width(), list->height() + 3 * list->ItemHeight());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(last.center().x(), last.bottom() + list->ItemHeight()));
+    QVERIFY(!list->isVisible());
+    // The button opens it again.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(list->isVisible());
 }
 
 QTEST_MAIN(WndProcHooksTest)

@@ -3,71 +3,53 @@
 #include "core/app/ContentLibrary.h"
 #include "core/app/LibrarySearch.h"
 #include "core/app/StartupLoader.h"
-#include "core/content/GameInfo.h"
-#include "core/text/FileAccess.h"
-#include "core/text/FolderListings.h"
+#include "core/modules/ModuleInfo.h"
+#include "core/play/GameSession.h"
+#include "core/play/PlayEngine.h"
 #include "core/text/Folders.h"
 #include "core/text/Log.h"
-#include "core/text/TextTools.h"
 #include "gui/app/Application.h"
+#include "gui/app/Bookmarks.h"
+#include "gui/app/LinkRouter.h"
 #include "gui/app/LinkWindows.h"
 #include "gui/app/PlayReturn.h"
-#include "gui/app/QtMainThreadQueue.h"
+#include "gui/app/PlayWindowSide.h"
+#include "gui/app/StartupSteps.h"
+#include "gui/app/ViewerWheel.h"
 #include "gui/app/WindowLayout.h"
+#include "gui/book/BookPage.h"
+#include "gui/modules/ModulesPage.h"
+#include "gui/pages/BestiaryPage.h"
+#include "gui/pages/CharactersPage.h"
+#include "gui/pages/DicePage.h"
+#include "gui/pages/SpellLevelsPage.h"
+#include "gui/pages/SpellSheetForm.h"
+#include "gui/play/GameTextPage.h"
+#include "gui/search/SearchBox.h"
 #include "gui/ui/Guarded.h"
-#include "gui/ui/HtmlViewer.h"
 #include "gui/ui/KeyboardShortcuts.h"
 #include "gui/ui/LoadingPlaceholder.h"
 #include "gui/ui/MessageBoxes.h"
 #include "gui/ui/Pictures.h"
 #include "gui/ui/QtText.h"
-#include "gui/ui/SecondaryWindows.h"
-#include "gui/ui/WndProcHooks.h"
 
-#include "core/modules/ItemInfo.h"
-#include "core/modules/ModuleInfo.h"
-#include "core/play/GameSession.h"
-#include "core/play/PlayEngine.h"
-#include "core/search/SearchSources.h"
-#include "gui/book/BookPage.h"
-#include "gui/modules/ItemsForm.h"
-#include "gui/modules/LoadingForm.h"
-#include "gui/modules/ModulesPage.h"
-#include "gui/pages/BestiaryPage.h"
-#include "gui/pages/CharactersPage.h"
-#include "gui/pages/DicePage.h"
-#include "gui/pages/PagePanels.h"
-#include "gui/pages/SpellLevelsPage.h"
-#include "gui/pages/SpellSheetForm.h"
-#include "gui/play/GameTextPage.h"
-#include "gui/play/NotesForm.h"
-#include "gui/search/SearchBox.h"
-
-#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 
 namespace ovr {
 
@@ -75,12 +57,6 @@ namespace {
 
 // The start-up workers yield the processor to the window's thread: it paints and answers first.
 constexpr int kStartupWorkerNice = 10;
-constexpr int kMasterNotesCommand = 1000;
-constexpr int kSpellSheetCommand = 1001;
-constexpr int kFirstWindowCommand = 2000;
-constexpr int kFixedBookmarks = 2; // entries before the creature windows
-constexpr intptr_t kMenuClosed = static_cast<intptr_t>(0xFFFF) << 16;
-const char* const kWindowProperty = "ovrBookmarkWindow";
 
 struct TPageButtonInfo {
     QToolButton* TovrMainForm::*Member;
@@ -92,14 +68,14 @@ struct TPageButtonInfo {
 
 // Left to right on the top panel; Alt+1 ... Alt+6 follow the same order.
 const TPageButtonInfo kPageButtons[] = {
-    {&TovrMainForm::SpeedButton14, "Правила", "Книга правил Ольверно", kBookPage, TToolPicture::Book},
-    {&TovrMainForm::SpeedButton1, "Существа", "Существа и обитатели Ольверно", kBestiaryPage,
+    {&TovrMainForm::BookButton, "Правила", "Книга правил Ольверно", kBookPage, TToolPicture::Book},
+    {&TovrMainForm::BestiaryButton, "Существа", "Существа и обитатели Ольверно", kBestiaryPage,
      TToolPicture::Creatures},
-    {&TovrMainForm::SpeedButton2, "Персонажи", "Описания персонажей", kCharactersPage,
+    {&TovrMainForm::CharactersButton, "Персонажи", "Описания персонажей", kCharactersPage,
      TToolPicture::Characters},
-    {&TovrMainForm::SpeedButton18, "Заклинания", "Список заклинаний", kSpellLevelsPage, TToolPicture::Spells},
-    {&TovrMainForm::SpeedButton3, "Кубики", "Выбрасывание кубиков", kDicePage, TToolPicture::Dice},
-    {&TovrMainForm::SpeedButton20, "Модули", "Игровые модули", kModulesPage, TToolPicture::Modules},
+    {&TovrMainForm::SpellsButton, "Заклинания", "Список заклинаний", kSpellLevelsPage, TToolPicture::Spells},
+    {&TovrMainForm::DiceButton, "Кубики", "Выбрасывание кубиков", kDicePage, TToolPicture::Dice},
+    {&TovrMainForm::ModulesButton, "Модули", "Игровые модули", kModulesPage, TToolPicture::Modules},
 };
 
 constexpr int kToolButtonWidth = 69;
@@ -138,208 +114,131 @@ QToolButton* MakeToolButton(QWidget* parent, const char* caption, const char* hi
     return button;
 }
 
-QWidget* WindowOfEntry(const QAction* action) {
-    return reinterpret_cast<QWidget*>(action->property(kWindowProperty).value<quintptr>());
-}
-
-// The first HTML viewer, searching from `control` down through its visible children in child
-// order, whose bounds contain `point` (in the control's coordinates).
-THtmlViewer* FindViewerAt(QWidget* control, const QPoint& point) {
-    if (!QRect(QPoint(0, 0), control->size()).contains(point))
-        return nullptr;
-    if (auto* viewer = qobject_cast<THtmlViewer*>(control))
-        return viewer;
-    for (QObject* object : control->children()) {
-        auto* child = qobject_cast<QWidget*>(object);
-        if (child == nullptr || !child->isVisible() || child->isWindow())
-            continue;
-        if (THtmlViewer* found = FindViewerAt(child, point - child->pos()))
-            return found;
-    }
-    return nullptr;
-}
-
-// The scroll area whose content the viewer sits directly in, or null.
-QScrollArea* ScrollBoxOf(QWidget* viewer) {
-    QWidget* parent = viewer->parentWidget();
-    if (parent == nullptr || parent->parentWidget() == nullptr)
-        return nullptr;
-    auto* area = qobject_cast<QScrollArea*>(parent->parentWidget()->parentWidget());
-    if (area != nullptr && area->widget() == parent)
-        return area;
-    return nullptr;
-}
-
 } // namespace
 
-// The start-up steps at which the pages show what has arrived.
-class TovrMainForm::TStartupSteps : public TStartupObserver {
-public:
-    explicit TStartupSteps(TovrMainForm& form) : Form(form) {}
+void TovrMainForm::TCentralWidgetDeleter::operator()(QWidget* central) const {
+    if (Window->centralWidget() == central)
+        Window->takeCentralWidget();
+    delete central;
+}
 
-    // On the worker: the bestiary's order and row texts, and the listing of the creatures folder
-    // that the cards' pictures are looked up in (a missing picture reads the whole folder).
-    void CreaturesRead(const std::vector<TCreatureInfo*>& creatures) override {
-        PreparedBestiary = TBestiaryNames::Build(creatures);
-        WarmFolderListing(NativePath(CreaturesDir()));
-    }
-    void CreaturesLoaded() override {
-        Form.BestiaryPage_->OnContentLoaded(std::move(PreparedBestiary));
-        Form.PageArrived(Form.BestiaryPage_);
-        emit Form.ContentArrived(static_cast<int>(TContentFamily::Creatures));
-    }
-    void CharactersLoaded() override {
-        Form.CharactersPage_->OnContentLoaded();
-        Form.PageArrived(Form.CharactersPage_);
-        emit Form.ContentArrived(static_cast<int>(TContentFamily::Characters));
-    }
-    void BookLoaded() override {
-        Form.BookPage_->OnContentLoaded();
-        Form.PageArrived(Form.BookPage_);
-        emit Form.ContentArrived(static_cast<int>(TContentFamily::Book));
-    }
-    void DiceStep() override {
-        Form.DicePage_->OnContentLoaded();
-        Form.PageArrived(Form.DicePage_);
-    }
-    void SpellsLoaded() override {
-        Form.SpellLevelsPage_->OnContentLoaded();
-        Form.PageArrived(Form.SpellLevelsPage_);
-        emit Form.ContentArrived(static_cast<int>(TContentFamily::Spells));
-    }
-    // The first module stands selected at start and its rooms start loading in the background;
-    // its reports reach the log once they have loaded.
-    void ModulesLoaded() override {
-        Form.ModulesPage_->OnContentLoaded();
-        Form.PageArrived(Form.ModulesPage_);
-        // The saves folder is known now: the start page offers the last game when there is one.
-        if (Form.Engine_->GameParts.empty())
-            Form.Engine_->ShowStartPage();
-        emit Form.ContentArrived(static_cast<int>(TContentFamily::Modules));
-    }
+TovrMainForm::TFinalLog::~TFinalLog() {
+    if (Library == nullptr)
+        return;
+    Library->FlushModuleLogs();
+    Log("Finalization");
+}
 
-private:
-    TovrMainForm& Form;
-    TBestiaryNames PreparedBestiary;
-};
+TovrMainForm::TSpellSheetSlot::~TSpellSheetSlot() {
+    delete Window.data();
+}
 
 TovrMainForm::TovrMainForm(QWidget* parent)
-    : QMainWindow(parent), Library_(std::make_unique<TContentLibrary>()) {
+    : QMainWindow(parent), Library_(std::make_unique<TContentLibrary>()), Central_(nullptr, {this}) {
     setWindowTitle(QStringLiteral("Ольверно - информация"));
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    FinalLog_.Library = Library_.get();
     CreateTopPanel();
     CreatePages();
     LinkWindows_ = std::make_unique<TLinkWindows>(
         *this, *BestiaryPage_, [this](TContentFamily family) { return FamilyArrived(family); });
-    Engine_ = std::make_unique<TPlayEngine>(Library_->Modules, *this);
+    Play_ = std::make_unique<TPlayWindowSide>(*this, *ModulesPage_, *Library_, [this] {
+        delete SpellSheet_.Window.data();
+        CloseBookmarkWindows();
+    });
+    Router_ = std::make_unique<TLinkRouter>(
+        *this, *this, *Library_,
+        TLinkTargets{*BestiaryPage_, *CharactersPage_, *BookPage_, *SpellLevelsPage_, *ModulesPage_}, *Play_,
+        [this](TContentFamily family) { return FamilyArrived(family); });
     ConnectPlay();
-    Engine_->ShowStartPage(); // the game text page shows its prompt from the start
+    Play_->Engine().ShowStartPage(); // the game text page shows its prompt from the start
     ConnectSearch();
+    Library_->OnModuleLoaded = [this](TModuleInfo* module) { ModuleLoaded(module); };
+    Bookmarks_ = std::make_unique<TBookmarks>(*this, *BookmarksButton);
+    connect(Bookmarks_.get(), &TBookmarks::MasterNotesChosen, this,
+            GuardedSlot([this] { ShowMasterNotes(); }));
+    connect(Bookmarks_.get(), &TBookmarks::SpellSheetChosen, this, GuardedSlot([this] { ShowSpellSheet(); }));
     CreateShortcuts();
-    CreateBookmarksMenu();
     SetPage(kBookPage);
     resize(870, 636);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, GuardedSlot([this] { Library_->FlushModuleLogs(); }));
-    Timer1->start();
-    // Modules loaded in the background hand their rooms over through the event loop.
-    LoadingQueue_ = std::make_shared<TQtMainThreadQueue>();
-    SetMainThreadQueue(LoadingQueue_);
-    qApp->installEventFilter(this);
-    TovrApplication::SetExceptionHandler(
-        [this](std::exception_ptr error) { ApplicationEvents1Exception(error); });
+    ModuleLogTimer = new QTimer(this);
+    ModuleLogTimer->setInterval(1000);
+    connect(ModuleLogTimer, &QTimer::timeout, this, GuardedSlot([this] { Library_->FlushModuleLogs(); }));
+    ModuleLogTimer->start();
+    ViewerWheel_ = std::make_unique<TViewerWheel>(*this);
+    TovrApplication::SetExceptionHandler([this](std::exception_ptr error) { ShowException(error); });
 }
 
+// What goes is in the order of the members; here the window only stops listening.
 TovrMainForm::~TovrMainForm() {
-    // The index's worker reads the records: it stops first.
     SearchBox_->SetIndex(nullptr);
-    Search_.reset();
     TovrApplication::SetExceptionHandler(nullptr);
-    if (QCoreApplication* application = QCoreApplication::instance()) // a window may outlive it
-        application->removeEventFilter(this);
-    FormDestroy();
-    // The windows go before the records they show: first the creature windows, while the menu
-    // their destruction reports to still exists, then the spell sheet and the pages.
-    BookmarksMenu_->disconnect(this);
-    CloseBookmarkWindows();
-    LinkWindows_.reset();
-    delete SpellSheet_.data();
-    // The master notes window goes before the notes, the play state before the modules.
-    MasterNotesWindow_.Close();
-    Engine_.reset();
     Library_->OnModuleLoaded = nullptr;
-    delete takeCentralWidget();
-    Library_.reset();
-    if (MainThreadQueue() == LoadingQueue_)
-        SetMainThreadQueue(nullptr);
 }
 
 void TovrMainForm::CreateTopPanel() {
-    auto* central = new QWidget(this);
+    Central_.reset(new QWidget(this));
+    QWidget* central = Central_.get();
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    Panel1 = new QFrame(central);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(kToolButtonHeight);
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setAutoFillBackground(true);
-    auto* row = new QHBoxLayout(Panel1);
+    TopPanel = new QFrame(central);
+    TopPanel->setObjectName(QStringLiteral("TopPanel"));
+    TopPanel->setFixedHeight(kToolButtonHeight);
+    TopPanel->setFrameShape(QFrame::NoFrame);
+    TopPanel->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(TopPanel);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
     PageButtons_ = new QButtonGroup(this);
     PageButtons_->setExclusive(true);
     for (const TPageButtonInfo& info : kPageButtons) {
-        QToolButton* button = MakeToolButton(Panel1, info.Caption, info.Hint, info.Picture);
+        QToolButton* button = MakeToolButton(TopPanel, info.Caption, info.Hint, info.Picture);
         this->*info.Member = button;
         PageButtons_->addButton(button, info.Tag);
         row->addWidget(button);
         connect(button, &QToolButton::clicked, this,
-                GuardedSlot([this, tag = info.Tag] { PageButtonClick(tag); }));
+                GuardedSlot([this, tag = info.Tag] { Pages->setCurrentIndex(tag); }));
     }
-    auto* separator = new QFrame(Panel1);
+    auto* separator = new QFrame(TopPanel);
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Sunken);
     separator->setFixedWidth(8);
     row->addWidget(separator);
-    SpeedButton23 = MakeToolButton(Panel1, "Закладки", "Закладки", TToolPicture::Bookmarks);
-    row->addWidget(SpeedButton23);
+    BookmarksButton = MakeToolButton(TopPanel, "Закладки", "Закладки", TToolPicture::Bookmarks);
+    row->addWidget(BookmarksButton);
     PlayReturnButton =
-        MakeToolButton(Panel1, "К игре", "Вернуться к тексту игры (Alt+Left)", TToolPicture::Modules);
+        MakeToolButton(TopPanel, "К игре", "Вернуться к тексту игры (Alt+Left)", TToolPicture::Modules);
     PlayReturnButton->setObjectName(QStringLiteral("PlayReturnButton"));
     row->addWidget(PlayReturnButton);
     row->addStretch(1);
-    SearchBox_ = new TSearchBox(Panel1);
+    SearchBox_ = new TSearchBox(TopPanel);
     row->addWidget(SearchBox_);
-    connect(SpeedButton23, &QToolButton::pressed, this,
-            GuardedSlot(this, &TovrMainForm::SpeedButton23MouseDown));
 
     auto* line = new QFrame(central);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    Notebook1 = new QStackedWidget(central);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    column->addWidget(Panel1);
+    Pages = new QStackedWidget(central);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    column->addWidget(TopPanel);
     column->addWidget(line);
-    column->addWidget(Notebook1, 1);
+    column->addWidget(Pages, 1);
     setCentralWidget(central);
 }
 
 void TovrMainForm::CreatePages() {
-    BestiaryPage_ = new TBestiaryPage(*this, Notebook1);
-    CharactersPage_ = new TCharactersPage(*this, Notebook1);
-    DicePage_ = new TDicePage(*this, Notebook1);
-    BookPage_ = new TBookPage(*this, Notebook1);
-    SpellLevelsPage_ = new TSpellLevelsPage(*this, Notebook1);
-    ModulesPage_ = new TModulesPage(*this, Notebook1);
-    Library_->OnModuleLoaded = [this](TModuleInfo* module) { ModuleLoaded(module); };
+    BestiaryPage_ = new TBestiaryPage(*this, Pages);
+    CharactersPage_ = new TCharactersPage(*this, Pages);
+    DicePage_ = new TDicePage(*this, Pages);
+    BookPage_ = new TBookPage(*this, Pages);
+    SpellLevelsPage_ = new TSpellLevelsPage(*this, Pages);
+    ModulesPage_ = new TModulesPage(*this, Pages);
     // No map hint stays open over another page.
-    connect(Notebook1, &QStackedWidget::currentChanged, this,
+    connect(Pages, &QStackedWidget::currentChanged, this,
             GuardedSlot([this] { ModulesPage_->HideMapHint(); }));
 
     QWidget* const pages[6] = {BestiaryPage_, CharactersPage_,  DicePage_,
@@ -347,7 +246,7 @@ void TovrMainForm::CreatePages() {
     const char* const names[6] = {"Beastiary", "Charachters", "Dice", "Book", "Levels", "Modules"};
     for (int index = 0; index < 6; ++index) {
         pages[index]->setObjectName(QString::fromLatin1(names[index]));
-        Notebook1->addWidget(pages[index]);
+        Pages->addWidget(pages[index]);
         new TLoadingPlaceholder(pages[index]); // until start-up hands the page its content
     }
 }
@@ -355,27 +254,15 @@ void TovrMainForm::CreatePages() {
 void TovrMainForm::CreateShortcuts() {
     for (int position = 0; position < 6; ++position) {
         const QKeySequence keys(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + position));
-        AddWindowShortcut(this, keys, [this, tag = kPageButtons[position].Tag] { Action1Execute(tag); });
+        AddWindowShortcut(this, keys, [this, tag = kPageButtons[position].Tag] { ShowPageByTag(tag); });
         QToolButton* button = this->*kPageButtons[position].Member;
         button->setToolTip(HintWithKeys(button->toolTip(), keys));
     }
     const QKeySequence bookmarks(Qt::ALT | Qt::Key_7);
-    AddWindowShortcut(this, bookmarks, [this] { SpeedButton23MouseDown(); });
-    SpeedButton23->setToolTip(HintWithKeys(SpeedButton23->toolTip(), bookmarks));
+    AddWindowShortcut(this, bookmarks, [this] { Bookmarks_->ButtonPress(); });
+    BookmarksButton->setToolTip(HintWithKeys(BookmarksButton->toolTip(), bookmarks));
     // Printing and zoom reach the page shown even when the keyboard is in its list.
-    AddPageKeys(this, [this] { return LargestShownViewer(Notebook1->currentWidget()); });
-}
-
-void TovrMainForm::CreateBookmarksMenu() {
-    BookmarksMenu_ = new QMenu(this);
-    BookmarksMenu_->setObjectName(QStringLiteral("BookmarksMenu"));
-    BookmarksMenu_->addAction(QStringLiteral("Заметки ведущего"))->setData(kMasterNotesCommand);
-    BookmarksMenu_->addAction(QStringLiteral("Подбор заклинаний"))->setData(kSpellSheetCommand);
-    connect(BookmarksMenu_, &QMenu::triggered, this, GuardedSlot([this](QAction* action) {
-                SendWindowMessage(this, WM_COMMAND, action->data().toInt());
-            }));
-    connect(BookmarksMenu_, &QMenu::aboutToHide, this,
-            GuardedSlot([this] { SendWindowMessage(this, WM_MENUSELECT, kMenuClosed); }));
+    AddPageKeys(this, [this] { return LargestShownViewer(Pages->currentWidget()); });
 }
 
 // --- pages ------------------------------------------------------------------------------------
@@ -384,18 +271,14 @@ QToolButton* TovrMainForm::PageButton(int tag) const {
     return qobject_cast<QToolButton*>(PageButtons_->button(tag));
 }
 
-void TovrMainForm::PageButtonClick(int tag) {
-    Notebook1->setCurrentIndex(tag);
-}
-
-void TovrMainForm::Action1Execute(int tag) {
-    Notebook1->setCurrentIndex(tag);
+void TovrMainForm::ShowPageByTag(int tag) {
+    Pages->setCurrentIndex(tag);
     if (QToolButton* button = PageButton(tag))
         button->setChecked(true);
 }
 
 void TovrMainForm::SetPage(int index) {
-    Action1Execute(index);
+    ShowPageByTag(index);
 }
 
 void TovrMainForm::ShowBookEntry(const std::string& id) {
@@ -403,294 +286,109 @@ void TovrMainForm::ShowBookEntry(const std::string& id) {
 }
 
 int TovrMainForm::CurrentPage() const {
-    return Notebook1->currentIndex();
+    return Pages->currentIndex();
 }
 
-// --- bookmarks --------------------------------------------------------------------------------
-
-void TovrMainForm::SpeedButton23MouseDown() {
-    // The press that closes the open menu only closes it, as a click outside any menu does.
-    if (BookmarksMenu_->isVisible() || MenuJustClosed_) {
-        BookmarksMenu_->hide();
-        return;
-    }
-    // The menu opens after the button has finished its own press handling.
-    PostWindowMessage(this, WM_SHOW_BOOKMARKS_MENU);
-}
-
-void TovrMainForm::ShowBookmarksMenu() {
-    const QRect button(SpeedButton23->mapToGlobal(QPoint(0, 0)), SpeedButton23->size());
-    BookmarksButtonTag_ = 1;
-    SpeedButton23->setChecked(true);
-    const QSize menuSize = BookmarksMenu_->sizeHint();
-    QPoint where = button.bottomLeft() + QPoint(0, 1);
-    if (const QScreen* screen = SpeedButton23->screen()) {
-        const QRect area = screen->availableGeometry();
-        if (where.y() + menuSize.height() > area.bottom() && button.top() - menuSize.height() >= area.top())
-            where.setY(button.top() - menuSize.height());
-        if (where.x() + menuSize.width() > area.right())
-            where.setX(std::max(area.left(), area.right() - menuSize.width()));
-    }
-    BookmarksMenu_->popup(where);
-}
-
-void TovrMainForm::ReleaseBookmarksButton() {
-    // A click on the button closes the menu first and then reaches the button: it must not
-    // open the menu again.
-    MenuJustClosed_ = true;
-    QTimer::singleShot(0, this, GuardedSlot([this] { MenuJustClosed_ = false; }));
-    SpeedButton23->setDown(false);
-    // The press that opened the menu never saw its release (the menu took the mouse): end it
-    // outside the button, so that the button forgets the press without taking it for a click.
-    const QPointF outside(-1, -1);
-    QMouseEvent release(QEvent::MouseButtonRelease, outside, SpeedButton23->mapToGlobal(outside),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(SpeedButton23, &release);
-    BookmarksButtonTag_ = 0;
-    SpeedButton23->setChecked(false);
-}
+// --- bookmarks, secondary windows -------------------------------------------------------------
 
 void TovrMainForm::AddBookmarkWindow(QWidget* window) {
-    if (window == nullptr)
-        return;
-    QAction* entry = BookmarksMenu_->addAction(window->windowTitle());
-    entry->setCheckable(true);
-    entry->setChecked(true);
-    entry->setProperty(kWindowProperty, QVariant::fromValue(reinterpret_cast<quintptr>(window)));
-    // Showing and hiding reach the entry through the application-wide filter (eventFilter).
-    connect(window, &QObject::destroyed, this, GuardedSlot([this, window] { RemoveBookmarkWindow(window); }));
-    RenumberBookmarks();
+    Bookmarks_->AddWindow(window);
 }
 
 void TovrMainForm::SetBookmarkChecked(QWidget* window, bool checked) {
-    const QList<QAction*> entries = BookmarksMenu_->actions();
-    for (qsizetype position = kFixedBookmarks; position < entries.size(); ++position) {
-        if (WindowOfEntry(entries[position]) == window) {
-            entries[position]->setChecked(checked);
-            return;
-        }
-    }
+    Bookmarks_->SetChecked(window, checked);
 }
 
 void TovrMainForm::RemoveBookmarkWindow(QWidget* window) {
-    const QList<QAction*> entries = BookmarksMenu_->actions();
-    for (qsizetype position = kFixedBookmarks; position < entries.size(); ++position) {
-        if (WindowOfEntry(entries[position]) == window) {
-            BookmarksMenu_->removeAction(entries[position]);
-            delete entries[position];
-            RenumberBookmarks();
-            return;
-        }
-    }
-}
-
-void TovrMainForm::RenumberBookmarks() {
-    const QList<QAction*> entries = BookmarksMenu_->actions();
-    for (qsizetype position = kFixedBookmarks; position < entries.size(); ++position)
-        entries[position]->setData(static_cast<int>(position) + kFirstWindowCommand - kFixedBookmarks);
+    Bookmarks_->RemoveWindow(window);
 }
 
 void TovrMainForm::ShowBookmarkWindow(int index) {
-    const QList<QAction*> entries = BookmarksMenu_->actions();
-    const qsizetype position = index + kFixedBookmarks;
-    if (index < 0 || position >= entries.size())
-        return;
-    QWidget* window = WindowOfEntry(entries[position]);
-    ShowInFront(window);
-    // Choosing a checked entry unchecks it, though the window stays open.
-    entries[position]->setChecked(window->isVisible());
+    Bookmarks_->ShowWindow(index);
 }
 
 void TovrMainForm::CloseBookmarkWindows() {
-    while (BookmarksMenu_->actions().size() > kFixedBookmarks) {
-        QAction* entry = BookmarksMenu_->actions().at(kFixedBookmarks);
-        QWidget* window = WindowOfEntry(entry);
-        disconnect(window, &QObject::destroyed, this, nullptr);
-        BookmarksMenu_->removeAction(entry);
-        delete entry;
-        delete window;
-    }
+    Bookmarks_->CloseWindows();
+}
+
+QMenu* TovrMainForm::BookmarksMenu() const {
+    return Bookmarks_->Menu();
 }
 
 TSpellSheetForm* TovrMainForm::SpellSheet() const {
-    return SpellSheet_.data();
+    return SpellSheet_.Window.data();
 }
 
 void TovrMainForm::ShowSpellSheet() {
     if (!FamilyArrived(TContentFamily::Spells))
         return; // the sheet lists the spells: it opens once they have arrived
-    if (SpellSheet_ == nullptr) {
-        SpellSheet_ = new TSpellSheetForm(*this, this);
-        SpellSheet_->setWindowFlag(Qt::Window, true);
+    if (SpellSheet_.Window == nullptr) {
+        SpellSheet_.Window = new TSpellSheetForm(*this, this);
+        SpellSheet_.Window->setWindowFlag(Qt::Window, true);
     }
-    SpellSheet_->show();
-    SpellSheet_->raise();
-    SpellSheet_->activateWindow();
+    SpellSheet_.Window->show();
+    SpellSheet_.Window->raise();
+    SpellSheet_.Window->activateWindow();
+}
+
+// --- play -------------------------------------------------------------------------------------
+
+void TovrMainForm::ConnectPlay() {
+    Play_->Connect();
+    PlayReturn_ = new TPlayReturn(*this, *Pages, *PlayReturnButton, kModulesPage, [this] {
+        SetPage(kModulesPage);
+        Play_->ShowTextPage();
+    });
+    connect(ModulesPage_->TextPage, &TGameTextPage::HotSpotClick, this,
+            GuardedSlot([this](const QString& link, bool& handled) {
+                const int pageBefore = CurrentPage();
+                handled = Play_->Engine().GameTextLinkClicked(FromQString(link)) || RouteLink(link, true);
+                PlayReturn_->LinkFollowed(pageBefore);
+            }));
+}
+
+TPlayEngine& TovrMainForm::Engine() {
+    return Play_->Engine();
+}
+
+const TMasterNotesWindow& TovrMainForm::MasterNotesWindow() const {
+    return Play_->MasterNotesWindow();
+}
+
+TSessionDialogs& TovrMainForm::SessionDialogs() {
+    return Play_->SessionDialogs();
 }
 
 void TovrMainForm::ShowMasterNotes() {
-    MasterNotesWindow_.Show(this, Engine_->MasterNotes);
+    Play_->ShowMasterNotes();
 }
-
-// --- modules ----------------------------------------------------------------------------------
 
 void TovrMainForm::ModuleLoaded(TModuleInfo* module) {
     Search_->IndexModuleRooms(*module);
-    ModulesPage_->ModuleLoaded(module);
-    // A wait may have begun inside another one: each window waiting for the module closes.
-    const std::vector<QPointer<TovrLoadingForm>> waiting = LoadingForms_;
-    for (const QPointer<TovrLoadingForm>& form : waiting)
-        if (form != nullptr)
-            form->ModuleLoaded(module);
+    Play_->ModuleLoaded(module);
 }
 
 TovrLoadingForm* TovrMainForm::LoadingForm() const {
-    for (auto form = LoadingForms_.rbegin(); form != LoadingForms_.rend(); ++form)
-        if (*form != nullptr && (*form)->isVisible())
-            return *form;
-    return nullptr;
-}
-
-void TovrMainForm::SpeedButton30Click() {
-    SessionDialogs_.SaveSession(this, *Engine_);
-}
-
-void TovrMainForm::SpeedButton31Click() {
-    SessionDialogs_.LoadSession(this, *Engine_);
-}
-
-void TovrMainForm::ConnectPlay() {
-    TGameTextPage* text = ModulesPage_->TextPage;
-    TPlayEngine* engine = Engine_.get();
-    connect(text->SaveSessionButton, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton30Click(); }));
-    connect(text->LoadSessionButton, &QToolButton::clicked, this, GuardedSlot([this] { SpeedButton31Click(); }));
-    connect(text->BackButton, &QToolButton::clicked, this, GuardedSlot([engine] { engine->Back(); }));
-    connect(text->ForwardButton, &QToolButton::clicked, this, GuardedSlot([engine] { engine->Forward(); }));
-    connect(text->ResetButton, &QToolButton::clicked, this,
-            GuardedSlot([engine] { engine->AskAndResetGame(); }));
-    connect(text->NotesButton, &QToolButton::clicked, this,
-            GuardedSlot([engine] { engine->ShowGameNotes(); }));
-    connect(text->DescriptionsButton, &QToolButton::clicked, this,
-            GuardedSlot([engine] { engine->ShowItemDescriptions({}); }));
-    connect(text->MasterNotesButton, &QToolButton::clicked, this, GuardedSlot([this] { ShowMasterNotes(); }));
-    PlayReturn_ = new TPlayReturn(*this, *Notebook1, *PlayReturnButton, kModulesPage, [this] {
-        SetPage(kModulesPage);
-        ShowTextPage();
-    });
-    connect(text, &TGameTextPage::HotSpotClick, this, GuardedSlot([this](const QString& link, bool& handled) {
-                const int pageBefore = CurrentPage();
-                handled = Engine_->GameTextLinkClicked(FromQString(link)) || RouteLink(link, true);
-                PlayReturn_->LinkFollowed(pageBefore);
-            }));
-    connect(ModulesPage_, &TModulesPage::RoomDoubleClicked, this,
-            GuardedSlot([engine](TRoomInfo* room) { engine->EnterListedRoom(room); }));
-}
-
-// --- the play engine's window ------------------------------------------------------------------
-
-void TovrMainForm::ShowMessage(const std::string& text, const std::string& caption, TPlayIcon icon) {
-    TMessageBoxRequest request;
-    request.Parent = this;
-    request.Text = ToQString(text);
-    request.Caption = ToQString(caption);
-    switch (icon) {
-    case TPlayIcon::Error:
-        request.Icon = TMessageIcon::Error;
-        break;
-    case TPlayIcon::Information:
-        request.Icon = TMessageIcon::Information;
-        break;
-    case TPlayIcon::Warning:
-        request.Icon = TMessageIcon::Warning;
-        break;
-    case TPlayIcon::Question:
-        request.Icon = TMessageIcon::Question;
-        break;
-    }
-    ShowMessageBox(request);
-}
-
-bool TovrMainForm::AskYesNo(const std::string& text, const std::string& caption) {
-    return ovr::AskYesNo(this, ToQString(text), ToQString(caption));
-}
-
-bool TovrMainForm::OfferReturnFromEnd(const std::string& text, const std::string& caption) {
-    TMessageBoxRequest request;
-    request.Parent = this;
-    request.Text = ToQString(text);
-    request.Caption = ToQString(caption);
-    request.OtherButton = QStringLiteral("Вернуться на шаг назад");
-    return ShowMessageBox(request);
-}
-
-TModuleInfo* TovrMainForm::SelectedModule() {
-    return ModulesPage_->SelectedModule();
-}
-
-void TovrMainForm::SelectModule(TModuleInfo* module, bool firstPage) {
-    ModulesPage_->SelectModule(module);
-    ModulesPage_->ShowSelectedModule(firstPage);
-}
-
-void TovrMainForm::SelectRoom(TRoomInfo* room) {
-    ModulesPage_->SelectRoom(room);
-}
-
-void TovrMainForm::ShowLocationPage() {
-    ModulesPage_->SelectPage(kInfoViewPage);
-}
-
-void TovrMainForm::ShowTextPage() {
-    ModulesPage_->SelectPage(kTextViewPage);
-}
-
-void TovrMainForm::ShowGamePage(const TGamePage& page) {
-    ModulesPage_->TextPage->ShowGamePage(page);
-    ModulesPage_->TextPage->BackButton->setEnabled(Engine_->CanGoBack());
-    ModulesPage_->TextPage->ForwardButton->setEnabled(Engine_->CanGoForward());
+    return Play_->LoadingForm();
 }
 
 void TovrMainForm::EnsureModuleLoaded(TModuleInfo& module) {
-    if (module.Loaded)
-        return;
-    module.StartLoading();
-    // The completion arrives through the event loop, so it cannot pass before the window waits.
-    // The window cannot be closed: the move waiting for the rooms is made once they are there.
-    QPointer<TovrLoadingForm> form = new TovrLoadingForm(&module, this);
-    LoadingForms_.push_back(form);
-    form->exec();
-    std::erase(LoadingForms_, form);
+    Play_->EnsureModuleLoaded(module);
 }
 
-void TovrMainForm::ShowItemsWindow(const std::string& itemId) {
-    TovrItemsForm form(itemId, this);
-    form.exec();
+// --- links and search -------------------------------------------------------------------------
+
+bool TovrMainForm::RouteLink(const QString& link, bool encoded) {
+    return Router_->RouteLink(link, encoded);
 }
 
-void TovrMainForm::ShowNotesWindow(const std::string& html) {
-    ShowGameNotesPage(this, html);
+void TovrMainForm::OpenDocument(const std::string& name1251) {
+    Router_->OpenDocument(name1251);
 }
 
-void TovrMainForm::CloseGameWindows() {
-    MasterNotesWindow_.Close();
-    delete SpellSheet_.data();
-    CloseBookmarkWindows();
+void TovrMainForm::OpenSearchResult(const TSearchResult& result) {
+    Router_->OpenSearchResult(result);
 }
-
-void TovrMainForm::StoreMasterNoteText() {
-    MasterNotesWindow_.StoreText();
-}
-
-void TovrMainForm::MenuCommand(int id) {
-    if (id == kMasterNotesCommand)
-        ShowMasterNotes();
-    else if (id == kSpellSheetCommand)
-        ShowSpellSheet();
-    else if (id >= kFirstWindowCommand)
-        ShowBookmarkWindow(id - kFirstWindowCommand);
-}
-
-// --- search -----------------------------------------------------------------------------------
 
 void TovrMainForm::ConnectSearch() {
     // The index tells from its worker thread that it grew; the field hears it on this thread.
@@ -706,192 +404,9 @@ const TSearchIndex& TovrMainForm::SearchIndex() const {
     return Search_->Index();
 }
 
-void TovrMainForm::OpenSearchResult(const TSearchResult& result) {
-    const std::string link = SearchResultLink(result.Kind, result.Key);
-    // The category filter of the bestiary may hide what search found.
-    if (result.Kind == TSearchKind::Creature && FamilyArrived(TContentFamily::Creatures))
-        BestiaryPage_->ShowFoundCreature(result.Key);
-    else if (!link.empty())
-        RouteLink(ToQString(link), true);
-    else if (result.Kind == TSearchKind::Room)
-        OpenSearchRoom(result);
-    else if (result.Kind == TSearchKind::Item)
-        OpenSearchItem(result);
-}
+// --- application events -----------------------------------------------------------------------
 
-// As a go link to the room does: the module selected, the room entered on the game text page.
-void TovrMainForm::OpenSearchRoom(const TSearchResult& result) {
-    TModuleInfo* module = FindModuleByIdent(Library_->Modules, result.Module);
-    TRoomInfo* room = module != nullptr ? module->FindRoom(result.Key) : nullptr;
-    if (room == nullptr)
-        return;
-    SetPage(kModulesPage);
-    if (ModulesPage_->SelectedModule() != module) {
-        SelectModule(module, false);
-        ShowLocationPage();
-    }
-    SelectRoom(room);
-    const TGamePart* shown = Engine_->LastShownPart();
-    Engine_->PushGamePart(module, room, shown == nullptr || shown->Room != room, nullptr);
-}
-
-// An item met in play opens as its link does; one not met yet is shown without becoming met.
-void TovrMainForm::OpenSearchItem(const TSearchResult& result) {
-    const int index = IndexOfItemFile(result.Key);
-    TItemInfo* item = ItemByIndex(index);
-    if (item == nullptr)
-        return;
-    std::string id;
-    bool described = false;
-    {
-        const auto lock = LockItems();
-        id = item->Id;
-        described = item->Described;
-    }
-    if (described) {
-        Engine_->ShowItemDescriptions(id);
-        return;
-    }
-    std::unique_ptr<TItemInfo> apart = ReadItemApart(index);
-    if (apart == nullptr)
-        return;
-    const std::string apartId = apart->Id;
-    TovrItemsForm form(apartId, this, std::move(apart));
-    form.exec();
-}
-
-// --- links ------------------------------------------------------------------------------------
-
-bool TovrMainForm::RouteLink(const QString& link, bool encoded) {
-    enum class TScheme { Creature, Page, Spell, Character, Document };
-    static const struct {
-        QLatin1StringView Prefix;
-        TScheme Scheme;
-    } kSchemes[] = {
-        {QLatin1StringView("creature:"), TScheme::Creature}, {QLatin1StringView("page:"), TScheme::Page},
-        {QLatin1StringView("spell:"), TScheme::Spell},       {QLatin1StringView("char:"), TScheme::Character},
-        {QLatin1StringView("doc:"), TScheme::Document},
-    };
-    // The content each scheme's target lives in (documents are plain files, opened on demand).
-    static const std::optional<TContentFamily> kSchemeFamilies[] = {
-        TContentFamily::Creatures, TContentFamily::Book, TContentFamily::Spells, TContentFamily::Characters,
-        std::nullopt};
-    for (const auto& scheme : kSchemes) {
-        if (!link.startsWith(scheme.Prefix, Qt::CaseSensitive))
-            continue;
-        const auto& family = kSchemeFamilies[static_cast<int>(scheme.Scheme)];
-        if (family && !FamilyArrived(*family))
-            return true; // clicked before its content arrived: nothing to show yet
-        std::string argument = FromQString(link.mid(scheme.Prefix.size()));
-        if (encoded)
-            argument = HexDecode(argument);
-        switch (scheme.Scheme) {
-        case TScheme::Creature:
-            BestiaryPage_->ShowCreature(argument);
-            break;
-        case TScheme::Page:
-            BookPage_->ShowBookEntry(argument, true);
-            break;
-        case TScheme::Spell:
-            SpellLevelsPage_->ShowSpell(argument);
-            break;
-        case TScheme::Character:
-            CharactersPage_->ShowCharacter(argument);
-            break;
-        case TScheme::Document:
-            OpenDocument(argument);
-            break;
-        }
-        return true;
-    }
-    return false;
-}
-
-void TovrMainForm::OpenDocument(const std::string& name1251) {
-    std::string path = ResolvePath(DocumentsDir(), name1251);
-    // Generated book pages link a document by its full path, which here starts with the
-    // separator instead of a drive part: such a path of an existing file is taken as it is.
-    if (!name1251.empty() && IsPathSeparator(name1251.front()) && !FileExists(path) && FileExists(name1251))
-        path = name1251;
-    const std::string nativePath = NativePath(path);
-    const QString native = QFile::decodeName(QByteArray(nativePath.data(), qsizetype(nativePath.size())));
-    // A file that is not there cannot be opened, whatever the desktop would answer.
-    if (!FileExists(path)) {
-        ShowErrorBox(this, QStringLiteral("Не найден документ: ") + ToQString(DisplayPath(path)));
-        Log("Not found document link: " + DisplayPath(path));
-        return;
-    }
-    // The file is there, but it is no document of a kind the desktop is handed (a program, a
-    // script), or the desktop has no program for it (or refused to start one).
-    if (!IsOpenableDocument(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(native))) {
-        ShowErrorBox(this, QStringLiteral("Не удалось открыть документ: ") + ToQString(DisplayPath(path)));
-        Log("Can't open document: " + DisplayPath(path));
-    }
-}
-
-// --- window procedure, application events ------------------------------------------------------
-
-bool TovrMainForm::event(QEvent* event) {
-    return GuardedAnswer([&]() -> bool {
-        if (event->type() == TWindowMessage::EventType()) {
-            const auto* message = static_cast<TWindowMessage*>(event);
-            const auto high = static_cast<int>((message->WParam >> 16) & 0xFFFF);
-            const auto low = static_cast<int>(message->WParam & 0xFFFF);
-            switch (message->Msg) {
-            case WM_COMMAND:
-                if (high == 0)
-                    MenuCommand(low);
-                break;
-            case WM_MENUSELECT:
-                if (BookmarksButtonTag_ != 0 && high == 0xFFFF && low == 0)
-                    ReleaseBookmarksButton();
-                break;
-            case WM_SHOW_BOOKMARKS_MENU:
-                ShowBookmarksMenu();
-                break;
-            case WM_ENTRANCE_CHOSEN:
-                Engine_->EnterEntrance(static_cast<int>(message->LParam));
-                break;
-            case WM_CHOICE_CHOSEN:
-                Engine_->RunSpecialTarget(static_cast<int>(message->LParam));
-                break;
-            default:
-                break;
-            }
-        }
-        return QMainWindow::event(event);
-    });
-}
-
-bool TovrMainForm::eventFilter(QObject* watched, QEvent* event) {
-    return GuardedAnswer([&]() -> bool {
-        if (event->type() == QEvent::Wheel)
-            return ApplicationEvents1Message(watched, event);
-        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
-            auto* window = static_cast<QWidget*>(watched);
-            if (window->isWindow() && window != this)
-                SetBookmarkChecked(window, event->type() == QEvent::Show);
-        }
-        return false;
-    });
-}
-
-bool TovrMainForm::ApplicationEvents1Message(QObject* receiver, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(receiver);
-    if (widget == nullptr || widget->window() != this)
-        return false;
-    const auto* wheel = static_cast<QWheelEvent*>(event);
-    const QPoint point = mapFromGlobal(wheel->globalPosition().toPoint());
-    THtmlViewer* viewer = FindViewerAt(this, point);
-    QScrollArea* box = viewer != nullptr ? ScrollBoxOf(viewer) : nullptr;
-    if (box == nullptr)
-        return false;
-    QScrollBar* bar = box->verticalScrollBar();
-    bar->setValue(bar->value() - wheel->angleDelta().y());
-    return true;
-}
-
-void TovrMainForm::ApplicationEvents1Exception(std::exception_ptr error) {
+void TovrMainForm::ShowException(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const EFileOpenError& fileError) {
@@ -902,8 +417,6 @@ void TovrMainForm::ApplicationEvents1Exception(std::exception_ptr error) {
         ShowErrorBox(this, QStringLiteral("Неизвестная ошибка"));
     }
 }
-
-// --- start-up and shutdown --------------------------------------------------------------------
 
 namespace {
 
@@ -939,16 +452,20 @@ void TovrMainForm::resizeEvent(QResizeEvent* event) {
 
 void TovrMainForm::RunStartup() {
     StartupRun_ = true;
-    SessionDialogs_.StartIn(NativePathText(SavesDir()));
-    StartupSteps_ = std::make_unique<TStartupSteps>(*this);
-    Startup_ = std::make_unique<TStartupLoader>(*Library_, *StartupSteps_, LoadingQueue_);
+    Play_->SessionDialogs().StartIn(NativePathText(SavesDir()));
+    StartupSteps_ = std::make_unique<TStartupSteps>(
+        TStartupPages{*BestiaryPage_, *CharactersPage_, *DicePage_, *BookPage_, *SpellLevelsPage_,
+                      *ModulesPage_},
+        Play_->Engine(), [this](QWidget* page) { PageArrived(page); },
+        [this](TContentFamily family) { emit ContentArrived(static_cast<int>(family)); });
+    Startup_ = std::make_unique<TStartupLoader>(*Library_, *StartupSteps_, LoadingQueue_.Queue());
     Startup_->OnDone = [this] { StartupEnded(); };
     Startup_->SetWorkerNice(kStartupWorkerNice);
     try {
         Startup_->Start();
     } catch (...) { // no thread could be started
         Startup_.reset();
-        ApplicationEvents1Exception(std::current_exception());
+        ShowException(std::current_exception());
         ShowNoContentLine(*this);
         Search_->IndexLibrary();
     }
@@ -969,7 +486,7 @@ void TovrMainForm::PageArrived(QWidget* page) {
 void TovrMainForm::StartupEnded() {
     if (Startup_->Failed()) {
         // The sequence ends at the failing step; the window stays as far as it got.
-        ApplicationEvents1Exception(Startup_->Error());
+        ShowException(Startup_->Error());
         ShowNoContentLine(*this);
         Search_->IndexLibrary();
         return;
@@ -984,14 +501,14 @@ void TovrMainForm::FinishStartup() {
     if (QTreeWidgetItem* selected = BookPage_->ContentsTree->currentItem())
         BookPage_->ContentsTree->scrollToItem(selected);
     // The last run's page, unless the game master has left the book while the content arrived.
-    if (const int page = RestorePage_ ? SavedPage(*Notebook1) : -1; page >= 0 && CurrentPage() == kBookPage)
+    if (const int page = RestorePage_ ? SavedPage(*Pages) : -1; page >= 0 && CurrentPage() == kBookPage)
         SetPage(page);
     StartupDone_ = true;
     Search_->IndexLibrary();
 }
 
 void TovrMainForm::RestoreLayout() {
-    RestoreWindowLayout(*this, *Notebook1);
+    RestoreWindowLayout(*this, *Pages);
     RestorePage_ = true;
 }
 
@@ -1000,21 +517,12 @@ void TovrMainForm::closeEvent(QCloseEvent* event) {
         QMainWindow::closeEvent(event);
         if (!event->isAccepted())
             return;
-        SaveWindowLayout(*this, *Notebook1);
+        SaveWindowLayout(*this, *Pages);
         // The game in progress goes with the program: it is kept in the autosave file.
-        AutoSaveSession(*Engine_);
+        AutoSaveSession(Play_->Engine());
         // The secondary windows go with the main window.
         QApplication::closeAllWindows();
     });
-}
-
-void TovrMainForm::FormDestroy() {
-    if (Destroyed_)
-        return;
-    Destroyed_ = true;
-    Startup_.reset(); // a start-up still reading stops after its current file
-    Library_->FlushModuleLogs();
-    Log("Finalization");
 }
 
 } // namespace ovr

@@ -1,12 +1,10 @@
 #pragma once
-// The main window: the top panel of tool buttons, the notebook of six pages, the bookmarks menu
-// of secondary windows, link routing between the pages, and the start-up sequence run when the
-// window is first shown.
+// The main window: the top panel of tool buttons and the notebook of six pages. It assembles the
+// parts that do the work (bookmarks menu, link routing, start-up steps, the play engine's side)
+// and wires them together; the pages reach it through TPageHost.
 #include "core/app/ContentFamilies.h"
-#include "core/play/PlayWindow.h"
-#include "gui/modules/LoadingForm.h"
-#include "gui/play/MasterNotesWindow.h"
-#include "gui/play/SessionDialogs.h"
+#include "gui/app/PlayWindowSide.h"
+#include "gui/app/QtMainThreadQueue.h"
 #include "gui/ui/PageHost.h"
 
 #include <QMainWindow>
@@ -15,7 +13,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QButtonGroup;
 class QFrame;
@@ -26,26 +23,34 @@ class QToolButton;
 
 namespace ovr {
 
-class TContentLibrary;
-class TMainThreadQueue;
-class TStartupLoader;
 class TBestiaryPage;
-class TCharactersPage;
-class TDicePage;
+class TBookmarks;
 class TBookPage;
-class TSpellLevelsPage;
-class TSpellSheetForm;
-class TModulesPage;
-class TModuleInfo;
-class TPlayEngine;
+class TCharactersPage;
+class TContentLibrary;
+class TDicePage;
+class TGamePage;
 class TLibrarySearch;
+class TLinkRouter;
 class TLinkWindows;
+class TMasterNotesWindow;
+class TModuleInfo;
+class TModulesPage;
+class TPlayEngine;
 class TPlayReturn;
+class TPlayWindowSide;
 class TSearchBox;
 class TSearchIndex;
+class TSessionDialogs;
+class TSpellLevelsPage;
+class TSpellSheetForm;
+class TStartupLoader;
+class TStartupSteps;
+class TViewerWheel;
+class TovrLoadingForm;
 struct TSearchResult;
 
-class TovrMainForm : public QMainWindow, public TPageHost, public TPlayWindow {
+class TovrMainForm : public QMainWindow, public TPageHost {
     Q_OBJECT
 public:
     explicit TovrMainForm(QWidget* parent = nullptr);
@@ -64,44 +69,22 @@ public:
     int CurrentPage() const;
 
     // The creature-window entries of the bookmarks menu.
+    TBookmarks& Bookmarks() { return *Bookmarks_; }
     void SetBookmarkChecked(QWidget* window, bool checked);
     void RemoveBookmarkWindow(QWidget* window);
-    void RenumberBookmarks();
     void ShowBookmarkWindow(int index);
     void CloseBookmarkWindows();
-    void ShowBookmarksMenu();
-    QMenu* BookmarksMenu() const { return BookmarksMenu_; }
+    QMenu* BookmarksMenu() const;
 
+    // Module play: the engine and the window's side of it.
+    TPlayWindowSide& PlaySide() { return *Play_; }
+    TPlayEngine& Engine();
+    const TMasterNotesWindow& MasterNotesWindow() const;
+    TSessionDialogs& SessionDialogs();
     void ShowMasterNotes();
-    // The session buttons of the game text page: save or load the game through a file dialog.
-    void SpeedButton30Click();
-    void SpeedButton31Click();
-    TSessionDialogs& SessionDialogs() { return SessionDialogs_; }
-
-    // A module's rooms have loaded (main thread): the modules page shows them and every loading
-    // window waiting for the module closes.
     void ModuleLoaded(TModuleInfo* module);
-    // The innermost loading window still waiting, or null.
     TovrLoadingForm* LoadingForm() const;
-
-    // Module play: the engine and its view of the window.
-    TPlayEngine& Engine() { return *Engine_; }
-    const TMasterNotesWindow& MasterNotesWindow() const { return MasterNotesWindow_; }
-    void ShowMessage(const std::string& text, const std::string& caption, TPlayIcon icon) override;
-    bool AskYesNo(const std::string& text, const std::string& caption) override;
-    bool OfferReturnFromEnd(const std::string& text, const std::string& caption) override;
-    TModuleInfo* SelectedModule() override;
-    void SelectModule(TModuleInfo* module, bool firstPage) override;
-    void SelectRoom(TRoomInfo* room) override;
-    void ShowLocationPage() override;
-    void ShowTextPage() override;
-    void ShowGamePage(const TGamePage& page) override;
-    // Starts the module's loading if needed and shows the loading window until it completes.
-    void EnsureModuleLoaded(TModuleInfo& module) override;
-    void ShowItemsWindow(const std::string& itemId) override;
-    void ShowNotesWindow(const std::string& html) override;
-    void CloseGameWindows() override;
-    void StoreMasterNoteText() override;
+    void EnsureModuleLoaded(TModuleInfo& module);
 
     TBestiaryPage* BestiaryPage() const { return BestiaryPage_; }
     TCharactersPage* CharactersPage() const { return CharactersPage_; }
@@ -114,13 +97,12 @@ public:
     // Search: the field of the top panel and the index it searches (filled after start-up).
     TSearchBox* SearchBox() const { return SearchBox_; }
     const TSearchIndex& SearchIndex() const;
-    // Opens a result the way a link to it would: creature window, spell, class, book page; a
-    // room is entered on the modules page, an item shown in the items window.
+    // Opens a result the way a link to it would.
     void OpenSearchResult(const TSearchResult& result);
 
     // The application-wide exception handler: a file-open error goes to the log as
     // "Exception: " + message, anything else to an error box.
-    void ApplicationEvents1Exception(std::exception_ptr error);
+    void ShowException(std::exception_ptr error);
     // Starts the start-up sequence now (normally run once when the window is first shown): the
     // content is read on worker threads and each page is filled as its family arrives.
     void RunStartup();
@@ -133,18 +115,18 @@ public:
     // failed).
     bool StartupRunning() const;
 
-    // Controls, by the names of the window's description.
-    QFrame* Panel1 = nullptr;                // the top panel
-    QStackedWidget* Notebook1 = nullptr;     // the six pages
-    QToolButton* SpeedButton14 = nullptr;    // "Правила"
-    QToolButton* SpeedButton1 = nullptr;     // "Существа"
-    QToolButton* SpeedButton2 = nullptr;     // "Персонажи"
-    QToolButton* SpeedButton18 = nullptr;    // "Заклинания"
-    QToolButton* SpeedButton3 = nullptr;     // "Кубики"
-    QToolButton* SpeedButton20 = nullptr;    // "Модули"
-    QToolButton* SpeedButton23 = nullptr;    // "Закладки"
+    // The controls of the window.
+    QFrame* TopPanel = nullptr;
+    QStackedWidget* Pages = nullptr;         // the six pages
+    QToolButton* BookButton = nullptr;       // "Правила"
+    QToolButton* BestiaryButton = nullptr;   // "Существа"
+    QToolButton* CharactersButton = nullptr; // "Персонажи"
+    QToolButton* SpellsButton = nullptr;     // "Заклинания"
+    QToolButton* DiceButton = nullptr;       // "Кубики"
+    QToolButton* ModulesButton = nullptr;    // "Модули"
+    QToolButton* BookmarksButton = nullptr;  // "Закладки"
     QToolButton* PlayReturnButton = nullptr; // "К игре", shown on a page a game text link opened
-    QTimer* Timer1 = nullptr;                // writes the reports of loaded modules to the log
+    QTimer* ModuleLogTimer = nullptr;        // writes the reports of loaded modules to the log
     // The page button with the given tag (notebook index), or null.
     QToolButton* PageButton(int tag) const;
 
@@ -153,64 +135,72 @@ signals:
     void ContentArrived(int family);
 
 protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class TStartupSteps;
+    // Owns the central widget (the panel and the pages): it goes before the library its pages show.
+    struct TCentralWidgetDeleter {
+        QMainWindow* Window;
+        void operator()(QWidget* central) const;
+    };
+    // Writes the loaded modules' reports and the last line of the log once start-up has stopped.
+    struct TFinalLog {
+        TContentLibrary* Library = nullptr;
+        ~TFinalLog();
+    };
+    // Leaves a spell sheet still open with the window.
+    struct TSpellSheetSlot {
+        QPointer<TSpellSheetForm> Window;
+        ~TSpellSheetSlot();
+    };
 
     void CreateTopPanel();
     void CreatePages();
     void CreateShortcuts();
-    void CreateBookmarksMenu();
     void ConnectPlay();
     void ConnectSearch();
-    void OpenSearchRoom(const TSearchResult& result);
-    void OpenSearchItem(const TSearchResult& result);
-    void PageButtonClick(int tag);
-    void Action1Execute(int tag);
-    void MenuCommand(int id);
-    void SpeedButton23MouseDown();
-    void ReleaseBookmarksButton();
-    bool ApplicationEvents1Message(QObject* receiver, QEvent* event);
+    void ShowPageByTag(int tag);
     void StartupEnded();
     void FinishStartup();
     // Whether the family a link or window needs has arrived; until then it does nothing.
     bool FamilyArrived(TContentFamily family) const;
     // The page's content has arrived: its "Загрузка..." goes.
     void PageArrived(QWidget* page);
-    void FormDestroy();
 
-    std::unique_ptr<TContentLibrary> Library_;
-    std::unique_ptr<TStartupSteps> StartupSteps_;
-    std::unique_ptr<TStartupLoader> Startup_;
-    std::shared_ptr<TMainThreadQueue> LoadingQueue_;
     TBestiaryPage* BestiaryPage_ = nullptr;
     TCharactersPage* CharactersPage_ = nullptr;
     TDicePage* DicePage_ = nullptr;
     TBookPage* BookPage_ = nullptr;
     TSpellLevelsPage* SpellLevelsPage_ = nullptr;
     TModulesPage* ModulesPage_ = nullptr;
-    std::vector<QPointer<TovrLoadingForm>> LoadingForms_; // the waits in progress, outermost first
-    std::unique_ptr<TPlayEngine> Engine_;
-    TSessionDialogs SessionDialogs_;
-    TMasterNotesWindow MasterNotesWindow_;
-    QPointer<TSpellSheetForm> SpellSheet_;
     TSearchBox* SearchBox_ = nullptr;
-    std::unique_ptr<TLibrarySearch> Search_;    // reads the library on its worker: goes before it
-    std::unique_ptr<TLinkWindows> LinkWindows_; // links opened in windows of their own
     TPlayReturn* PlayReturn_ = nullptr;
     QButtonGroup* PageButtons_ = nullptr;
-    QMenu* BookmarksMenu_ = nullptr;
-    int BookmarksButtonTag_ = 0; // 1 while the bookmarks menu is open
-    bool MenuJustClosed_ = false;
     bool StartupDone_ = false;
     bool StartupRun_ = false;
     bool RestorePage_ = false;
-    bool Destroyed_ = false;
+
+    // The parts are destroyed in reverse order of this block, each before what it uses: the
+    // search worker first (it reads the library), then start-up (a start-up still reading stops
+    // after its current file) and the log's last lines, the listed windows while the bookmarks
+    // menu they report to still exists, the card windows, the spell sheet, the play side (master
+    // notes before the play state, the play state before the modules), the pages, the library,
+    // and last the loading queue the library's loaders post to.
+    TInstalledMainThreadQueue LoadingQueue_;
+    std::unique_ptr<TContentLibrary> Library_;
+    std::unique_ptr<QWidget, TCentralWidgetDeleter> Central_;
+    std::unique_ptr<TPlayWindowSide> Play_;
+    TSpellSheetSlot SpellSheet_;
+    std::unique_ptr<TLinkWindows> LinkWindows_; // links opened in windows of their own
+    std::unique_ptr<TBookmarks> Bookmarks_;
+    TFinalLog FinalLog_;
+    std::unique_ptr<TStartupSteps> StartupSteps_;
+    std::unique_ptr<TStartupLoader> Startup_;
+    std::unique_ptr<TLinkRouter> Router_;
+    std::unique_ptr<TLibrarySearch> Search_;
+    std::unique_ptr<TViewerWheel> ViewerWheel_;
 };
 
 } // namespace ovr

@@ -13,4 +13,13 @@ void TQtMainThreadQueue::Post(std::function<void()> task) {
         QCoreApplication::instance(), [task = std::move(task)] { Guarded(task); }, Qt::QueuedConnection);
 }
 
+TInstalledMainThreadQueue::TInstalledMainThreadQueue() : Queue_(std::make_shared<TQtMainThreadQueue>()) {
+    SetMainThreadQueue(Queue_);
+}
+
+TInstalledMainThreadQueue::~TInstalledMainThreadQueue() {
+    if (MainThreadQueue() == Queue_)
+        SetMainThreadQueue(nullptr);
+}
+
 } // namespace ovr

@@ -302,7 +302,7 @@ QWidget* TModulesPage::CreateInfoPage() {
 }
 
 QWidget* TModulesPage::CreateTextPage() {
-    TextPage = new TGameTextPage(ViewerHooks, Main.HostWindow(), this);
+    TextPage = new TGameTextPage(ViewerHooks, this);
     TextPage->setObjectName(QStringLiteral("Text"));
     // The play keys work wherever the modules page stands, whichever of its pages is shown.
     const struct {
@@ -553,7 +553,7 @@ void TModulesPage::ShowEntrances(const TModuleInfo& module) {
         viewer->setObjectName(QStringLiteral("Entrance%1").arg(entrance.Index));
         viewer->LoadFromString(entrance.Html, module.Dir);
         viewer->show();
-        ViewerHooks.Add(viewer, new TMenuViewerHandler_Entering(Main.HostWindow()));
+        ViewerHooks.Add(viewer, new TMenuViewerHandler([this](int tag) { emit EntranceChosen(tag); }));
     }
 }
 

@@ -99,6 +99,8 @@ public:
 signals:
     // The room list was double-clicked on a room.
     void RoomDoubleClicked(TRoomInfo* room);
+    // An entrance viewer of the location page was clicked: `index` is the entrance's tag.
+    void EntranceChosen(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

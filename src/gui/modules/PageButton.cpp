@@ -1,7 +1,6 @@
 #include "gui/modules/PageButton.h"
 
 #include "gui/ui/Guarded.h"
-#include "gui/ui/WndProcHooks.h"
 
 #include <QBitmap>
 #include <QMouseEvent>
@@ -14,8 +13,8 @@ namespace {
 
 const QColor kDownColour(153, 170, 255);
 
-QList<QWidget*> ChildControls(QWidget* parent) {
-    return parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+QList<TPageButton*> PageButtonsOf(QWidget* parent) {
+    return parent->findChildren<TPageButton*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -58,24 +57,25 @@ void TPageButton::ReleaseSiblings() {
     QWidget* parent = parentWidget();
     if (parent == nullptr)
         return;
-    for (QWidget* sibling : ChildControls(parent))
+    for (TPageButton* sibling : PageButtonsOf(parent))
         if (sibling != this)
-            SendWindowMessage(sibling, WM_PAGEBUTTON_SETDOWN, 0, 0);
+            sibling->ShowDown(false);
 }
 
 void TPageButton::PassDown() {
     QWidget* parent = parentWidget();
     if (parent == nullptr)
         return;
-    const QList<QWidget*> controls = ChildControls(parent);
-    const qsizetype self = controls.indexOf(this);
-    if (self < 0)
+    const QList<TPageButton*> buttons = PageButtonsOf(parent);
+    const qsizetype self = buttons.indexOf(this);
+    if (self < 0 || buttons.size() < 2)
         return;
-    for (qsizetype step = 1; step < controls.size(); ++step) {
-        QWidget* next = controls[(self + step) % controls.size()];
-        if (SendWindowMessage(next, WM_PAGEBUTTON_SETDOWN, 0, 1) != 0)
-            return;
-    }
+    buttons[(self + 1) % buttons.size()]->ShowDown(true);
+}
+
+void TPageButton::ShowDown(bool down) {
+    Down_ = down;
+    update();
 }
 
 void TPageButton::Click() {
@@ -96,15 +96,6 @@ void TPageButton::SetParent(QWidget* parent) {
 
 bool TPageButton::event(QEvent* event) {
     return GuardedAnswer([&]() -> bool {
-        if (event->type() == TWindowMessage::EventType()) {
-            auto* message = static_cast<TWindowMessage*>(event);
-            if (message->Msg == WM_PAGEBUTTON_SETDOWN) {
-                Down_ = message->LParam != 0;
-                update();
-                message->Result = -1;
-                return true;
-            }
-        }
         if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
             update();
         return QWidget::event(event);

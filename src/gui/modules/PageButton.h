@@ -8,10 +8,6 @@
 
 namespace ovr {
 
-// Sent to the siblings of a page button: lParam non-zero puts a page button down, 0 up. A page
-// button answers -1; other controls leave it unanswered (0).
-constexpr int WM_PAGEBUTTON_SETDOWN = 0x1D64;
-
 class TPageButton : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +25,8 @@ public:
     // Only puts the button down: a button comes up through a sibling's press.
     void SetDownState(bool value);
     void ReleaseSiblings();
+    // Shows the button down or up, leaving its siblings as they are.
+    void ShowDown(bool down);
     // The button leaves its parent while down: the next sibling (wrapping) that is a page button
     // takes the down state.
     void PassDown();

@@ -55,8 +55,7 @@ QFrame* MakeSeparator(QWidget* bar) {
 
 } // namespace
 
-TGameTextPage::TGameTextPage(TWndProcList& hooks, QObject* form, QWidget* parent)
-    : QWidget(parent), Hooks(hooks), Form(form) {
+TGameTextPage::TGameTextPage(TWndProcList& hooks, QWidget* parent) : QWidget(parent), Hooks(hooks) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -195,7 +194,7 @@ void TGameTextPage::AddChoiceViewer(const std::string& baseDir, int index, const
     viewer->SetServerRoot(baseDir);
     viewer->LoadFromString(ChoiceDocument(captionHtml), baseDir);
     viewer->show();
-    Hooks.Add(viewer, new TMenuViewerHandler_Variant(Form));
+    Hooks.Add(viewer, new TMenuViewerHandler([this](int tag) { emit ChoiceChosen(tag); }));
 }
 
 void TGameTextPage::ClearChoices() {

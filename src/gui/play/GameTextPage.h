@@ -19,8 +19,8 @@ class TWndProcList;
 class TGameTextPage : public QWidget {
     Q_OBJECT
 public:
-    // The choice viewers are hooked in `hooks`; their clicks are posted to `form`.
-    TGameTextPage(TWndProcList& hooks, QObject* form, QWidget* parent);
+    // The choice viewers are hooked in `hooks`; a click on one raises ChoiceChosen.
+    TGameTextPage(TWndProcList& hooks, QWidget* parent);
 
     // The game text and its choices; an empty page clears both.
     void ShowGamePage(const TGamePage& page);
@@ -45,6 +45,8 @@ public:
 signals:
     // A link of the game text was clicked.
     void HotSpotClick(const QString& link, bool& handled);
+    // A choice viewer was clicked: `index` is the choice's tag.
+    void ChoiceChosen(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,7 +60,6 @@ private:
     void AddChoiceViewer(const std::string& baseDir, int index, const std::string& captionHtml);
 
     TWndProcList& Hooks;
-    QObject* Form;
     QWidget* ChoiceBox_ = nullptr; // ChoiceScrollBox's content
 };
 

@@ -20,45 +20,44 @@ void TButtonDropHandler::HookControl(QWidget* control) {
     TWndProcHandler::HookControl(control);
     if (auto* button = qobject_cast<QAbstractButton*>(control))
         QObject::connect(button, &QAbstractButton::clicked, this, GuardedSlot([this] { DropDown(); }));
+    // A click below the list's last item closes it.
+    if (DropList)
+        QObject::connect(DropList, &TDropCheckListBox::CloseRequested, this,
+                         GuardedSlot([this] { CloseUp(); }));
 }
 
 bool TButtonDropHandler::IsOpen() const {
     return DropList && DropList->isVisible();
 }
 
-void TButtonDropHandler::WndProc(QEvent* event) {
+bool TButtonDropHandler::ControlEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // While open every key belongs to the list: no shortcut of the window may take it.
         if (IsOpen()) {
             event->accept();
-            return;
+            return true;
         }
         break;
     case QEvent::KeyPress:
         if (IsOpen()) {
             HandleKey(static_cast<QKeyEvent*>(event));
-            return;
+            return true;
         }
         break;
     case QEvent::KeyRelease:
         if (IsOpen()) {
             event->accept();
-            return;
+            return true;
         }
+        break;
+    case QEvent::FocusOut:
+        CloseUp();
         break;
     default:
         break;
     }
-
-    TWndProcHandler::WndProc(event);
-
-    if (event->type() == QEvent::FocusOut) {
-        CloseUp();
-    } else if (event->type() == TWindowMessage::EventType()) {
-        if (static_cast<TWindowMessage*>(event)->Msg == WM_DROPLIST_CLOSE)
-            CloseUp();
-    }
+    return false;
 }
 
 void TButtonDropHandler::HandleKey(QKeyEvent* event) {

@@ -3,7 +3,7 @@
 // opens the list below it (or above it when the screen ends); while it is open the button keeps
 // the keyboard focus and its keys steer the list: arrows, Page Up/Down, Home, End move the
 // selection, space toggles the selected mark, Enter and Escape close it. Losing the focus, a
-// click elsewhere or the list's own close notification close it too.
+// click elsewhere or the list's own close request close it too.
 #include "gui/ui/WndProcHooks.h"
 
 #include <QPointer>
@@ -20,7 +20,6 @@ public:
     TButtonDropHandler(TDropCheckListBox* dropList, int rows);
 
     void HookControl(QWidget* control) override;
-    void WndProc(QEvent* event) override;
 
     bool IsOpen() const;
     void DropDown();
@@ -32,6 +31,7 @@ public:
     int Rows = 0;
 
 protected:
+    bool ControlEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,7 +1,6 @@
 #include "gui/ui/DropCheckListBox.h"
 
 #include "gui/ui/Guarded.h"
-#include "gui/ui/WndProcHooks.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -136,7 +135,7 @@ void TDropCheckListBox::mouseReleaseEvent(QMouseEvent* event) {
         const QPoint point = event->position().toPoint();
         const QListWidgetItem* hit = itemAt(point);
         if (hit == nullptr) {
-            NotifyOwner(0);
+            emit CloseRequested();
         } else if (point.x() - visualItemRect(hit).left() >= CheckBoxWidth()) {
             // A click on the text toggles the mark as a click on the box does.
             const int row = this->row(hit);
@@ -144,11 +143,6 @@ void TDropCheckListBox::mouseReleaseEvent(QMouseEvent* event) {
             emit CheckClicked(row);
         }
     });
-}
-
-void TDropCheckListBox::NotifyOwner(int code) {
-    if (OwnerControl)
-        SendWindowMessage(OwnerControl, WM_DROPLIST_CLOSE, 0, code);
 }
 
 } // namespace ovr

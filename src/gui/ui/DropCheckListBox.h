@@ -2,7 +2,7 @@
 // TDropCheckListBox: a check list that floats as a window of its own, hidden until a button drops
 // it down (TButtonDropHandler). It never takes the keyboard focus: the button keeps it and steers
 // the list. A left click on an item's check box or its text toggles the mark and leaves the list
-// open; a click below the last item tells the owner control to close the list (WM_DROPLIST_CLOSE).
+// open; a click below the last item asks to close the list (CloseRequested).
 // Right and middle clicks do nothing.
 #include <QListWidget>
 #include <QPointer>
@@ -15,7 +15,7 @@ public:
     // `window`: the window the list floats over (it stays on top of it).
     explicit TDropCheckListBox(QWidget* window);
 
-    // The control that receives WM_DROPLIST_CLOSE; not owned.
+    // The control the list drops down from; not owned.
     QPointer<QWidget> OwnerControl;
 
     // Adds an item with a check box.
@@ -38,6 +38,8 @@ public:
 signals:
     // The user toggled the mark of the item in `row` (mouse or space key).
     void CheckClicked(int row);
+    // A click below the last item: the list asks its owner to close it.
+    void CloseRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -45,7 +47,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void NotifyOwner(int code);
     // Runs a mouse event through the list and raises CheckClicked if it toggled a mark.
     template <class Handler> void WatchToggle(QMouseEvent* event, Handler handler);
 };

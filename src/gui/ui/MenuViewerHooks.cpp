@@ -33,17 +33,16 @@ THtmlViewer* TMenuViewerHandler::Viewer() const {
 }
 
 void TMenuViewerHandler::HookControl(QWidget* control) {
-    TCustomHandler::HookControl(control);
+    TWndProcHandler::HookControl(control);
     // The mouse reaches a viewer through its viewport.
     if (THtmlViewer* viewer = Viewer())
         viewer->viewport()->installEventFilter(this);
 }
 
-void TMenuViewerHandler::WndProc(QEvent* event) {
-    TCustomHandler::WndProc(event);
+bool TMenuViewerHandler::ControlEvent(QEvent* event) {
     THtmlViewer* viewer = Viewer();
     if (viewer == nullptr)
-        return;
+        return false;
     if (event->type() == QEvent::Enter) {
         Hot = true;
         viewer->SetDefBackground(QColor::fromRgb(kHotViewerColour));
@@ -51,6 +50,7 @@ void TMenuViewerHandler::WndProc(QEvent* event) {
         Hot = false;
         viewer->SetDefBackground(WindowColour(viewer));
     }
+    return false;
 }
 
 bool TMenuViewerHandler::eventFilter(QObject* watched, QEvent* event) {
@@ -60,7 +60,7 @@ bool TMenuViewerHandler::eventFilter(QObject* watched, QEvent* event) {
             ViewportMouse(event);
             return false; // the viewer goes on as usual
         }
-        return TCustomHandler::eventFilter(watched, event);
+        return TWndProcHandler::eventFilter(watched, event);
     });
 }
 
@@ -71,17 +71,9 @@ void TMenuViewerHandler::ViewportMouse(QEvent* event) {
         const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
         const bool inside = Pressed && QRect(QPoint(0, 0), Control->size()).contains(point);
         Pressed = false;
-        if (inside)
-            Choose();
+        if (inside && Chosen)
+            Chosen(ViewerTag(Control.data()));
     }
-}
-
-void TMenuViewerHandler_Variant::Choose() {
-    PostWindowMessage(Form, WM_CHOICE_CHOSEN, 0, ViewerTag(Control.data()));
-}
-
-void TMenuViewerHandler_Entering::Choose() {
-    PostWindowMessage(Form, WM_ENTRANCE_CHOSEN, 0, ViewerTag(Control.data()));
 }
 
 THtmlViewer* CreateMenuViewer(QWidget* box, int tag) {

@@ -1,9 +1,10 @@
 #pragma once
 // Hooks that turn small HTML viewers into menu entries: the viewer turns pale green under the
-// mouse, and a click (press and release inside it, any button) chooses it. The entrance viewers
-// of the location page and the choice viewers of the game text page post their choice to the
-// main window, which acts on it after the click has been handled.
+// mouse, and a click (press and release inside it, any button) chooses it: the entrance viewers
+// of the location page and the choice viewers of the game text page report the viewer's tag.
 #include "gui/ui/WndProcHooks.h"
+
+#include <functional>
 
 class QScrollArea;
 
@@ -15,46 +16,25 @@ class THtmlViewer;
 void SetViewerTag(QWidget* viewer, int tag);
 int ViewerTag(const QWidget* viewer);
 
-// A hook whose control reports to the main window.
-class TCustomHandler : public TWndProcHandler {
+class TMenuViewerHandler : public TWndProcHandler {
 public:
-    explicit TCustomHandler(QObject* form) : Form(form) {}
-
-    QObject* Form; // receiver of the posted messages
-};
-
-class TMenuViewerHandler : public TCustomHandler {
-public:
-    using TCustomHandler::TCustomHandler;
+    // `chosen` hears the tag of the viewer when it is clicked.
+    explicit TMenuViewerHandler(std::function<void(int tag)> chosen) : Chosen(std::move(chosen)) {}
 
     void HookControl(QWidget* control) override;
-    void WndProc(QEvent* event) override;
-    // The viewer was clicked. The base does nothing.
-    virtual void Choose() {}
 
     bool Hot = false;
     bool Pressed = false;
 
 protected:
+    bool ControlEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     THtmlViewer* Viewer() const;
     void ViewportMouse(QEvent* event);
-};
 
-// A choice of the game text page: posts WM_CHOICE_CHOSEN with the viewer's tag.
-class TMenuViewerHandler_Variant : public TMenuViewerHandler {
-public:
-    using TMenuViewerHandler::TMenuViewerHandler;
-    void Choose() override;
-};
-
-// An entrance of the location page: posts WM_ENTRANCE_CHOSEN with the viewer's tag.
-class TMenuViewerHandler_Entering : public TMenuViewerHandler {
-public:
-    using TMenuViewerHandler::TMenuViewerHandler;
-    void Choose() override;
+    std::function<void(int tag)> Chosen;
 };
 
 // A viewer used as a menu entry: window background, no border, no scroll bars, no text

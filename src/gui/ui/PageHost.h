@@ -25,8 +25,7 @@ class TPageHost {
 public:
     virtual ~TPageHost() = default;
 
-    // The main window: owner of secondary windows and message boxes, receiver of the private
-    // window messages of the pages.
+    // The main window: owner of secondary windows and message boxes.
     virtual QWidget* HostWindow() = 0;
     virtual TContentLibrary& Library() = 0;
     // The one entry point for link clicks: true when the link has one of the link schemes,

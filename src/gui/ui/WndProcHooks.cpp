@@ -2,28 +2,9 @@
 
 #include "gui/ui/Guarded.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 namespace ovr {
-
-TWindowMessage::TWindowMessage(int msg, intptr_t wParam, intptr_t lParam)
-    : QEvent(EventType()), Msg(msg), WParam(wParam), LParam(lParam) {}
-
-QEvent::Type TWindowMessage::EventType() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-void PostWindowMessage(QObject* receiver, int msg, intptr_t wParam, intptr_t lParam) {
-    QCoreApplication::postEvent(receiver, new TWindowMessage(msg, wParam, lParam));
-}
-
-intptr_t SendWindowMessage(QObject* receiver, int msg, intptr_t wParam, intptr_t lParam) {
-    TWindowMessage message(msg, wParam, lParam);
-    QCoreApplication::sendEvent(receiver, &message);
-    return message.Result;
-}
 
 TWndProcHandler::~TWndProcHandler() {
     Unhook();
@@ -34,23 +15,12 @@ void TWndProcHandler::HookControl(QWidget* control) {
     control->installEventFilter(this);
 }
 
-void TWndProcHandler::WndProc(QEvent* event) {
-    DefaultWndProc(event);
-}
-
-bool TWndProcHandler::DefaultWndProc(QEvent* event) {
-    // QObject::event is public and virtual: this reaches the control's own handling.
-    QObject* control = Control.data();
-    return control != nullptr && control->event(event);
+bool TWndProcHandler::ControlEvent(QEvent*) {
+    return false;
 }
 
 bool TWndProcHandler::eventFilter(QObject* watched, QEvent* event) {
-    return GuardedAnswer([&]() -> bool {
-        if (watched != Control.data())
-            return false;
-        WndProc(event);
-        return true; // the handler has decided what the control saw
-    });
+    return GuardedAnswer([&]() -> bool { return watched == Control.data() && ControlEvent(event); });
 }
 
 void TWndProcHandler::Unhook() {
