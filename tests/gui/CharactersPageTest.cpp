@@ -67,7 +67,7 @@ private:
     void ExpectUnset(int index) {
         QCOMPARE(Page->Params[static_cast<size_t>(index)], 0);
         QCOMPARE(Page->ValueLabels[static_cast<size_t>(index)]->text(), QStringLiteral("-"));
-        QVERIFY(!Page->ParamBtn[static_cast<size_t>(index)]->isHidden());
+        QVERIFY(!Page->RollButtons[static_cast<size_t>(index)]->isHidden());
     }
 
 private slots:
@@ -107,11 +107,11 @@ private slots:
     void rollingSetsEachParameterOnce() {
         for (int i = 0; i < kParamCount; ++i) {
             QVERIFY(!Page->ShowAllowedButton->isEnabled());
-            QTest::mouseClick(Page->ParamBtn[static_cast<size_t>(i)], Qt::LeftButton);
+            QTest::mouseClick(Page->RollButtons[static_cast<size_t>(i)], Qt::LeftButton);
             const int32_t value = Page->Params[static_cast<size_t>(i)];
             QVERIFY2(value >= 3 && value <= 18, qPrintable(QString::number(value)));
             QCOMPARE(Page->ValueLabels[static_cast<size_t>(i)]->text(), QString::number(value));
-            QVERIFY(Page->ParamBtn[static_cast<size_t>(i)]->isHidden());
+            QVERIFY(Page->RollButtons[static_cast<size_t>(i)]->isHidden());
         }
         QVERIFY(Page->ShowAllowedButton->isEnabled());
         // A rolled value can be typed again: its edit opens with the value selected, and Escape
@@ -132,7 +132,7 @@ private slots:
     void rollingCancelsAnEditOnTheSameParameter() {
         ClickValue(3);
         QTest::keyClicks(Page->ParamEdit, QStringLiteral("5"));
-        QTest::mouseClick(Page->ParamBtn[3], Qt::LeftButton);
+        QTest::mouseClick(Page->RollButtons[3], Qt::LeftButton);
         QVERIFY(!EditOpen());
         QVERIFY(Page->Params[3] >= 3 && Page->Params[3] <= 18);
     }
@@ -156,7 +156,7 @@ private slots:
             } else {
                 QCOMPARE(Page->Params[1], c.value);
                 QCOMPARE(Page->ValueLabels[1]->text(), QString::number(c.value));
-                QVERIFY(Page->ParamBtn[1]->isHidden());
+                QVERIFY(Page->RollButtons[1]->isHidden());
             }
         }
     }

@@ -85,15 +85,15 @@ QWidget* TCharactersPage::CreateParamBlock(QWidget* parent) {
         ValueLabels[i] = value;
 
         auto* roll = new QToolButton(ValuesPanel);
-        roll->setObjectName(QStringLiteral("ParamBtn%1").arg(i));
+        roll->setObjectName(QStringLiteral("RollButton%1").arg(i));
         roll->setProperty("Tag", i);
         roll->setIcon(rollGlyph);
         roll->setIconSize(QSize(13, 13));
         roll->setAutoRaise(true);
         roll->setGeometry(kValueLeft + 34, top, 18, kRowStep);
         roll->setToolTip(QStringLiteral("Бросить кубики"));
-        connect(roll, &QToolButton::clicked, this, GuardedSlot([this, i] { ParamBtnClick(i); }));
-        ParamBtn[i] = roll;
+        connect(roll, &QToolButton::clicked, this, GuardedSlot([this, i] { RollParameterClick(i); }));
+        RollButtons[i] = roll;
     }
     return block;
 }
@@ -179,7 +179,7 @@ void TCharactersPage::OnContentLoaded() {
 
 // --- parameters -------------------------------------------------------------------------------
 
-void TCharactersPage::ParamBtnClick(int index) {
+void TCharactersPage::RollParameterClick(int index) {
     const int32_t value = RollParameter();
     if (ParamEdit != nullptr && ParamEditTag_ == index)
         ParamEdit->hide();
@@ -197,7 +197,7 @@ void TCharactersPage::SetParam(int index, int32_t value) {
 }
 
 void TCharactersPage::SetParamButtonVisible(int index, bool visible) {
-    if (auto* button = findChild<QToolButton*>(QStringLiteral("ParamBtn%1").arg(index)))
+    if (auto* button = findChild<QToolButton*>(QStringLiteral("RollButton%1").arg(index)))
         button->setVisible(visible);
 }
 

@@ -48,7 +48,7 @@ public:
     void ShowCharacter(const std::string& target);
 
     // Event handlers, by control.
-    void ParamBtnClick(int index);
+    void RollParameterClick(int index);
     void ValueLabelClick(int index);
     void ValueLabelMouseEnter(int index);
     void ValueLabelMouseLeave(int index);
@@ -67,12 +67,12 @@ public:
     QLabel* ParamsHeader = nullptr;                     // "Набросать параметры"
     std::array<QLabel*, kParamCount> ParamNameLabels{}; // ParamNameLabel<i>
     QWidget* ValuesPanel = nullptr;
-    std::array<QLabel*, kParamCount> ValueLabels{};   // ValueLabel<i>, value of parameter i
-    std::array<QToolButton*, kParamCount> ParamBtn{}; // ParamBtn<i>, rolls parameter i
-    QToolButton* ShowAllowedButton = nullptr;         // "Показать"
-    QToolButton* ResetButton = nullptr;               // "Сброс"
-    QToolButton* HelpButton = nullptr;                // "Справка"
-    QLabel* ListHeader = nullptr;                     // list header
+    std::array<QLabel*, kParamCount> ValueLabels{};      // ValueLabel<i>, value of parameter i
+    std::array<QToolButton*, kParamCount> RollButtons{}; // RollButton<i>, rolls parameter i
+    QToolButton* ShowAllowedButton = nullptr;            // "Показать"
+    QToolButton* ResetButton = nullptr;                  // "Сброс"
+    QToolButton* HelpButton = nullptr;                   // "Справка"
+    QLabel* ListHeader = nullptr;                        // list header
     TNameListView* CharacterList = nullptr;
     THtmlViewer* CardViewer = nullptr;
 
