@@ -321,7 +321,7 @@ private slots:
         QVERIFY(Form->RouteLink(link("ПАЛАДИН"_cp), true));
         QCOMPARE(SelectedName(), QStringLiteral("Паладин"));
         QCOMPARE(Form->CurrentPage(), static_cast<int>(kCharactersPage));
-        QVERIFY(Form->CharactersButton->isChecked());
+        QVERIFY(Form->TopPanel->CharactersButton->isChecked());
         QVERIFY(Page->CardViewer->toPlainText().contains(QStringLiteral("Святой воин")));
 
         // Hidden by the filter: the parameters are reset and the full list is shown.

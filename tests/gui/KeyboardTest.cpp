@@ -163,7 +163,7 @@ private slots:
             {text->MasterNotesButton, QKeySequence(Qt::CTRL | Qt::Key_M)},
             {Form->ModulesPage()->StripLeftButton, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
             {Form->ModulesPage()->StripRightButton, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
-            {Form->BookmarksButton, QKeySequence(Qt::ALT | Qt::Key_7)},
+            {Form->TopPanel->BookmarksButton, QKeySequence(Qt::ALT | Qt::Key_7)},
             {Form->CharactersPage()->HelpButton, QKeySequence(Qt::Key_F1)},
             {Form->SpellLevelsPage()->HelpButton, QKeySequence(Qt::Key_F1)},
         };
@@ -191,9 +191,9 @@ private slots:
         QCOMPARE(Form->ModulesPage()->DownPageIndex(), 0);
         Press(list, Qt::Key_7, Qt::AltModifier);
         QTRY_VERIFY(Form->BookmarksMenu()->isVisible());
-        QVERIFY(Form->BookmarksButton->isChecked());
+        QVERIFY(Form->TopPanel->BookmarksButton->isChecked());
         Form->BookmarksMenu()->hide();
-        QTRY_VERIFY(!Form->BookmarksButton->isChecked());
+        QTRY_VERIFY(!Form->TopPanel->BookmarksButton->isChecked());
     }
 
     void escapeClosesTheSecondaryWindows() {

@@ -100,12 +100,12 @@ std::unique_ptr<TovrMainForm> ShowMainForm() {
 
 QToolButton* const* PageButtonMembers(TovrMainForm& form) {
     static QToolButton* buttons[6];
-    buttons[0] = form.BookButton;
-    buttons[1] = form.BestiaryButton;
-    buttons[2] = form.CharactersButton;
-    buttons[3] = form.SpellsButton;
-    buttons[4] = form.DiceButton;
-    buttons[5] = form.ModulesButton;
+    buttons[0] = form.TopPanel->BookButton;
+    buttons[1] = form.TopPanel->BestiaryButton;
+    buttons[2] = form.TopPanel->CharactersButton;
+    buttons[3] = form.TopPanel->SpellsButton;
+    buttons[4] = form.TopPanel->DiceButton;
+    buttons[5] = form.TopPanel->ModulesButton;
     return buttons;
 }
 
@@ -184,7 +184,7 @@ void MainWindowTest::startupShowsTheBookPage() {
         QCOMPARE(form->size(), QSize(870, 636));
         QCOMPARE(form->CurrentPage(), int(kBookPage));
         VerifyOnlyButtonDown(*form, kBookPage);
-        QVERIFY(!form->BookmarksButton->isChecked());
+        QVERIFY(!form->TopPanel->BookmarksButton->isChecked());
         QCOMPARE(form->Pages->count(), 6);
         QVERIFY(!form->findChild<QLabel*>(QStringLiteral("NoContentLabel"))); // the book is content
         // Showing the window again does not run start-up again.
@@ -294,7 +294,7 @@ void MainWindowTest::altDigitSwitchesPages() {
     QTest::keyClick(form.get(), static_cast<Qt::Key>(key), Qt::AltModifier);
     QCOMPARE(form->CurrentPage(), page);
     VerifyOnlyButtonDown(*form, page);
-    QVERIFY(!form->BookmarksButton->isChecked());
+    QVERIFY(!form->TopPanel->BookmarksButton->isChecked());
 }
 
 void MainWindowTest::bookmarkEntriesAreRenumbered() {
@@ -350,7 +350,7 @@ void MainWindowTest::bookmarkEntryFollowsItsWindow() {
     form->BookmarksMenu()->actions().at(2)->trigger();
     QVERIFY(Entries(*form).at(2).Checked);
     QMenu* menu = form->BookmarksMenu();
-    QTest::mouseClick(form->BookmarksButton, Qt::LeftButton);
+    QTest::mouseClick(form->TopPanel->BookmarksButton, Qt::LeftButton);
     QTRY_VERIFY(menu->isVisible());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(2)).center());
     QTRY_VERIFY(!menu->isVisible());
@@ -366,44 +366,45 @@ void MainWindowTest::bookmarksButtonStaysDownWhileMenuIsOpen() {
     form->AddBookmarkWindow(window.get());
     QMenu* menu = form->BookmarksMenu();
     for (const bool choose : {false, true}) {
-        QTest::mouseClick(form->BookmarksButton, Qt::LeftButton);
+        QTest::mouseClick(form->TopPanel->BookmarksButton, Qt::LeftButton);
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(form->BookmarksButton->isChecked());
+        QVERIFY(form->TopPanel->BookmarksButton->isChecked());
         // The menu opens under the button without covering it.
-        const QRect button(form->BookmarksButton->mapToGlobal(QPoint(0, 0)), form->BookmarksButton->size());
+        const QRect button(form->TopPanel->BookmarksButton->mapToGlobal(QPoint(0, 0)),
+                           form->TopPanel->BookmarksButton->size());
         QVERIFY(!menu->geometry().intersects(button));
         QCOMPARE(menu->geometry().left(), button.left());
         if (choose)
             menu->actions().at(2)->trigger();
         menu->hide();
-        QVERIFY(!form->BookmarksButton->isChecked());
-        QVERIFY(!form->BookmarksButton->isDown());
+        QVERIFY(!form->TopPanel->BookmarksButton->isChecked());
+        QVERIFY(!form->TopPanel->BookmarksButton->isDown());
         QCOMPARE(window->isVisible(), choose);
         QTest::qWait(10);
     }
     // A click on the button while its menu is open closes the menu and does not open it again.
-    QTest::mouseClick(form->BookmarksButton, Qt::LeftButton);
+    QTest::mouseClick(form->TopPanel->BookmarksButton, Qt::LeftButton);
     QTRY_VERIFY(menu->isVisible());
-    QTest::mouseClick(form->BookmarksButton, Qt::LeftButton);
+    QTest::mouseClick(form->TopPanel->BookmarksButton, Qt::LeftButton);
     QTest::qWait(50);
     QVERIFY(!menu->isVisible());
-    QVERIFY(!form->BookmarksButton->isChecked());
+    QVERIFY(!form->TopPanel->BookmarksButton->isChecked());
     // A click elsewhere in the window closes the menu and the button comes up.
     for (QWidget* elsewhere : {static_cast<QWidget*>(form->Pages), static_cast<QWidget*>(form->TopPanel)}) {
         QTest::qWait(10);
         // The menu opens while the button is held; the release then goes to the menu.
-        const QPoint onButton = form->BookmarksButton->rect().center();
-        QTest::mousePress(form->BookmarksButton, Qt::LeftButton, {}, onButton);
+        const QPoint onButton = form->TopPanel->BookmarksButton->rect().center();
+        QTest::mousePress(form->TopPanel->BookmarksButton, Qt::LeftButton, {}, onButton);
         QTRY_VERIFY(menu->isVisible());
         QTest::mouseRelease(menu, Qt::LeftButton, {},
-                            menu->mapFromGlobal(form->BookmarksButton->mapToGlobal(onButton)));
+                            menu->mapFromGlobal(form->TopPanel->BookmarksButton->mapToGlobal(onButton)));
         QVERIFY(menu->isVisible());
         // The open menu holds the mouse: the press elsewhere reaches it, outside its area.
         const QPoint global = elsewhere->mapToGlobal(QPoint(elsewhere->width() - 5, elsewhere->height() / 2));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->mapFromGlobal(global));
         QTRY_VERIFY(!menu->isVisible());
-        QTRY_VERIFY(!form->BookmarksButton->isChecked());
-        QTRY_VERIFY(!form->BookmarksButton->isDown());
+        QTRY_VERIFY(!form->TopPanel->BookmarksButton->isChecked());
+        QTRY_VERIFY(!form->TopPanel->BookmarksButton->isDown());
     }
     // The page buttons are not touched by the bookmarks button.
     VerifyOnlyButtonDown(*form, kBookPage);

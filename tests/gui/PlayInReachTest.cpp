@@ -79,7 +79,7 @@ private:
     test::TPlayFixture Play;
 
     THtmlViewer* GameViewer() const { return Play.Text->GameTextViewer; }
-    QToolButton* BackToPlay() const { return Play.Form->PlayReturnButton; }
+    QToolButton* BackToPlay() const { return Play.Form->TopPanel->PlayReturnButton; }
 
     // Enters the long room and scrolls the game text so that its links are in the middle of the
     // pane; the scroll position is given back.

@@ -324,7 +324,7 @@ private slots:
         QVERIFY(Box->ResultsShown());
         QTest::mouseRelease(Box->ResultList->viewport(), Qt::LeftButton, {},
                             Box->ResultList->visualRect(Box->Results->index(0)).center());
-        QTest::mouseClick(Form->DiceButton, Qt::LeftButton);
+        QTest::mouseClick(Form->TopPanel->DiceButton, Qt::LeftButton);
         QVERIFY(!Box->ResultsShown());
         QCOMPARE(Form->CurrentPage(), int(kDicePage));
         Type(QString());

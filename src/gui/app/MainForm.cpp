@@ -15,6 +15,7 @@
 #include "gui/app/PlayReturn.h"
 #include "gui/app/PlayWindowSide.h"
 #include "gui/app/StartupSteps.h"
+#include "gui/app/TopPanel.h"
 #include "gui/app/ViewerWheel.h"
 #include "gui/app/WindowLayout.h"
 #include "gui/book/BookPage.h"
@@ -58,62 +59,6 @@ namespace {
 // The start-up workers yield the processor to the window's thread: it paints and answers first.
 constexpr int kStartupWorkerNice = 10;
 
-struct TPageButtonInfo {
-    QToolButton* TovrMainForm::*Member;
-    const char* Caption;
-    const char* Hint;
-    int Tag;
-    TToolPicture Picture;
-};
-
-// Left to right on the top panel; Alt+1 ... Alt+6 follow the same order.
-const TPageButtonInfo kPageButtons[] = {
-    {&TovrMainForm::BookButton, "Правила", "Книга правил Ольверно", kBookPage, TToolPicture::Book},
-    {&TovrMainForm::BestiaryButton, "Существа", "Существа и обитатели Ольверно", kBestiaryPage,
-     TToolPicture::Creatures},
-    {&TovrMainForm::CharactersButton, "Персонажи", "Описания персонажей", kCharactersPage,
-     TToolPicture::Characters},
-    {&TovrMainForm::SpellsButton, "Заклинания", "Список заклинаний", kSpellLevelsPage, TToolPicture::Spells},
-    {&TovrMainForm::DiceButton, "Кубики", "Выбрасывание кубиков", kDicePage, TToolPicture::Dice},
-    {&TovrMainForm::ModulesButton, "Модули", "Игровые модули", kModulesPage, TToolPicture::Modules},
-};
-
-constexpr int kToolButtonWidth = 69;
-constexpr int kToolButtonHeight = 53;
-
-// The font of the tool buttons: the window's font, made smaller until every caption fits.
-QFont ToolButtonFont(const QFont& base) {
-    QFont font = base;
-    if (font.pointSizeF() <= 0)
-        font.setPointSizeF(9);
-    const int room = kToolButtonWidth - 8;
-    while (font.pointSizeF() > 6.5) {
-        const QFontMetrics metrics(font);
-        bool fits = true;
-        for (const TPageButtonInfo& info : kPageButtons)
-            fits = fits && metrics.horizontalAdvance(QString::fromUtf8(info.Caption)) <= room;
-        if (fits)
-            break;
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    return font;
-}
-
-QToolButton* MakeToolButton(QWidget* parent, const char* caption, const char* hint, TToolPicture picture) {
-    auto* button = new QToolButton(parent);
-    button->setFont(ToolButtonFont(parent->font()));
-    button->setText(QString::fromUtf8(caption));
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setIcon(ToolButtonPicture(picture));
-    button->setIconSize(QSize(30, 30));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    button->setCheckable(true);
-    button->setFixedSize(kToolButtonWidth, kToolButtonHeight);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 } // namespace
 
 void TovrMainForm::TCentralWidgetDeleter::operator()(QWidget* central) const {
@@ -154,7 +99,7 @@ TovrMainForm::TovrMainForm(QWidget* parent)
     Play_->Engine().ShowStartPage(); // the game text page shows its prompt from the start
     ConnectSearch();
     Library_->OnModuleLoaded = [this](TModuleInfo* module) { ModuleLoaded(module); };
-    Bookmarks_ = std::make_unique<TBookmarks>(*this, *BookmarksButton);
+    Bookmarks_ = std::make_unique<TBookmarks>(*this, *TopPanel->BookmarksButton);
     connect(Bookmarks_.get(), &TBookmarks::MasterNotesChosen, this,
             GuardedSlot([this] { ShowMasterNotes(); }));
     connect(Bookmarks_.get(), &TBookmarks::SpellSheetChosen, this, GuardedSlot([this] { ShowSpellSheet(); }));
@@ -173,7 +118,7 @@ TovrMainForm::TovrMainForm(QWidget* parent)
 
 // What goes is in the order of the members; here the window only stops listening.
 TovrMainForm::~TovrMainForm() {
-    SearchBox_->SetIndex(nullptr);
+    TopPanel->SearchBox->SetIndex(nullptr);
     TovrApplication::SetExceptionHandler(nullptr);
     Library_->OnModuleLoaded = nullptr;
 }
@@ -184,41 +129,9 @@ void TovrMainForm::CreateTopPanel() {
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-
-    TopPanel = new QFrame(central);
-    TopPanel->setObjectName(QStringLiteral("TopPanel"));
-    TopPanel->setFixedHeight(kToolButtonHeight);
-    TopPanel->setFrameShape(QFrame::NoFrame);
-    TopPanel->setAutoFillBackground(true);
-    auto* row = new QHBoxLayout(TopPanel);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    PageButtons_ = new QButtonGroup(this);
-    PageButtons_->setExclusive(true);
-    for (const TPageButtonInfo& info : kPageButtons) {
-        QToolButton* button = MakeToolButton(TopPanel, info.Caption, info.Hint, info.Picture);
-        this->*info.Member = button;
-        PageButtons_->addButton(button, info.Tag);
-        row->addWidget(button);
-        connect(button, &QToolButton::clicked, this,
-                GuardedSlot([this, tag = info.Tag] { Pages->setCurrentIndex(tag); }));
-    }
-    auto* separator = new QFrame(TopPanel);
-    separator->setFrameShape(QFrame::VLine);
-    separator->setFrameShadow(QFrame::Sunken);
-    separator->setFixedWidth(8);
-    row->addWidget(separator);
-    BookmarksButton = MakeToolButton(TopPanel, "Закладки", "Закладки", TToolPicture::Bookmarks);
-    row->addWidget(BookmarksButton);
-    PlayReturnButton =
-        MakeToolButton(TopPanel, "К игре", "Вернуться к тексту игры (Alt+Left)", TToolPicture::Modules);
-    PlayReturnButton->setObjectName(QStringLiteral("PlayReturnButton"));
-    row->addWidget(PlayReturnButton);
-    row->addStretch(1);
-    SearchBox_ = new TSearchBox(TopPanel);
-    row->addWidget(SearchBox_);
-
+    TopPanel = new TTopPanel(central);
+    connect(TopPanel, &TTopPanel::PageChosen, this,
+            GuardedSlot([this](int tag) { Pages->setCurrentIndex(tag); }));
     auto* line = new QFrame(central);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -252,15 +165,8 @@ void TovrMainForm::CreatePages() {
 }
 
 void TovrMainForm::CreateShortcuts() {
-    for (int position = 0; position < 6; ++position) {
-        const QKeySequence keys(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + position));
-        AddWindowShortcut(this, keys, [this, tag = kPageButtons[position].Tag] { ShowPageByTag(tag); });
-        QToolButton* button = this->*kPageButtons[position].Member;
-        button->setToolTip(HintWithKeys(button->toolTip(), keys));
-    }
-    const QKeySequence bookmarks(Qt::ALT | Qt::Key_7);
-    AddWindowShortcut(this, bookmarks, [this] { Bookmarks_->ButtonPress(); });
-    BookmarksButton->setToolTip(HintWithKeys(BookmarksButton->toolTip(), bookmarks));
+    TopPanel->AddShortcuts(
+        *this, [this](int tag) { ShowPageByTag(tag); }, [this] { Bookmarks_->ButtonPress(); });
     // Printing and zoom reach the page shown even when the keyboard is in its list.
     AddPageKeys(this, [this] { return LargestShownViewer(Pages->currentWidget()); });
 }
@@ -268,7 +174,7 @@ void TovrMainForm::CreateShortcuts() {
 // --- pages ------------------------------------------------------------------------------------
 
 QToolButton* TovrMainForm::PageButton(int tag) const {
-    return qobject_cast<QToolButton*>(PageButtons_->button(tag));
+    return TopPanel->PageButton(tag);
 }
 
 void TovrMainForm::ShowPageByTag(int tag) {
@@ -335,7 +241,7 @@ void TovrMainForm::ShowSpellSheet() {
 
 void TovrMainForm::ConnectPlay() {
     Play_->Connect();
-    PlayReturn_ = new TPlayReturn(*this, *Pages, *PlayReturnButton, kModulesPage, [this] {
+    PlayReturn_ = new TPlayReturn(*this, *Pages, *TopPanel->PlayReturnButton, kModulesPage, [this] {
         SetPage(kModulesPage);
         Play_->ShowTextPage();
     });
@@ -393,11 +299,16 @@ void TovrMainForm::OpenSearchResult(const TSearchResult& result) {
 void TovrMainForm::ConnectSearch() {
     // The index tells from its worker thread that it grew; the field hears it on this thread.
     Search_ = std::make_unique<TLibrarySearch>(*Library_, [this] {
-        QMetaObject::invokeMethod(this, GuardedSlot([this] { SearchBox_->IndexChanged(); }),
+        QMetaObject::invokeMethod(this, GuardedSlot([this] { TopPanel->SearchBox->IndexChanged(); }),
                                   Qt::QueuedConnection);
     });
-    SearchBox_->SetIndex(&Search_->Index());
-    connect(SearchBox_, &TSearchBox::ResultChosen, this, GuardedSlot(this, &TovrMainForm::OpenSearchResult));
+    TopPanel->SearchBox->SetIndex(&Search_->Index());
+    connect(TopPanel->SearchBox, &TSearchBox::ResultChosen, this,
+            GuardedSlot(this, &TovrMainForm::OpenSearchResult));
+}
+
+TSearchBox* TovrMainForm::SearchBox() const {
+    return TopPanel->SearchBox;
 }
 
 const TSearchIndex& TovrMainForm::SearchIndex() const {

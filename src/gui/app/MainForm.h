@@ -5,6 +5,7 @@
 #include "core/app/ContentFamilies.h"
 #include "gui/app/PlayWindowSide.h"
 #include "gui/app/QtMainThreadQueue.h"
+#include "gui/app/TopPanel.h"
 #include "gui/ui/PageHost.h"
 
 #include <QMainWindow>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <string>
 
-class QButtonGroup;
 class QFrame;
 class QMenu;
 class QStackedWidget;
@@ -95,7 +95,7 @@ public:
     TSpellSheetForm* SpellSheet() const;
 
     // Search: the field of the top panel and the index it searches (filled after start-up).
-    TSearchBox* SearchBox() const { return SearchBox_; }
+    TSearchBox* SearchBox() const;
     const TSearchIndex& SearchIndex() const;
     // Opens a result the way a link to it would.
     void OpenSearchResult(const TSearchResult& result);
@@ -116,17 +116,9 @@ public:
     bool StartupRunning() const;
 
     // The controls of the window.
-    QFrame* TopPanel = nullptr;
-    QStackedWidget* Pages = nullptr;         // the six pages
-    QToolButton* BookButton = nullptr;       // "Правила"
-    QToolButton* BestiaryButton = nullptr;   // "Существа"
-    QToolButton* CharactersButton = nullptr; // "Персонажи"
-    QToolButton* SpellsButton = nullptr;     // "Заклинания"
-    QToolButton* DiceButton = nullptr;       // "Кубики"
-    QToolButton* ModulesButton = nullptr;    // "Модули"
-    QToolButton* BookmarksButton = nullptr;  // "Закладки"
-    QToolButton* PlayReturnButton = nullptr; // "К игре", shown on a page a game text link opened
-    QTimer* ModuleLogTimer = nullptr;        // writes the reports of loaded modules to the log
+    TTopPanel* TopPanel = nullptr;    // page buttons, bookmarks, "К игре", search
+    QStackedWidget* Pages = nullptr;  // the six pages
+    QTimer* ModuleLogTimer = nullptr; // writes the reports of loaded modules to the log
     // The page button with the given tag (notebook index), or null.
     QToolButton* PageButton(int tag) const;
 
@@ -175,9 +167,7 @@ private:
     TBookPage* BookPage_ = nullptr;
     TSpellLevelsPage* SpellLevelsPage_ = nullptr;
     TModulesPage* ModulesPage_ = nullptr;
-    TSearchBox* SearchBox_ = nullptr;
     TPlayReturn* PlayReturn_ = nullptr;
-    QButtonGroup* PageButtons_ = nullptr;
     bool StartupDone_ = false;
     bool StartupRun_ = false;
     bool RestorePage_ = false;

@@ -1,0 +1,130 @@
+#include "gui/app/TopPanel.h"
+
+#include "gui/search/SearchBox.h"
+#include "gui/ui/Guarded.h"
+#include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/PageHost.h"
+#include "gui/ui/Pictures.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QToolButton>
+
+namespace ovr {
+
+namespace {
+
+struct TPageButtonInfo {
+    QToolButton* TTopPanel::*Member;
+    const char* Caption;
+    const char* Hint;
+    int Tag;
+    TToolPicture Picture;
+};
+
+// Left to right on the top panel; Alt+1 ... Alt+6 follow the same order.
+const TPageButtonInfo kPageButtons[] = {
+    {&TTopPanel::BookButton, "Правила", "Книга правил Ольверно", kBookPage, TToolPicture::Book},
+    {&TTopPanel::BestiaryButton, "Существа", "Существа и обитатели Ольверно", kBestiaryPage,
+     TToolPicture::Creatures},
+    {&TTopPanel::CharactersButton, "Персонажи", "Описания персонажей", kCharactersPage,
+     TToolPicture::Characters},
+    {&TTopPanel::SpellsButton, "Заклинания", "Список заклинаний", kSpellLevelsPage, TToolPicture::Spells},
+    {&TTopPanel::DiceButton, "Кубики", "Выбрасывание кубиков", kDicePage, TToolPicture::Dice},
+    {&TTopPanel::ModulesButton, "Модули", "Игровые модули", kModulesPage, TToolPicture::Modules},
+};
+
+constexpr int kToolButtonWidth = 69;
+constexpr int kToolButtonHeight = 53;
+
+// The font of the tool buttons: the window's font, made smaller until every caption fits.
+QFont ToolButtonFont(const QFont& base) {
+    QFont font = base;
+    if (font.pointSizeF() <= 0)
+        font.setPointSizeF(9);
+    const int room = kToolButtonWidth - 8;
+    while (font.pointSizeF() > 6.5) {
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const TPageButtonInfo& info : kPageButtons)
+            fits = fits && metrics.horizontalAdvance(QString::fromUtf8(info.Caption)) <= room;
+        if (fits)
+            break;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    return font;
+}
+
+QToolButton* MakeToolButton(QWidget* parent, const char* caption, const char* hint, TToolPicture picture) {
+    auto* button = new QToolButton(parent);
+    button->setFont(ToolButtonFont(parent->font()));
+    button->setText(QString::fromUtf8(caption));
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setIcon(ToolButtonPicture(picture));
+    button->setIconSize(QSize(30, 30));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setCheckable(true);
+    button->setFixedSize(kToolButtonWidth, kToolButtonHeight);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+TTopPanel::TTopPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("TopPanel"));
+    setFixedHeight(kToolButtonHeight);
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    PageButtons_ = new QButtonGroup(this);
+    PageButtons_->setExclusive(true);
+    for (const TPageButtonInfo& info : kPageButtons) {
+        QToolButton* button = MakeToolButton(this, info.Caption, info.Hint, info.Picture);
+        this->*info.Member = button;
+        PageButtons_->addButton(button, info.Tag);
+        row->addWidget(button);
+        connect(button, &QToolButton::clicked, this,
+                GuardedSlot([this, tag = info.Tag] { emit PageChosen(tag); }));
+    }
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->setFixedWidth(8);
+    row->addWidget(separator);
+    BookmarksButton = MakeToolButton(this, "Закладки", "Закладки", TToolPicture::Bookmarks);
+    row->addWidget(BookmarksButton);
+    PlayReturnButton =
+        MakeToolButton(this, "К игре", "Вернуться к тексту игры (Alt+Left)", TToolPicture::Modules);
+    PlayReturnButton->setObjectName(QStringLiteral("PlayReturnButton"));
+    row->addWidget(PlayReturnButton);
+    row->addStretch(1);
+    SearchBox = new TSearchBox(this);
+    row->addWidget(SearchBox);
+}
+
+QToolButton* TTopPanel::PageButton(int tag) const {
+    return qobject_cast<QToolButton*>(PageButtons_->button(tag));
+}
+
+void TTopPanel::AddShortcuts(QWidget& window, const std::function<void(int)>& showPage,
+                             const std::function<void()>& openBookmarks) {
+    int position = 0;
+    for (const TPageButtonInfo& info : kPageButtons) {
+        const QKeySequence keys(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + position++));
+        AddWindowShortcut(&window, keys, [showPage, tag = info.Tag] { showPage(tag); });
+        QToolButton* button = this->*info.Member;
+        button->setToolTip(HintWithKeys(button->toolTip(), keys));
+    }
+    const QKeySequence bookmarks(Qt::ALT | Qt::Key_7);
+    AddWindowShortcut(&window, bookmarks, openBookmarks);
+    BookmarksButton->setToolTip(HintWithKeys(BookmarksButton->toolTip(), bookmarks));
+}
+
+} // namespace ovr
