@@ -21,9 +21,13 @@ const char* const kUsage =
     "  olverno --check [--data ПАПКА]              прочитать всё содержимое и вывести журнал\n"
     "  olverno --render ВИД ИМЯ [--data ПАПКА]     HTML страницы одной записи\n"
     "  olverno --play ХОД... [--data ПАПКА]        сыграть модуль без окна и вывести страницу игры\n"
+    "  olverno --roll ВЫРАЖЕНИЕ [--seed N]         бросить кубики, JSON: кубики, грани, сумма\n"
+    "  olverno --combat-stats ИМЯ [--data ПАПКА]   числа существа для боя, JSON\n"
     "ВИД: creature, character, spell, module, item, map (МОДУЛЬ.ФАЙЛ), room (МОДУЛЬ.КОМНАТА)\n"
     "ХОД: room:МОДУЛЬ.КОМНАТА, entrance:МОДУЛЬ.N, choice:N (-1: \"Завершить...\"), go:ЦЕЛЬ,\n"
     "     back, forward, reset, save:ФАЙЛ, load:ФАЙЛ (игровая сессия)\n"
+    "ВЫРАЖЕНИЕ: 2к6+3, к20, 4d6-1, значения игры 1...8, 1...11, 1...18, 3...18\n"
+    "N: число от 0 до 4294967295; с одним N бросок всегда тот же\n"
     "ПАПКА: папка с содержимым; по умолчанию папка программы, а если содержимого в ней нет -\n"
     "       " OLVERNO_INSTALLED_CONTENT " относительно неё\n";
 
@@ -67,6 +71,10 @@ int main(int argc, char** argv) {
     case ovr::TRunMode::Help:
         std::cout << kUsage;
         return 0;
+    case ovr::TRunMode::Roll: // reads no content and writes nothing
+        if (command.seed)
+            ovr::SeedRandom(*command.seed);
+        return ovr::RunRoll(ovr::Utf8ToCp1251(command.operands[0]), std::cout, std::cerr);
     default:
         break;
     }
@@ -80,6 +88,8 @@ int main(int argc, char** argv) {
         return ovr::RunCheck(std::cout);
     case ovr::TRunMode::Render:
         return ovr::RunRender(operands[0], ovr::Utf8ToCp1251(operands[1]), std::cout, std::cerr);
+    case ovr::TRunMode::CombatStats:
+        return ovr::RunCombatStats(ovr::Utf8ToCp1251(operands[0]), std::cout, std::cerr);
     case ovr::TRunMode::Play: {
         std::vector<std::string> moves;
         for (const std::string& operand : operands)

@@ -46,6 +46,23 @@ TEST_F(CommandLineTest, GoodAndBadLines) {
         {{"--render", "creature"}, TRunMode::Error, {}, "--render needs KIND and NAME"},
         {{"--render", "a", "b", "c"}, TRunMode::Error, {}, "--render needs KIND and NAME"},
         {{"--play"}, TRunMode::Error, {}, "--play needs at least one move"},
+        {{"--roll", "2к6+3"}, TRunMode::Roll, {"2к6+3"}, ""},
+        {{"--roll", "-к6"}, TRunMode::Roll, {"-к6"}, ""}, // the program says what is wrong with it
+        {{"--roll", "1...18", "--seed", "42"}, TRunMode::Roll, {"1...18"}, ""},
+        {{"--seed", "4294967295", "--roll", "к20"}, TRunMode::Roll, {"к20"}, ""},
+        {{"--combat-stats", "Гоблин", "--data", existing}, TRunMode::CombatStats, {"Гоблин"}, ""},
+        {{"--roll"}, TRunMode::Error, {}, "--roll needs one dice expression"},
+        {{"--roll", "к6", "к8"}, TRunMode::Error, {}, "--roll needs one dice expression"},
+        {{"--roll", "к6", "--seed"}, TRunMode::Error, {}, "--seed needs a number"},
+        {{"--roll", "к6", "--seed", "-1"}, TRunMode::Error, {}, "--seed needs a number"},
+        {{"--roll", "к6", "--seed", "4294967296"}, TRunMode::Error, {}, "--seed needs a number"},
+        {{"--roll", "к6", "--seed", "12x"}, TRunMode::Error, {}, "--seed needs a number"},
+        {{"--roll", "к6", "--seed", "1", "--seed", "1"}, TRunMode::Error, {}, "--seed given twice"},
+        {{"--check", "--seed", "1"}, TRunMode::Error, {}, "--seed goes with --roll"},
+        {{"--roll", "к6", "--combat-stats", "Гоблин"}, TRunMode::Error, {}, "only one of"},
+        {{"--combat-stats"}, TRunMode::Error, {}, "--combat-stats needs a creature's NAME"},
+        {{"--combat-stats", "a", "b"}, TRunMode::Error, {}, "--combat-stats needs a creature's NAME"},
+        {{"--combat-stats", "--bogus"}, TRunMode::Error, {}, "unknown option --bogus"},
     };
     for (const TCommandCase& c : cases) {
         std::string line;
@@ -61,6 +78,12 @@ TEST_F(CommandLineTest, GoodAndBadLines) {
             EXPECT_EQ(parsed.error, "");
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(CommandLineTest, SeedOfTheRoll) {
+    EXPECT_EQ(ovr::ParseCommandLine({"--roll", "к6"}, "/default").seed, std::nullopt);
+    EXPECT_EQ(ovr::ParseCommandLine({"--roll", "к6", "--seed", "0"}, "/default").seed, 0u);
+    EXPECT_EQ(ovr::ParseCommandLine({"--seed", "4294967295", "--roll", "к6"}, "/default").seed, 4294967295u);
 }
 
 TEST_F(CommandLineTest, DataFolderBecomesAbsoluteAndDefaultsToGiven) {

@@ -135,6 +135,67 @@ TEST_F(HeadlessTest, RenderedPicturesResolveInTheFolderOfTheirPage) {
     }
 }
 
+TEST_F(HeadlessTest, CombatStatsOfACreatureAsJson) {
+    WriteInstallation();
+    dir.Write("Creatures/Дракон.creature"_cp,
+              "[НАЗВАНИЕ]\n<color=red>Дракон<color=black>, \"Пламенный\" Змей\n[ID]\ndragon\n[КД]\n9\n"
+              "[ПБ]\n-2 (\\ против огня)\n[ЖК]\n18 (18К6 очков)\n[АТАКИ]\n<b>Укус:</b> 3К6+4<br>\n"
+              "<b>Когти:</b> по 2К6, <table=breath.table>\n"_cp);
+    dir.Write("Creatures/breath.table"_cp, "[ТАБЛИЦА]\nстолбцов = 1\n[ЯЧЕЙКА]\n6К6\n"_cp);
+    const struct {
+        std::string name; // 1251
+        int status;
+        std::string out;
+    } cases[] = {
+        {"Дракон"_cp, 0,
+         "{\"name\": \"Дракон\", \"title\": \"Дракон, \\\"Пламенный\\\" Змей\", \"life\": \"18к6\", "
+         "\"armour_class\": 9, \"protection\": -2, \"morale\": null, \"attacks\": [\"3к6+4\", \"2к6\"]}\n"},
+        {"dragon", 0,
+         "{\"name\": \"Дракон\", \"title\": \"Дракон, \\\"Пламенный\\\" Змей\", \"life\": \"18к6\", "
+         "\"armour_class\": 9, \"protection\": -2, \"morale\": null, \"attacks\": [\"3к6+4\", \"2к6\"]}\n"},
+        {"Бобр"_cp, 0,
+         "{\"name\": \"Бобр\", \"title\": \"Бобр\", \"life\": null, \"armour_class\": null, "
+         "\"protection\": null, \"morale\": null, \"attacks\": []}\n"},
+        {"Змей"_cp, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Cp1251ToUtf8(c.name));
+        out.str("");
+        err.str("");
+        EXPECT_EQ(RunCombatStats(c.name, out, err), c.status);
+        EXPECT_EQ(out.str(), c.out);
+        EXPECT_EQ(err.str(), c.status == 0 ? "" : "No creature named \"" + Cp1251ToUtf8(c.name) + "\"\n");
+    }
+}
+
+TEST_F(HeadlessTest, RollPrintsTheThrowAsJson) {
+    const auto highest = [](int32_t n) { return n - 1; };
+    const struct {
+        std::string expression; // 1251
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"2к6+3"_cp, 0, "{\"dice\": \"2к6+3\", \"values\": [6, 6], \"total\": 15}\n", ""},
+        {"1d20", 0, "{\"dice\": \"к20\", \"values\": [20], \"total\": 20}\n", ""},
+        {"1...18", 0, "{\"dice\": \"1...18\", \"values\": [6, 12], \"total\": 18}\n", ""},
+        {"1…8-1"_cp, 0, "{\"dice\": \"1...8-1\", \"values\": [6, 3], \"total\": 7}\n", ""},
+        {"3...18", 0, "{\"dice\": \"3...18\", \"values\": [6, 6, 6, 6], \"total\": 18}\n", ""},
+        {"1...11+к4"_cp, 0, "{\"dice\": \"1...11+к4\", \"values\": [6, 6, 4], \"total\": 15}\n", ""},
+        {"2к6*2"_cp, 2, "", "Лишние знаки в конце: «*2»\n"},
+        {"2...8", 2, "", "Не понято «2...8»: значения игры - 1...8, 1...11, 1...18 и 3...18\n"},
+        {"101к6"_cp, 2, "", "Число кубиков должно быть от 1 до 100\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Cp1251ToUtf8(c.expression));
+        out.str("");
+        err.str("");
+        EXPECT_EQ(RunRoll(c.expression, out, err, highest), c.status);
+        EXPECT_EQ(out.str(), c.out);
+        EXPECT_EQ(err.str(), c.err);
+    }
+}
+
 TEST_F(HeadlessTest, RenderRejectsUnknownKinds) {
     WriteInstallation();
     for (const char* kind : {"Creature", "monster", ""}) {

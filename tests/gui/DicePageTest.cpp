@@ -203,6 +203,29 @@ private slots:
         QCOMPARE(copied.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
     }
 
+    // The game's values typed in the field go to the log as the game writes them, with the faces
+    // of the dice page's dice in the order thrown; the ellipsis sign is read as three full stops.
+    void gameValuesGoToTheLog() {
+        const struct {
+            const char* typed;
+            const char* logged;
+        } cases[] = {
+            {"1…18", "^1\\.\\.\\.18: [1-6], (0|6|12); сумма \\d+$"},
+            {"1...8+2", "^1\\.\\.\\.8\\+2: [1-6], [1-3]; сумма \\d+$"},
+            {"1...11", "^1\\.\\.\\.11: [1-6], [1-6]; сумма \\d+$"},
+            {"3...18", "^3\\.\\.\\.18: [1-6], [1-6], [1-6], [1-6]; сумма \\d+$"},
+        };
+        for (const auto& c : cases) {
+            Page->ExpressionEdit->clear();
+            TypeText(Page->ExpressionEdit, QString::fromUtf8(c.typed));
+            QTest::keyClick(Page->ExpressionEdit, Qt::Key_Return);
+            QCOMPARE(Page->ExpressionError->text(), QString());
+            const QString newest = Page->LogView->toPlainText().section(QLatin1Char('\n'), 0, 0).mid(10);
+            QVERIFY2(QRegularExpression(QString::fromUtf8(c.logged)).match(newest).hasMatch(),
+                     qPrintable(newest));
+        }
+    }
+
     // The expression field holds its whole example caption, and so a typical expression, from the
     // smallest window to a large one; a long error message wraps instead of widening the window.
     void expressionFieldFitsItsCaptionAtEveryWindowSize() {

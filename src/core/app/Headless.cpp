@@ -2,6 +2,8 @@
 
 #include "core/app/ContentLibrary.h"
 #include "core/content/Bestiary.h"
+#include "core/content/CombatStats.h"
+#include "core/content/DiceLog.h"
 #include "core/content/ListRules.h"
 #include "core/modules/ItemInfo.h"
 #include "core/modules/MapInfo.h"
@@ -151,7 +153,92 @@ const struct {
     {"room", &RenderRoom},
 };
 
+// A JSON string of 1251 text, in UTF-8.
+std::string JsonString(const std::string& text) {
+    std::string json = "\"";
+    for (const char c : Cp1251ToUtf8(text)) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static const char kHex[] = "0123456789abcdef";
+            json += "\\u00";
+            json += kHex[(c >> 4) & 0xF];
+            json += kHex[c & 0xF];
+        } else {
+            json += c;
+        }
+    }
+    return json + '"';
+}
+
+std::string JsonNumber(const std::optional<int32_t>& number) {
+    return number ? std::to_string(*number) : "null";
+}
+
+// Reads the bestiary and finds the creature as a link would; null when none is named so.
+TCreatureInfo* FindCreature(TContentLibrary& library, const std::string& name) {
+    TStartupObserver quiet;
+    library.ReadCreatures(quiet);
+    return FindNamedRecord(ListedCreatures(library.Creatures, kAllCategories), name);
+}
+
+std::string CombatStatsJson(const TCreatureInfo& creature) {
+    const TCombatStats stats = CombatStatsOf(creature);
+    std::string json = "{\"name\": " + JsonString(creature.Name);
+    json += ", \"title\": " + JsonString(Trim(PlainCardText(creature.Title, false)));
+    json += ", \"life\": " + (stats.Life ? JsonString(DiceExpressionText(*stats.Life)) : std::string("null"));
+    json += ", \"armour_class\": " + JsonNumber(stats.ArmourClass);
+    json += ", \"protection\": " + JsonNumber(stats.Protection);
+    json += ", \"morale\": " + JsonNumber(stats.Morale);
+    json += ", \"attacks\": [";
+    for (size_t i = 0; i < stats.Attacks.size(); ++i)
+        json += (i ? ", " : "") + JsonString(DiceExpressionText(stats.Attacks[i]));
+    return json + "]}";
+}
+
 } // namespace
+
+int RunRoll(const std::string& expression, std::ostream& out, std::ostream& err,
+            const TRandomSource& random) {
+    TDiceExpression parsed;
+    if (const std::string error = ParseDiceExpression(expression, parsed); !error.empty()) {
+        err << Cp1251ToUtf8(error) << '\n';
+        return 2;
+    }
+    const TDiceRoll roll = ThrowExpression(parsed, random);
+    std::string values;
+    for (size_t i = 0; i < roll.Values.size(); ++i)
+        values += (i ? ", " : "") + std::to_string(roll.Values[i]);
+    out << "{\"dice\": " << JsonString(DiceExpressionText(parsed)) << ", \"values\": [" << values
+        << "], \"total\": " << roll.Total << "}\n";
+    out.flush();
+    return 0;
+}
+
+int RunCombatStats(const std::string& name, std::ostream& out, std::ostream& err) {
+    TContentLibrary library;
+    try {
+        const TCreatureInfo* creature = FindCreature(library, name);
+        if (!creature) {
+            err << "No creature named \"" << Cp1251ToUtf8(name) << "\"\n";
+            return 2;
+        }
+        std::unique_ptr<TGameInfo> copy;
+        const auto& withText = static_cast<const TCreatureInfo&>(creature->WithText(copy));
+        out << CombatStatsJson(withText) << '\n';
+        out.flush();
+        return 0;
+    } catch (const std::exception& error) { // out of memory too: reported, never an abort
+        Log(std::string("Exception: ") + error.what());
+        err << "Exception: " << Cp1251ToUtf8(error.what()) << '\n';
+        return 1;
+    } catch (...) {
+        Log("Exception: unknown error");
+        err << "Exception: unknown error\n";
+        return 1;
+    }
+}
 
 int RunCheck(std::ostream& out) {
     TLogEcho echo(out);

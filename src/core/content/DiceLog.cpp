@@ -3,6 +3,7 @@
 #include "core/text/Cp1251.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace ovr {
@@ -11,6 +12,35 @@ namespace {
 
 constexpr char kRussianKa = '\xEA';        // "к"
 constexpr char kRussianCapitalKa = '\xCA'; // "К"
+constexpr char kEllipsis = '\x85';         // "…"
+
+// The game values as written: the lowest and the highest value.
+struct TGameValueForm {
+    TGameValue Value;
+    int32_t Low;
+    int32_t High;
+    int32_t Dice;
+};
+constexpr TGameValueForm kGameValues[] = {
+    {TGameValue::Value1To8, 1, 8, 2},
+    {TGameValue::Value1To11, 1, 11, 2},
+    {TGameValue::Value1To18, 1, 18, 2},
+    {TGameValue::Value3To18, 3, 18, 4},
+};
+
+const TGameValueForm* GameValueForm(TGameValue value) {
+    for (const TGameValueForm& form : kGameValues)
+        if (form.Value == value)
+            return &form;
+    return nullptr;
+}
+
+// The length of the dots between the two numbers of a game value at `pos`: "..." or "…"; 0 for none.
+size_t EllipsisAt(std::string_view text, size_t pos) {
+    if (pos < text.size() && text[pos] == kEllipsis)
+        return 1;
+    return text.substr(pos, 3) == "..." ? 3 : 0;
+}
 
 bool IsDieLetter(char c) {
     return c == kRussianKa || c == kRussianCapitalKa || c == 'd' || c == 'D' || c == 'k' || c == 'K';
@@ -51,6 +81,10 @@ std::string NotUnderstood(const std::string& text) {
     return "Не понято "_cp + Quoted(text) + ": нужно выражение вида 2к6+3, к20 или 4к6-1"_cp;
 }
 
+std::string NotAGameValue(const std::string& text) {
+    return "Не понято "_cp + Quoted(text) + ": значения игры - 1...8, 1...11, 1...18 и 3...18"_cp;
+}
+
 std::string TooManyDice() {
     return "Число кубиков должно быть от 1 до "_cp + std::to_string(kMaxDiceCount);
 }
@@ -69,6 +103,19 @@ std::string ParseSides(const std::string& text, size_t& pos, int32_t& sides) {
 std::string ParseTerm(const std::string& text, size_t& pos, char sign, TDiceTerm& term) {
     term.Negative = sign == '-';
     const int64_t number = ReadNumber(text, pos, std::max(kMaxDiceCount, kMaxDiceModifier));
+    if (const size_t dots = number == -1 ? 0 : EllipsisAt(text, pos); dots != 0) {
+        pos += dots;
+        const int64_t high = ReadNumber(text, pos, kMaxDiceModifier);
+        for (const TGameValueForm& form : kGameValues) {
+            if (number == form.Low && high == form.High) {
+                term.Count = 1;
+                term.Sides = 0;
+                term.Game = form.Value;
+                return {};
+            }
+        }
+        return NotAGameValue(text);
+    }
     if (pos < text.size() && IsDieLetter(text[pos])) {
         if (number != -1 && (number < 1 || number > kMaxDiceCount))
             return TooManyDice();
@@ -93,12 +140,40 @@ std::string CheckDice(const std::string& text, const TDiceExpression& expression
     for (const TDiceTerm& term : expression.Terms) {
         if (!term.IsNumber()) {
             anyDice = true;
-            dice += term.Count;
+            dice += term.DiceCount();
         }
     }
     if (!anyDice)
         return NotUnderstood(text);
     return dice > kMaxDiceCount ? TooManyDice() : std::string();
+}
+
+// Throws one game value's dice, adds the faces to `values` and gives the value.
+int64_t ThrowGameValue(TGameValue game, const TRandomSource& random, std::vector<int32_t>& values) {
+    const auto six = [&] { return values.emplace_back(random(6) + 1); };
+    switch (game) {
+    case TGameValue::Value1To8: {
+        const int32_t a = six();
+        return a + values.emplace_back(random(3) + 1) - 1;
+    }
+    case TGameValue::Value1To11: {
+        const int32_t a = six();
+        return a + six() - 1;
+    }
+    case TGameValue::Value1To18: {
+        const int32_t a = six();
+        return a + values.emplace_back(random(3) * 6);
+    }
+    case TGameValue::Value3To18: {
+        std::array<int32_t, 4> dice{};
+        for (int32_t& die : dice)
+            die = six();
+        return BestThreeOfFour(dice);
+    }
+    case TGameValue::None:
+        break;
+    }
+    return 0;
 }
 
 std::string JoinValues(const std::vector<int32_t>& values) {
@@ -108,7 +183,48 @@ std::string JoinValues(const std::vector<int32_t>& values) {
     return text;
 }
 
+// Digits and letters, Latin and those of Windows-1251 (А-я, Ё, ё, Є, І, Ї, Ў, Ґ and their pairs).
+bool IsWordChar(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (IsDigit(c) || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte >= 0xC0)
+        return true;
+    constexpr std::string_view kOtherLetters = "\xA8\xB8\xAA\xBA\xB2\xB3\xAF\xBF\xA1\xA2\xA5\xB4";
+    return kOtherLetters.find(c) != std::string_view::npos;
+}
+
+size_t SkipDigits(std::string_view text, size_t pos) {
+    while (pos < text.size() && IsDigit(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// The end of the term written at `pos` ("2К6", "к20", "1...18", "3"), or `pos` when none is.
+// `throwsDice` tells whether it is more than a number.
+size_t TermEnd(std::string_view text, size_t pos, bool& throwsDice) {
+    throwsDice = true;
+    const size_t digitsEnd = SkipDigits(text, pos);
+    if (digitsEnd > pos) {
+        if (const size_t dots = EllipsisAt(text, digitsEnd); dots != 0) {
+            const size_t highEnd = SkipDigits(text, digitsEnd + dots);
+            if (highEnd > digitsEnd + dots)
+                return highEnd;
+        }
+    }
+    if (digitsEnd < text.size() && IsDieLetter(text[digitsEnd])) {
+        const size_t sidesEnd = SkipDigits(text, digitsEnd + 1);
+        if (sidesEnd > digitsEnd + 1)
+            return sidesEnd;
+    }
+    throwsDice = false;
+    return digitsEnd;
+}
+
 } // namespace
+
+int32_t GameValueDice(TGameValue value) {
+    const TGameValueForm* form = GameValueForm(value);
+    return form ? form->Dice : 0;
+}
 
 TDiceExpression DiceExpression(int32_t count, int32_t sides, int32_t modifier) {
     TDiceExpression expression;
@@ -154,7 +270,9 @@ std::string DiceExpressionText(const TDiceExpression& expression) {
             text += '-';
         else if (i > 0)
             text += '+';
-        if (!term.IsNumber() && term.Count == 1)
+        if (const TGameValueForm* form = GameValueForm(term.Game))
+            text += std::to_string(form->Low) + "..." + std::to_string(form->High);
+        else if (!term.IsNumber() && term.Count == 1)
             text += "к"_cp + std::to_string(term.Sides);
         else if (!term.IsNumber())
             text += std::to_string(term.Count) + "к"_cp + std::to_string(term.Sides);
@@ -164,20 +282,58 @@ std::string DiceExpressionText(const TDiceExpression& expression) {
     return text;
 }
 
-TDiceLogEntry RollExpression(const TDiceExpression& expression, const std::string& time,
-                             const TRandomSource& random) {
-    TDiceLogEntry entry{time, DiceExpressionText(expression), {}, {}};
-    int64_t sum = 0;
+std::vector<TDiceMatch> FindDiceExpressions(std::string_view text) {
+    std::vector<TDiceMatch> matches;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const bool startsWord = pos == 0 || !IsWordChar(text[pos - 1]);
+        bool throwsDice = false;
+        size_t end = startsWord ? TermEnd(text, pos, throwsDice) : pos;
+        if (end == pos) {
+            ++pos;
+            continue;
+        }
+        bool anyDice = throwsDice;
+        // Further terms, each after a sign.
+        while (end + 1 < text.size() && IsSign(text[end])) {
+            const size_t next = TermEnd(text, end + 1, throwsDice);
+            if (next == end + 1)
+                break;
+            anyDice = anyDice || throwsDice;
+            end = next;
+        }
+        TDiceMatch match{pos, end - pos, {}};
+        const bool endsWord = end == text.size() || !IsWordChar(text[end]);
+        if (anyDice && endsWord && ParseDiceExpression(text.substr(pos, end - pos), match.Expression).empty())
+            matches.push_back(std::move(match));
+        // A word or number that is no expression is passed whole.
+        pos = end;
+        while (pos < text.size() && IsWordChar(text[pos]))
+            ++pos;
+    }
+    return matches;
+}
+
+TDiceRoll ThrowExpression(const TDiceExpression& expression, const TRandomSource& random) {
+    TDiceRoll roll;
     for (const TDiceTerm& term : expression.Terms) {
         int64_t value = term.IsNumber() ? term.Count : 0;
-        for (int32_t i = 0; !term.IsNumber() && i < term.Count; ++i) {
-            entry.Values.push_back(random(term.Sides) + 1);
-            value += entry.Values.back();
+        if (term.IsGameValue())
+            value = ThrowGameValue(term.Game, random, roll.Values);
+        for (int32_t i = 0; !term.IsNumber() && !term.IsGameValue() && i < term.Count; ++i) {
+            roll.Values.push_back(random(term.Sides) + 1);
+            value += roll.Values.back();
         }
-        sum += term.Negative ? -value : value;
+        roll.Total += term.Negative ? -value : value;
     }
-    entry.Derived = "сумма "_cp + std::to_string(sum);
-    return entry;
+    return roll;
+}
+
+TDiceLogEntry RollExpression(const TDiceExpression& expression, const std::string& time,
+                             const TRandomSource& random) {
+    TDiceRoll roll = ThrowExpression(expression, random);
+    return {time, DiceExpressionText(expression), std::move(roll.Values),
+            "сумма "_cp + std::to_string(roll.Total)};
 }
 
 TDiceLogEntry DiceThrowEntry(const TDiceThrow& dice, const std::string& time) {
