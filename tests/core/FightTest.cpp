@@ -300,8 +300,9 @@ TEST_F(FightTest, MoraleIsNeededAfterHalfTheSideOrTheLeader) {
         ASSERT_EQ(one.AddFighters(Goblin(5), 4), "");
         ASSERT_EQ(one.AddCharacter("Воин"_cp, 1), "");
         for (size_t i = 0; i < c.lives.size(); ++i) {
-            if (c.lives[i] != 5)
+            if (c.lives[i] != 5) {
                 ASSERT_EQ(one.ChangeLife({static_cast<int32_t>(i)}, std::to_string(5 - c.lives[i])), "");
+            }
         }
         EXPECT_EQ(one.MoraleNeed(TFightSide::Foes).Needed(), c.needed);
         EXPECT_FALSE(one.MoraleNeed(TFightSide::Party).Needed());
