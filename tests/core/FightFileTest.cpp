@@ -45,6 +45,7 @@ protected:
         fight.NewFight();
         ASSERT_EQ(fight.AddFighters(goblin, 2), "");
         ASSERT_EQ(fight.AddCharacter("Воин"_cp, 12), "");
+        ASSERT_EQ(fight.AddCharacter("Маг,\r\nвторая строка"_cp, 4), ""); // kept on one line
         ASSERT_EQ(fight.ChangeLife({1}, "9"), "");
         ASSERT_EQ(fight.AddMark({0}, "под заклинанием Сон"_cp, 3), "");
         ASSERT_EQ(fight.AddMark({0, 2}, "ослеплён"_cp), "");
@@ -67,6 +68,7 @@ TEST_F(FightFileTest, RoundTrip) {
     EXPECT_EQ(*loaded.Previous(), *fight.Previous());
     EXPECT_FALSE(loaded.CanUndo());
     EXPECT_EQ(test::ReadAll(Path()).substr(0, kFightFileHeader.size()), kFightFileHeader);
+    EXPECT_EQ(loaded.Fighters()[3].Name, "Маг,  вторая строка"_cp);
 }
 
 TEST_F(FightFileTest, SavedAfterEveryChangeAtItsExactPath) {
@@ -140,8 +142,8 @@ TEST_F(FightFileTest, ForeignAndDamagedFilesAreRefused) {
         "OLVERNO FIGHT 2\n" + good.substr(good.find('\n') + 1),
         good + "end\n",
         replaced("\nend\n", "\nend\r\n"),
-        replaced("fighters 3", "fighters 4"),
-        replaced("fighters 3", "fighters 99999999999"),
+        replaced("fighters 4", "fighters 5"),
+        replaced("fighters 4", "fighters 99999999999"),
         replaced("known 2", "known 2000000"),
         replaced("fighter party 12 12", "fighter party 12 1000000000"),
         replaced("fighter party 12 12", "fighter party 0 12"),

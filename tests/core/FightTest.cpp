@@ -374,8 +374,35 @@ TEST_F(FightTest, NewFightKeepsThePreviousOneStepBack) {
     fight.NewFight();
     ASSERT_NE(fight.Previous(), nullptr);
     EXPECT_EQ(*fight.Previous(), second); // one step only
+    ASSERT_TRUE(fight.Undo());            // undoing "Новый бой" brings its previous fight back too
+    EXPECT_EQ(fight.Data(), second);
+    ASSERT_NE(fight.Previous(), nullptr);
+    EXPECT_EQ(fight.Previous()->Fighters, first.Fighters);
+    ASSERT_TRUE(fight.Redo());
     ASSERT_TRUE(fight.SwapWithPrevious());
     EXPECT_EQ(fight.Data(), second);
+}
+
+// Undo keeps whole states while their fighters fit the budget, and always the last one.
+TEST(FightHistory, KeepsStatesWithinItsBudget) {
+    TFightHistory history(11);
+    TFightSnapshot state;
+    for (int32_t step = 1; step <= 6; ++step) {
+        TFightSnapshot before = state;
+        state.Data.Round.Number = step;
+        state.Data.Fighters.resize(static_cast<size_t>(step));
+        history.Push(std::move(before));
+    }
+    EXPECT_EQ(history.UndoSteps(), 2u); // 4 + 5 fighters and one for each state: 11
+    ASSERT_TRUE(history.Undo(state));
+    EXPECT_EQ(state.Data.Round.Number, 5);
+    ASSERT_TRUE(history.Undo(state));
+    EXPECT_EQ(state.Data.Round.Number, 4);
+    EXPECT_FALSE(history.Undo(state));
+    TFightHistory tiny(1);
+    tiny.Push(state);
+    tiny.Push(state);
+    EXPECT_EQ(tiny.UndoSteps(), 1u);
 }
 
 TEST_F(FightTest, AbsurdNumbersStayInRange) {
