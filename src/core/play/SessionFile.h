@@ -5,6 +5,7 @@
 // Layout, little-endian, no padding: the magic "OVSESSION" and a zero byte; five ints (item,
 // note and step record counts, the current step index, the master note record count); then the
 // item, note, step and master note records back to back.
+#include "core/text/FileWriting.h"
 #include "core/text/StreamHelper.h"
 
 #include <string>
@@ -70,10 +71,5 @@ void WriteSessionMasterNote(TStreamHelper& out, const std::string& title, const 
 
 // The whole of a regular file; false when it cannot be opened or read.
 bool ReadSessionFile(const std::string& path1251, std::string& bytes);
-
-// Writes the bytes to a temporary file in the target's folder, waits until they are on the
-// device, then renames the temporary file over the target in one step. On any failure the target
-// is untouched, the temporary file is removed, and the result is false.
-bool WriteFileSafely(const std::string& path1251, std::string_view bytes);
 
 } // namespace ovr

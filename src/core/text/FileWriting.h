@@ -1,5 +1,6 @@
 #pragma once
 // Files and folders the program writes, always at their exact path.
+#include <string>
 #include <string_view>
 
 namespace ovr {
@@ -12,5 +13,10 @@ int OpenRegularFileForWriting(std::string_view path1251, bool truncate, unsigned
 
 // Creates the folder and all missing parents; false on failure.
 bool CreateFolders(std::string_view dir1251);
+
+// Writes the bytes to a temporary file in the target's folder, waits until they are on the
+// device, then renames the temporary file over the target in one step. On any failure the target
+// is untouched, the temporary file is removed, and the result is false.
+bool WriteFileSafely(const std::string& path1251, std::string_view bytes);
 
 } // namespace ovr
