@@ -62,21 +62,14 @@ int32_t NumberAfter(std::string_view name, std::string_view base) {
     return ReadDigits(name.substr(base.size() + 1), kMaxFighters * 10, number) ? number : 0;
 }
 
-} // namespace
-
-int64_t ThrownTotal(const TDiceLogEntry& entry) {
-    const std::string key = "сумма "_cp;
-    const size_t at = entry.Derived.rfind(key);
-    if (at == std::string::npos)
-        return 0;
-    size_t pos = at + key.size();
-    const bool negative = pos < entry.Derived.size() && entry.Derived[pos] == '-';
-    pos += negative ? 1 : 0;
-    int64_t total = 0;
-    for (; pos < entry.Derived.size() && entry.Derived[pos] >= '0' && entry.Derived[pos] <= '9'; ++pos)
-        total = std::min<int64_t>(total * 10 + (entry.Derived[pos] - '0'), int64_t{1} << 40);
-    return negative ? -total : total;
+// Throws the expression: its line for the log and, in `total`, what it came to.
+TDiceLogEntry ThrowForLog(const TDiceExpression& expression, const TRandomSource& random, int64_t& total) {
+    TDiceRoll roll = ThrowExpression(expression, random);
+    total = roll.Total;
+    return ExpressionEntry(expression, std::move(roll), {});
 }
+
+} // namespace
 
 std::string FightSideName(TFightSide side) {
     return side == TFightSide::Party ? "Отряд"_cp : "Противники"_cp;
@@ -165,8 +158,9 @@ std::string TFight::AddFighters(const TFighterTemplate& pattern, int32_t count) 
         fighter.Morale = pattern.Morale;
         fighter.Attacks = attacks;
         if (pattern.LifeDice) {
-            TDiceLogEntry entry = RollExpression(*pattern.LifeDice, {}, random_);
-            fighter.FullLife = std::max(1, ClampLife(ThrownTotal(entry)));
+            int64_t thrown = 0;
+            TDiceLogEntry entry = ThrowForLog(*pattern.LifeDice, random_, thrown);
+            fighter.FullLife = std::max(1, ClampLife(thrown));
             entry.Dice = fighter.Name + ": " + entry.Dice;
             LogEntry(std::move(entry));
         } else {
@@ -239,8 +233,9 @@ std::string TFight::ChangeLife(const std::vector<int32_t>& fighters, std::string
         TFighter& fighter = data_.Fighters[static_cast<size_t>(index)];
         int64_t change = amount;
         if (dice) {
-            TDiceLogEntry entry = RollExpression(*dice, {}, random_);
-            change = std::max<int64_t>(ThrownTotal(entry), 0);
+            int64_t thrown = 0;
+            TDiceLogEntry entry = ThrowForLog(*dice, random_, thrown);
+            change = std::max<int64_t>(thrown, 0);
             entry.Dice = fighter.Name + ": " + entry.Dice;
             entry.Derived += healing ? ", лечение"_cp : ", урон"_cp;
             LogEntry(std::move(entry));
@@ -402,9 +397,10 @@ std::string TFight::Attack(int32_t attacker, int32_t target, std::string_view mo
     result.Text = entry.Dice + " " + entry.Derived;
     LogEntry(std::move(entry));
     if (result.Hit && damage) {
-        TDiceLogEntry thrown = RollExpression(*damage, {}, random_);
+        int64_t total = 0;
+        TDiceLogEntry thrown = ThrowForLog(*damage, random_, total);
         result.DamageThrown = true;
-        result.Damage = static_cast<int32_t>(std::clamp<int64_t>(ThrownTotal(thrown), 0, kMaxFightLife));
+        result.Damage = static_cast<int32_t>(std::clamp<int64_t>(total, 0, kMaxFightLife));
         result.Text += ", урон "_cp + std::to_string(result.Damage);
         thrown.Dice = from.Name + ": " + thrown.Dice;
         LogEntry(std::move(thrown));

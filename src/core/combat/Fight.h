@@ -24,9 +24,6 @@ constexpr int32_t kMaxAttackModifier = 1000;
 constexpr size_t kMaxFightText = 200; // a name, a mark or an attack, in bytes
 constexpr size_t kMaxKnownMarks = 100;
 
-// The total of a thrown expression as its log entry states it ("сумма 12").
-int64_t ThrownTotal(const TDiceLogEntry& entry);
-
 // "Отряд" / "Противники".
 std::string FightSideName(TFightSide side);
 

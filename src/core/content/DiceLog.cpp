@@ -331,7 +331,10 @@ TDiceRoll ThrowExpression(const TDiceExpression& expression, const TRandomSource
 
 TDiceLogEntry RollExpression(const TDiceExpression& expression, const std::string& time,
                              const TRandomSource& random) {
-    TDiceRoll roll = ThrowExpression(expression, random);
+    return ExpressionEntry(expression, ThrowExpression(expression, random), time);
+}
+
+TDiceLogEntry ExpressionEntry(const TDiceExpression& expression, TDiceRoll roll, const std::string& time) {
     return {time, DiceExpressionText(expression), std::move(roll.Values),
             "сумма "_cp + std::to_string(roll.Total)};
 }

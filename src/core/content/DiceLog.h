@@ -89,6 +89,8 @@ struct TDiceRoll {
 // three-sided die, "1...11" two six-sided, "1...18" the six-sided then the 0-6-12 die (0, 6 or 12),
 // "3...18" four six-sided.
 TDiceRoll ThrowExpression(const TDiceExpression& expression, const TRandomSource& random = RandomInt);
+// A throw of the expression as a line of the log: the sum in Derived ("сумма 12").
+TDiceLogEntry ExpressionEntry(const TDiceExpression& expression, TDiceRoll roll, const std::string& time);
 // The throw as a line of the log: the sum in Derived ("сумма 12").
 TDiceLogEntry RollExpression(const TDiceExpression& expression, const std::string& time,
                              const TRandomSource& random = RandomInt);
