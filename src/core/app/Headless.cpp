@@ -14,6 +14,7 @@
 #include "core/text/Log.h"
 
 #include <algorithm>
+#include <exception>
 #include <iostream>
 
 namespace ovr {
@@ -26,6 +27,20 @@ void EchoLogLine(const std::string& line) {
     if (line.starts_with("Exception: "))
         gExceptionLogged = true;
     *gEchoStream << Cp1251ToUtf8(line) << '\n';
+}
+
+// Reports the exception being handled, out of memory too (never an abort): to the log and to
+// `err`. Call only inside a catch block.
+void ReportException(std::ostream& err) {
+    std::string what = "unknown error";
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {
+    }
+    Log("Exception: " + what);
+    err << "Exception: " << Cp1251ToUtf8(what) << '\n';
 }
 
 // Echoes every log line to a stream while it lives.
@@ -229,13 +244,8 @@ int RunCombatStats(const std::string& name, std::ostream& out, std::ostream& err
         out << CombatStatsJson(withText) << '\n';
         out.flush();
         return 0;
-    } catch (const std::exception& error) { // out of memory too: reported, never an abort
-        Log(std::string("Exception: ") + error.what());
-        err << "Exception: " << Cp1251ToUtf8(error.what()) << '\n';
-        return 1;
     } catch (...) {
-        Log("Exception: unknown error");
-        err << "Exception: unknown error\n";
+        ReportException(err);
         return 1;
     }
 }
@@ -252,12 +262,8 @@ int RunCheck(std::ostream& out) {
             LoadModuleAndWait(*module);
             library.FlushModuleLogs();
         }
-    } catch (const std::exception& error) { // out of memory too: reported, never an abort
-        Log(std::string("Exception: ") + error.what());
-        std::cerr << "Exception: " << Cp1251ToUtf8(error.what()) << '\n';
     } catch (...) {
-        Log("Exception: unknown error");
-        std::cerr << "Exception: unknown error\n";
+        ReportException(std::cerr);
     }
     library.FlushModuleLogs();
     Log("Finalization");
@@ -276,13 +282,8 @@ int RunRender(const std::string& kind, const std::string& name, std::ostream& ou
                 err << "No " << kind << " named \"" << Cp1251ToUtf8(name) << "\"\n";
                 return 2;
             }
-        } catch (const std::exception& error) { // out of memory too: reported, never an abort
-            Log(std::string("Exception: ") + error.what());
-            err << "Exception: " << Cp1251ToUtf8(error.what()) << '\n';
-            return 1;
         } catch (...) {
-            Log("Exception: unknown error");
-            err << "Exception: unknown error\n";
+            ReportException(err);
             return 1;
         }
         out << Cp1251ToUtf8(html) << '\n';
