@@ -201,6 +201,10 @@ void TovrMainForm::AddBookmarkWindow(QWidget* window) {
     Bookmarks_->AddWindow(window);
 }
 
+void TovrMainForm::LogDiceThrow(TDiceLogEntry entry) {
+    DicePage()->AddToLog(std::move(entry));
+}
+
 void TovrMainForm::SetBookmarkChecked(QWidget* window, bool checked) {
     Bookmarks_->SetChecked(window, checked);
 }

@@ -65,6 +65,7 @@ public:
     void ShowBookEntry(const std::string& id) override;
     void ShowSpellSheet() override;
     void AddBookmarkWindow(QWidget* window) override;
+    void LogDiceThrow(TDiceLogEntry entry) override;
 
     int CurrentPage() const;
 

@@ -36,6 +36,8 @@ public:
     // Puts the log's text on the clipboard.
     void CopyLog();
     const TDiceLog& DiceLog() const { return Log_; }
+    // Adds a throw to the log, newest on top.
+    void AddToLog(TDiceLogEntry entry);
 
     // The hint text of HintLabel.
     static QString HintText();
@@ -78,7 +80,6 @@ public:
 private:
     void CreateControls();
     QWidget* CreateLogGroup(QWidget* parent);
-    void AddToLog(TDiceLogEntry entry);
 
     TPageHost& Main;
     TDiceLog Log_;

@@ -2,6 +2,8 @@
 // What the pages and their windows need from the main window: the content, link routing, page
 // switching, the rules book, the spell sheet and the bookmarks menu. The main window implements
 // it; the pages know nothing else of it.
+#include "core/content/DiceLog.h"
+
 #include <QString>
 #include <string>
 
@@ -40,6 +42,8 @@ public:
     virtual void ShowSpellSheet() = 0;
     // Lists a new secondary window in the bookmarks menu.
     virtual void AddBookmarkWindow(QWidget* window) = 0;
+    // Puts a throw made anywhere (a dice link, a fight) into the dice page's log.
+    virtual void LogDiceThrow(TDiceLogEntry entry) = 0;
 };
 
 } // namespace ovr
