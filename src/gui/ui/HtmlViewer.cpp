@@ -1,5 +1,6 @@
 #include "gui/ui/HtmlViewer.h"
 
+#include "core/content/DiceLog.h"
 #include "core/content/GameInfo.h"
 #include "core/content/UrlStream.h"
 #include "core/text/Cp1251.h"
@@ -9,6 +10,7 @@
 #include "gui/ui/FindBar.h"
 #include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlCompat.h"
+#include "gui/ui/PageHost.h"
 #include "gui/ui/PagePrinter.h"
 #include "gui/ui/QtText.h"
 #include "gui/ui/StyleSheetCache.h"
@@ -17,13 +19,16 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTime>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
 #include <cmath>
@@ -33,6 +38,7 @@ namespace ovr {
 namespace {
 
 TApartLinkOpener* ApartOpener = nullptr;
+TPageHost* DiceHost = nullptr;
 
 // Ctrl with the left button, or the middle button: the link opens in a window of its own.
 bool IsApartClick(const QMouseEvent& event) {
@@ -165,8 +171,12 @@ THtmlViewer::THtmlViewer(QWidget* parent) : QTextBrowser(parent) {
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
     // Go links look like links where the page's style sheet says nothing of them.
-    document()->setDefaultStyleSheet(QStringLiteral("a.golink { color: #1d4e89; font-weight: bold; "
-                                                    "text-decoration: underline; }"));
+    // Dice links are underlined as links are, in a colour of their own (the renderer draws no
+    // dotted underline from a style sheet).
+    document()->setDefaultStyleSheet(
+        QStringLiteral("a.golink { color: #1d4e89; font-weight: bold; "
+                       "text-decoration: underline; } "
+                       "a.dicelink { color: #8b3a0e; text-decoration: underline; }"));
     document()->setUndoRedoEnabled(false); // pages are shown, not edited: changes keep no history
     TContainedPictures::Install(*document());
     connect(this, &QTextBrowser::anchorClicked, this, GuardedSlot(this, &THtmlViewer::AnchorActivated));
@@ -325,11 +335,43 @@ QVariant THtmlViewer::LoadPageResource(int type, const std::string& name1251) {
 }
 
 bool THtmlViewer::ActivateLink(const QString& link) {
+    if (ThrowDiceLink(link))
+        return true;
     bool handled = false;
     emit HotSpotClick(link, handled);
     if (!handled)
         FollowLink(link);
     return handled;
+}
+
+bool THtmlViewer::ThrowDiceLink(const QString& link) {
+    const QLatin1StringView scheme(kDiceLinkScheme.data(), static_cast<qsizetype>(kDiceLinkScheme.size()));
+    if (!link.startsWith(scheme, Qt::CaseSensitive))
+        return false;
+    TDiceExpression expression;
+    if (!ParseDiceExpression(FromQString(link.mid(scheme.size())), expression).empty())
+        return true; // a dice link written by hand that throws nothing
+    TDiceLogEntry entry =
+        ExpressionEntry(expression, ThrowExpression(expression),
+                        FromQString(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    TDiceLogEntry shown = entry;
+    shown.Time.clear();
+    QToolTip::showText(QCursor::pos(), ToQString(DiceLogLine(shown)).trimmed(), this, QRect(),
+                       kDiceResultShownMs);
+    const QString page = PrintTitle();
+    if (!page.isEmpty())
+        entry.Dice = FromQString(page) + ": " + entry.Dice;
+    if (DiceHost != nullptr)
+        DiceHost->LogDiceThrow(std::move(entry));
+    return true;
+}
+
+void THtmlViewer::SetDiceLogHost(TPageHost* host) {
+    DiceHost = host;
+}
+
+TPageHost* THtmlViewer::DiceLogHost() {
+    return DiceHost;
 }
 
 void THtmlViewer::SetApartLinkOpener(TApartLinkOpener* opener) {
