@@ -60,11 +60,12 @@ private slots:
 void DiceLinksTest::clickThrowsIntoTheLog_data() {
     QTest::addColumn<int>("where");
     QTest::addColumn<QString>("expression"); // as the page writes it
-    QTest::addColumn<QString>("logged");     // the log's dice: the page's name and the usual form
+    // The log's dice: the page's name (the card's title; the chapter a link is in) and the usual form.
+    QTest::addColumn<QString>("logged");
     QTest::newRow("creature card") << int(TShownIn::CreatureCard) << QStringLiteral("2К6+3")
                                    << QStringLiteral("Гоблин: 2к6+3");
     QTest::newRow("rules book page") << int(TShownIn::BookPage) << QStringLiteral("1...18")
-                                     << QStringLiteral("Начало: 1...18");
+                                     << QStringLiteral("Бой: 1...18");
 }
 
 void DiceLinksTest::clickThrowsIntoTheLog() {
@@ -77,7 +78,8 @@ void DiceLinksTest::clickThrowsIntoTheLog() {
     installation.Write("RulesBook/RulesBook.info", "ITEM index \"Начало\" \"index.htm\"\r\n"
                                                    "ITEM params \"Параметры\" \"params.htm\"\r\n"_cp);
     installation.Write("RulesBook/index.htm",
-                       "<html><body><h1>Начало</h1><p>Атака: 1...18 против 8 плюс КД.</p></body></html>"_cp);
+                       "<html><body><h1>Начало</h1><p>Введение.</p><h1>Бой</h1><h2>Атака</h2>"
+                       "<p>Атака: 1...18 против 8 плюс КД.</p></body></html>"_cp);
     installation.Write("RulesBook/params.htm", "<html><body>Параметры персонажа</body></html>"_cp);
     test::TBoxRecorder boxes;
     std::unique_ptr<TovrMainForm> form = test::StartMainWindow(installation);

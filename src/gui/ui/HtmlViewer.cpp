@@ -19,7 +19,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -356,9 +355,13 @@ bool THtmlViewer::ThrowDiceLink(const QString& link) {
                         FromQString(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     TDiceLogEntry shown = entry;
     shown.Time.clear();
-    QToolTip::showText(QCursor::pos(), ToQString(DiceLogLine(shown)).trimmed(), this, QRect(),
+    // A click: where the link was clicked; a key: where the text cursor is.
+    const bool clicked = !ReleasedAnchor_.isEmpty();
+    const QPoint point = clicked ? ReleasedPoint_ : cursorRect().bottomRight();
+    QToolTip::showText(viewport()->mapToGlobal(point), ToQString(DiceLogLine(shown)).trimmed(), this, QRect(),
                        kDiceResultShownMs);
-    const QString page = PrintTitle();
+    const QString page =
+        PageNameAt(clicked ? cursorForPosition(ReleasedPoint_).position() : textCursor().position());
     if (!page.isEmpty())
         entry.Dice = FromQString(page) + ": " + entry.Dice;
     if (DiceHost != nullptr)
@@ -410,6 +413,7 @@ void THtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
         // The link as the page wrote it: the URL form would change its letter case and escapes.
         const QString anchor = anchorAt(event->position().toPoint());
         ReleasedAnchor_ = anchor == PressedAnchor_ ? anchor : QString();
+        ReleasedPoint_ = event->position().toPoint();
         if (IsApartClick(*event) && ApartOpener != nullptr && ApartOpener->CanOpenApart(PressedAnchor_)) {
             event->accept();
             const QString link = ReleasedAnchor_;
@@ -500,6 +504,25 @@ QString THtmlViewer::PrintTitle() const {
     for (QTextBlock block = document()->begin(); title.isEmpty() && block.isValid(); block = block.next())
         title = block.text().remove(QChar::ObjectReplacementCharacter).simplified().left(kLongestTitle);
     return title.isEmpty() ? window()->windowTitle() : title;
+}
+
+QString THtmlViewer::PageNameAt(int position) const {
+    QString nearest;
+    for (QTextBlock block = document()->findBlock(position); block.isValid(); block = block.previous()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level == 0)
+            continue;
+        constexpr int kLongestName = 80;
+        const QString heading =
+            block.text().remove(QChar::ObjectReplacementCharacter).simplified().left(kLongestName);
+        if (heading.isEmpty())
+            continue;
+        if (nearest.isEmpty())
+            nearest = heading;
+        if (level == 1)
+            return heading;
+    }
+    return nearest.isEmpty() ? PrintTitle() : nearest;
 }
 
 void THtmlViewer::PrintPage() {

@@ -91,7 +91,7 @@ public:
     static void SetApartLinkOpener(TApartLinkOpener* opener);
     static TApartLinkOpener* ApartLinkOpener();
     // A click on a dice link throws its expression: the throw goes into the dice log of the host set
-    // here (the main window; none: the throw is only shown), named after the page (PrintTitle), and
+    // here (the main window; none: the throw is only shown), named after the page (PageNameAt), and
     // its result shows beside the pointer for a moment.
     static void SetDiceLogHost(TPageHost* host);
     static TPageHost* DiceLogHost();
@@ -112,6 +112,9 @@ public:
     void SavePageAsPdf();
     // The title printouts and PDF files get: the page's own title, else its window's caption.
     QString PrintTitle() const;
+    // The name of the page at a position: the heading above it (a room of the game text, a chapter
+    // of a book page; the nearest first-level one when there is one), else PrintTitle.
+    QString PageNameAt(int position) const;
     // The viewer the keyboard is in within `window` (the find bar counts as its viewer), or null.
     static THtmlViewer* FocusedViewer(const QWidget* window);
 
@@ -157,6 +160,7 @@ private:
     std::string CurrentFile_;
     QString PressedAnchor_;
     QString ReleasedAnchor_;
+    QPoint ReleasedPoint_; // where ReleasedAnchor_ was clicked, in viewport coordinates
     bool LinksEncoded_ = true;
     TFindBar* FindBar_ = nullptr;
     bool Zoomable_ = true;
