@@ -41,6 +41,7 @@ public:
     void ShowBookEntry(const std::string&) override {}
     void ShowSpellSheet() override {}
     void AddBookmarkWindow(QWidget*) override {}
+    void LogDiceThrow(TDiceLogEntry) override {}
 
     QWidget Window;
     TContentLibrary Content;

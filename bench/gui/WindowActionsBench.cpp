@@ -7,6 +7,9 @@
 #include "WindowInstallation.h"
 
 #include "core/app/ContentLibrary.h"
+#include "core/content/CharacterInfo.h"
+#include "core/content/CreatureInfo.h"
+#include "core/content/SpellInfo.h"
 #include "core/text/Folders.h"
 #include "core/text/TextTools.h"
 #include "gui/app/MainForm.h"
@@ -18,6 +21,7 @@
 #include "gui/pages/SpellLevelsPage.h"
 #include "gui/pages/SpellSheetForm.h"
 #include "gui/ui/DropCheckListBox.h"
+#include "gui/ui/HtmlCompat.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/MessageBoxes.h"
 #include "gui/ui/NameListView.h"
@@ -442,6 +446,81 @@ void BM_DiceThrowWithLongLog(benchmark::State& state) {
     }
 }
 
+// --- dice links ----------------------------------------------------------------------------------
+
+// The largest page of the installation: of all the cards of creatures, character classes and
+// spells (the rules book's pages are far shorter), the one whose page is longest.
+struct TLargestPage {
+    std::string Html;
+    std::string Location;
+    std::string Name;
+};
+
+TLargestPage LargestPage(TContentLibrary& library) {
+    const std::string appDir = AppDir();
+    TLargestPage largest;
+    auto consider = [&](TGameInfo& record, const std::string& folder) {
+        std::string html = record.MakeHtml(appDir + folder);
+        if (html.size() > largest.Html.size())
+            largest = {std::move(html), appDir, record.Name};
+    };
+    for (const auto& creature : library.Creatures)
+        consider(*creature, "creatures");
+    for (const auto& character : library.Characters)
+        consider(*character, "Characters");
+    for (const auto& spell : library.Spells)
+        consider(*spell, "Spells");
+    return largest;
+}
+
+// Showing the largest page in the bestiary's card viewer, laid out and painted, with and without
+// the dice links of the display pass (turned on and off in turn): the main thread's processor time
+// of each (with_cpu_ms, without_cpu_ms, medians) and what the links add (added_percent). The
+// display pass alone is timed the same way (pass_with_ms, pass_without_ms).
+void BM_LargestPageDiceLinks(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kBestiaryPage);
+    THtmlViewer& viewer = *fixture.Bestiary().CardViewer;
+    const TLargestPage page = LargestPage(fixture.Window->Library());
+    constexpr int kShows = 31;
+    std::vector<double> with, without, passWith, passWithout;
+    size_t links = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 2 * kShows; ++i) {
+            const bool linked = i % 2 == 0;
+            SetDiceLinksShown(linked);
+            const TStretch shown = Timed([&] {
+                viewer.LoadFromString(page.Html, page.Location);
+                viewer.DocumentHeight();
+                viewer.viewport()->repaint();
+            });
+            std::string display;
+            const TStretch pass = Timed([&] { display = MakeDisplayHtml(page.Html); });
+            (linked ? with : without).push_back(Milliseconds(shown.Cpu));
+            (linked ? passWith : passWithout).push_back(Milliseconds(pass.Cpu));
+            if (linked) {
+                links = 0;
+                for (size_t at = display.find("href=\"dice:"); at != std::string::npos;
+                     at = display.find("href=\"dice:", at + 1))
+                    ++links;
+            }
+            Settle(5);
+        }
+        SetDiceLinksShown(true);
+        state.SetIterationTime(Median(with) / 1000.0);
+    }
+    const double withMs = Median(with);
+    const double withoutMs = Median(without);
+    state.counters["page_bytes"] = static_cast<double>(page.Html.size());
+    state.counters["dice_links"] = static_cast<double>(links);
+    state.counters["with_cpu_ms"] = withMs;
+    state.counters["without_cpu_ms"] = withoutMs;
+    state.counters["added_percent"] = 100.0 * (withMs - withoutMs) / withoutMs;
+    state.counters["pass_with_ms"] = Median(passWith);
+    state.counters["pass_without_ms"] = Median(passWithout);
+    std::printf("largest page: %s (%zu bytes)\n", Cp1251ToUtf8(page.Name).c_str(), page.Html.size());
+}
+
 // Every action at scale 1 first, then every action at scale 4: one window per scale.
 const bool kRegistered = [] {
     const std::pair<const char*, void (*)(benchmark::State&)> actions[] = {
@@ -464,6 +543,12 @@ const bool kRegistered = [] {
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(12);
+    // The largest page is that of the installation four times the size.
+    benchmark::RegisterBenchmark("BM_LargestPageDiceLinks", BM_LargestPageDiceLinks)
+        ->Arg(4)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     // The dice page does not grow with the content: once, at scale 1.
     benchmark::RegisterBenchmark("BM_DiceThrowWithLongLog", BM_DiceThrowWithLongLog)
         ->Arg(1)

@@ -10,6 +10,7 @@
 #include "core/play/PlayEngine.h"
 #include "gui/modules/ItemsForm.h"
 #include "gui/modules/ModulesPage.h"
+#include "gui/pages/DicePage.h"
 #include "gui/play/NotesViewForm.h"
 #include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
@@ -49,7 +50,7 @@ void WriteModule(const TInstallation& installation) {
                        "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nСтарые ворота. <go=hall>Пройти в зал</go>\n"
                        "[ВАРИАНТ = hall]\nВойти в зал\n[ВАРИАНТ = #gameover]\nСдаться\n"_cp);
     installation.Write("Modules/tower/hall.room",
-                       "[НАЗВАНИЕ]\nЗал\n[ТЕКСТ]\nПыльный зал. На полу лежит <ITEM=key>.\n"_cp);
+                       "[НАЗВАНИЕ]\nЗал\n[ТЕКСТ]\nПыльный зал. На полу лежит <ITEM=key>. Ловушка: 1К6.\n"_cp);
     std::string crossroads = "[НАЗВАНИЕ]\nРазвилка\n[ТЕКСТ]\nМного дорог.\n"_cp;
     for (int i = 0; i < 40; ++i)
         crossroads += "[ВАРИАНТ = gate]\nДорога номер "_cp + std::to_string(i) + "\n";
@@ -204,6 +205,23 @@ private slots:
         Play.ClickChoice(kTargetEnd);
         QVERIFY(Play.GameText().contains(QStringLiteral("Выберите комнату или сектор из списка...")));
         QVERIFY(Text->ChoiceViewers().empty());
+        QVERIFY(Play.Boxes->Boxes.empty());
+    }
+
+    // A dice link of the visit throws under the name of the room it is in; the visit stays.
+    void diceLinkThrowsUnderItsRoomsName() {
+        Play.EnterRoom("gate");
+        Play.ClickChoice(0);
+        const QString visit = Play.GameText();
+        const bool back = Text->BackButton->isEnabled();
+        const std::vector<TDiceLogEntry>& log = Play.Form->DicePage()->DiceLog().Entries();
+        const size_t thrown = log.size();
+        QVERIFY(test::ClickLinkText(*Text->GameTextViewer, QStringLiteral("1К6")));
+        QCOMPARE(log.size(), thrown + 1);
+        QCOMPARE(ToQString(log.back().Dice), QStringLiteral("Зал: к6"));
+        QCOMPARE(Play.GameText(), visit);
+        QCOMPARE(Text->BackButton->isEnabled(), back);
+        QCOMPARE(Play.Form->CurrentPage(), int(kModulesPage));
         QVERIFY(Play.Boxes->Boxes.empty());
     }
 

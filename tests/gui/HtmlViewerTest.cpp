@@ -76,6 +76,8 @@ class HtmlViewerTest : public QObject {
 private slots:
     void displayPass_data();
     void displayPass();
+    void diceLinks_data();
+    void diceLinks();
     void displayCss_data();
     void displayCss();
     void displayPassReachesTheRenderer();
@@ -155,6 +157,54 @@ void HtmlViewerTest::displayPass() {
     QFETCH(QString, html);
     QFETCH(QString, shown);
     QCOMPARE(QString::fromStdString(MakeDisplayHtml(html.toStdString())), shown);
+}
+
+// A dice link as the display pass writes it: the expression in its usual form, the text as written.
+QString DiceLink(const QString& expression, const QString& written) {
+    return QStringLiteral(R"(<a class="dicelink" href="dice:%1">%2</a>)").arg(expression, written);
+}
+
+void HtmlViewerTest::diceLinks_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("in text") << "<p>Укус: 2к6+3 урона</p>"
+                             << "<p>Укус: " + DiceLink("2к6+3", "2к6+3") + " урона</p>";
+    QTest::newRow("Latin d, capital К, one die")
+        << "2d6 или 1К20" << DiceLink("2к6", "2d6") + " или " + DiceLink("к20", "1К20");
+    QTest::newRow("game values") << "<td>1...18+2</td><td>(3...18)</td>"
+                                 << "<td>" + DiceLink("1...18+2", "1...18+2") + "</td><td>(" +
+                                        DiceLink("3...18", "3...18") + ")</td>";
+    QTest::newRow("several in one run") << "1...8, 1...11 или 2к4-1."
+                                        << DiceLink("1...8", "1...8") + ", " + DiceLink("1...11", "1...11") +
+                                               " или " + DiceLink("2к4-1", "2к4-1") + ".";
+    QTest::newRow("entities around") << "&nbsp;2к6&nbsp;&lt;к4&gt;"
+                                     << "&nbsp;" + DiceLink("2к6", "2к6") + "&nbsp;&lt;" +
+                                            DiceLink("к4", "к4") + "&gt;";
+    QTest::newRow("after a numeric entity") << "&#50;к6"
+                                            << "&#50;к6";
+    QTest::newRow("tag attributes") << R"(<img alt="2к6" title="к8"><font color="#FF0000">к8</font>)"
+                                    << R"(<img alt="2к6" title="к8"><font color="#FF0000">)" +
+                                           DiceLink("к8", "к8") + "</font>";
+    QTest::newRow("inside an existing link")
+        << R"(<a href="spell:41">2к6</a> <A NAME=x>к4</A> к8)"
+        << R"(<a href="spell:41">2к6</a> <A NAME=x>к4</A> )" + DiceLink("к8", "к8");
+    QTest::newRow("inside a word") << "Б2к6 2к6й ab2d6 1...18б"
+                                   << "Б2к6 2к6й ab2d6 1...18б";
+    QTest::newRow("word across inline tags") << "2<b>к6</b> <i>б</i>к4 к8<u>а</u>"
+                                             << "2<b>к6</b> <i>б</i>к4 к8<u>а</u>";
+    QTest::newRow("block tags part words")
+        << "<td>2</td><td>к6</td>к8<br>а"
+        << "<td>2</td><td>" + DiceLink("к6", "к6") + "</td>" + DiceLink("к8", "к8") + "<br>а";
+    QTest::newRow("title, script, comment") << "<title>к20</title><script>d6</script><!-- к4 -->"
+                                            << "<title>к20</title><script>d6</script><!-- к4 -->";
+    QTest::newRow("numbers and refused expressions") << "18, 1...7, 1000к6, 2к0"
+                                                     << "18, 1...7, 1000к6, 2к0";
+}
+
+void HtmlViewerTest::diceLinks() {
+    QFETCH(QString, html);
+    QFETCH(QString, shown);
+    QCOMPARE(ToQString(MakeDisplayHtml(FromQString(html))), shown);
 }
 
 void HtmlViewerTest::displayCss_data() {

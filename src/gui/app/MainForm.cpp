@@ -28,6 +28,7 @@
 #include "gui/play/GameTextPage.h"
 #include "gui/search/SearchBox.h"
 #include "gui/ui/Guarded.h"
+#include "gui/ui/HtmlViewer.h"
 #include "gui/ui/KeyboardShortcuts.h"
 #include "gui/ui/LoadingPlaceholder.h"
 #include "gui/ui/MessageBoxes.h"
@@ -113,12 +114,15 @@ TovrMainForm::TovrMainForm(QWidget* parent)
     connect(ModuleLogTimer, &QTimer::timeout, this, GuardedSlot([this] { Library_->FlushModuleLogs(); }));
     ModuleLogTimer->start();
     ViewerWheel_ = std::make_unique<TViewerWheel>(*this);
+    THtmlViewer::SetDiceLogHost(this); // dice links of every page throw into the dice page's log
     TovrApplication::SetExceptionHandler([this](std::exception_ptr error) { ShowException(error); });
 }
 
 // What goes is in the order of the members; here the window only stops listening.
 TovrMainForm::~TovrMainForm() {
     TopPanel->SearchBox->SetIndex(nullptr);
+    if (THtmlViewer::DiceLogHost() == this)
+        THtmlViewer::SetDiceLogHost(nullptr);
     TovrApplication::SetExceptionHandler(nullptr);
     Library_->OnModuleLoaded = nullptr;
 }

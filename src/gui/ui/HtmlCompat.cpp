@@ -1,5 +1,6 @@
 #include "gui/ui/HtmlCompat.h"
 
+#include "core/content/DiceLog.h"
 #include "core/text/Cp1251.h"
 #include "core/text/TextTools.h"
 
@@ -10,6 +11,8 @@
 namespace ovr {
 
 namespace {
+
+bool DiceLinksShown = true;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
@@ -234,19 +237,136 @@ size_t CopyTag(std::string_view html, size_t start, std::string& out, std::strin
     return pos;
 }
 
+// A letter or digit of 1251 text: a dice expression next to one is part of a word.
+bool IsWordChar(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+        byte >= 0xC0)
+        return true;
+    constexpr std::string_view kOtherLetters = "\xA8\xB8\xAA\xBA\xB2\xB3\xAF\xBF\xA1\xA2\xA5\xB4";
+    return kOtherLetters.find(c) != std::string_view::npos;
+}
+
+// Tags that a word goes on across ("2<b>к6</b>" is one word): text on both sides of them joins.
+bool JoinsText(std::string_view tagName) {
+    if (!tagName.empty() && tagName[0] == '/')
+        tagName.remove_prefix(1);
+    static constexpr std::string_view kInline[] = {"b",    "i",     "u",   "s",   "em",  "strong", "font",
+                                                   "span", "small", "big", "sub", "sup", "strike", "tt"};
+    for (std::string_view name : kInline) {
+        if (tagName == name)
+            return true;
+    }
+    return false;
+}
+
+std::string TagNameAt(std::string_view html, size_t open) {
+    size_t pos = open + 1;
+    const bool closing = pos < html.size() && html[pos] == '/';
+    if (closing)
+        ++pos;
+    const size_t nameStart = pos;
+    while (pos < html.size() && std::isalnum(static_cast<unsigned char>(html[pos])))
+        ++pos;
+    return (closing ? "/" : "") + Lower(html.substr(nameStart, pos - nameStart));
+}
+
+// The first character of text after `pos`, past tags that join text; a blank when a tag that
+// parts words (or the page's end) comes first.
+char TextCharAfter(std::string_view html, size_t pos) {
+    while (pos < html.size() && html[pos] == '<') {
+        if (!JoinsText(TagNameAt(html, pos)))
+            return ' ';
+        const size_t close = html.find('>', pos);
+        if (close == std::string_view::npos)
+            return ' ';
+        pos = close + 1;
+    }
+    return pos < html.size() ? html[pos] : ' ';
+}
+
+// The entity "&...;" that ends just before `pos` is a numeric one ("&#50;"): it stands for a
+// character that may be a digit or a letter.
+bool AfterNumericEntity(std::string_view text, size_t pos) {
+    if (pos == 0 || text[pos - 1] != ';')
+        return false;
+    const size_t amp = text.rfind('&', pos - 1);
+    return amp != std::string_view::npos && amp + 1 < pos && text[amp + 1] == '#' &&
+           text.find_first_of(" ;", amp) == pos - 1;
+}
+
+// Where the text between two tags is, for the dice links.
+struct TTextState {
+    bool InLink = false;    // inside <a>...</a>
+    bool InSkipped = false; // inside the title, a script or a text area
+    char Before = ' ';      // the last character of text, across tags that join text
+};
+
+// Appends a run of text (between tags, entities as written), its dice expressions made links.
+// `html` and `end`: what follows the run, for a word that goes on after it.
+void AppendText(std::string_view text, std::string_view html, size_t end, TTextState& state,
+                std::string& out) {
+    if (text.empty())
+        return;
+    const char before = state.Before;
+    state.Before = text.back();
+    if (!DiceLinksShown || state.InLink || state.InSkipped) {
+        out.append(text);
+        return;
+    }
+    size_t copied = 0;
+    for (const TDiceMatch& match : FindDiceExpressions(text)) {
+        const size_t matchEnd = match.Pos + match.Length;
+        if ((match.Pos == 0 && IsWordChar(before)) || AfterNumericEntity(text, match.Pos) ||
+            (matchEnd == text.size() && IsWordChar(TextCharAfter(html, end))))
+            continue;
+        out.append(text.substr(copied, match.Pos - copied));
+        out += "<a class=\"";
+        out += kDiceLinkClass;
+        out += "\" href=\"";
+        out += kDiceLinkScheme;
+        out += DiceExpressionText(match.Expression);
+        out += "\">";
+        out.append(text.substr(match.Pos, match.Length));
+        out += "</a>";
+        copied = matchEnd;
+    }
+    out.append(text.substr(copied));
+}
+
+// Follows the tag just copied: into or out of a link or skipped text; a tag that parts words
+// ends the word before it.
+void PassTag(const std::string& tagName, TTextState& state) {
+    if (tagName == "a")
+        state.InLink = true;
+    else if (tagName == "/a")
+        state.InLink = false;
+    else if (tagName == "title" || tagName == "script" || tagName == "textarea")
+        state.InSkipped = true;
+    else if (tagName == "/title" || tagName == "/script" || tagName == "/textarea")
+        state.InSkipped = false;
+    if (!JoinsText(tagName))
+        state.Before = ' ';
+}
+
 } // namespace
+
+void SetDiceLinksShown(bool shown) {
+    DiceLinksShown = shown;
+}
 
 std::string MakeDisplayHtml(std::string_view html) {
     std::string out;
     out.reserve(html.size() + html.size() / 16);
+    TTextState text;
     size_t pos = 0;
     while (pos < html.size()) {
         const size_t open = html.find('<', pos);
         if (open == std::string_view::npos) {
-            out.append(html.substr(pos));
+            AppendText(html.substr(pos), html, html.size(), text, out);
             break;
         }
-        out.append(html.substr(pos, open - pos));
+        AppendText(html.substr(pos, open - pos), html, open, text, out);
         if (html.compare(open, 4, "<!--") == 0) {
             const size_t close = html.find("-->", open + 4);
             const size_t end = close == std::string_view::npos ? html.size() : close + 3;
@@ -259,11 +379,13 @@ std::string MakeDisplayHtml(std::string_view html) {
             (std::isalpha(static_cast<unsigned char>(html[open + 1])) || html[open + 1] == '/');
         if (!tagStart) {
             out += '<';
+            text.Before = '<';
             pos = open + 1;
             continue;
         }
         std::string tagName;
         pos = CopyTag(html, open, out, tagName);
+        PassTag(tagName, text);
         if (tagName == "style") {
             size_t close = pos;
             while (close < html.size() && !StartsWithNoCase(html, close, "</style"))

@@ -1,5 +1,6 @@
 #include "gui/ui/HtmlViewer.h"
 
+#include "core/content/DiceLog.h"
 #include "core/content/GameInfo.h"
 #include "core/content/UrlStream.h"
 #include "core/text/Cp1251.h"
@@ -9,6 +10,7 @@
 #include "gui/ui/FindBar.h"
 #include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlCompat.h"
+#include "gui/ui/PageHost.h"
 #include "gui/ui/PagePrinter.h"
 #include "gui/ui/QtText.h"
 #include "gui/ui/StyleSheetCache.h"
@@ -23,7 +25,9 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTime>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
 #include <cmath>
@@ -33,6 +37,7 @@ namespace ovr {
 namespace {
 
 TApartLinkOpener* ApartOpener = nullptr;
+TPageHost* DiceHost = nullptr;
 
 // Ctrl with the left button, or the middle button: the link opens in a window of its own.
 bool IsApartClick(const QMouseEvent& event) {
@@ -165,8 +170,12 @@ THtmlViewer::THtmlViewer(QWidget* parent) : QTextBrowser(parent) {
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
     // Go links look like links where the page's style sheet says nothing of them.
-    document()->setDefaultStyleSheet(QStringLiteral("a.golink { color: #1d4e89; font-weight: bold; "
-                                                    "text-decoration: underline; }"));
+    // Dice links are underlined as links are, in a colour of their own (the renderer draws no
+    // dotted underline from a style sheet).
+    document()->setDefaultStyleSheet(
+        QStringLiteral("a.golink { color: #1d4e89; font-weight: bold; "
+                       "text-decoration: underline; } "
+                       "a.dicelink { color: #8b3a0e; text-decoration: underline; }"));
     document()->setUndoRedoEnabled(false); // pages are shown, not edited: changes keep no history
     TContainedPictures::Install(*document());
     connect(this, &QTextBrowser::anchorClicked, this, GuardedSlot(this, &THtmlViewer::AnchorActivated));
@@ -325,11 +334,47 @@ QVariant THtmlViewer::LoadPageResource(int type, const std::string& name1251) {
 }
 
 bool THtmlViewer::ActivateLink(const QString& link) {
+    if (ThrowDiceLink(link))
+        return true;
     bool handled = false;
     emit HotSpotClick(link, handled);
     if (!handled)
         FollowLink(link);
     return handled;
+}
+
+bool THtmlViewer::ThrowDiceLink(const QString& link) {
+    const QLatin1StringView scheme(kDiceLinkScheme.data(), static_cast<qsizetype>(kDiceLinkScheme.size()));
+    if (!link.startsWith(scheme, Qt::CaseSensitive))
+        return false;
+    TDiceExpression expression;
+    if (!ParseDiceExpression(FromQString(link.mid(scheme.size())), expression).empty())
+        return true; // a dice link written by hand that throws nothing
+    TDiceLogEntry entry =
+        ExpressionEntry(expression, ThrowExpression(expression),
+                        FromQString(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    TDiceLogEntry shown = entry;
+    shown.Time.clear();
+    // A click: where the link was clicked; a key: where the text cursor is.
+    const bool clicked = !ReleasedAnchor_.isEmpty();
+    const QPoint point = clicked ? ReleasedPoint_ : cursorRect().bottomRight();
+    QToolTip::showText(viewport()->mapToGlobal(point), ToQString(DiceLogLine(shown)).trimmed(), this, QRect(),
+                       kDiceResultShownMs);
+    const QString page =
+        PageNameAt(clicked ? cursorForPosition(ReleasedPoint_).position() : textCursor().position());
+    if (!page.isEmpty())
+        entry.Dice = FromQString(page) + ": " + entry.Dice;
+    if (DiceHost != nullptr)
+        DiceHost->LogDiceThrow(std::move(entry));
+    return true;
+}
+
+void THtmlViewer::SetDiceLogHost(TPageHost* host) {
+    DiceHost = host;
+}
+
+TPageHost* THtmlViewer::DiceLogHost() {
+    return DiceHost;
 }
 
 void THtmlViewer::SetApartLinkOpener(TApartLinkOpener* opener) {
@@ -368,6 +413,7 @@ void THtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
         // The link as the page wrote it: the URL form would change its letter case and escapes.
         const QString anchor = anchorAt(event->position().toPoint());
         ReleasedAnchor_ = anchor == PressedAnchor_ ? anchor : QString();
+        ReleasedPoint_ = event->position().toPoint();
         if (IsApartClick(*event) && ApartOpener != nullptr && ApartOpener->CanOpenApart(PressedAnchor_)) {
             event->accept();
             const QString link = ReleasedAnchor_;
@@ -458,6 +504,25 @@ QString THtmlViewer::PrintTitle() const {
     for (QTextBlock block = document()->begin(); title.isEmpty() && block.isValid(); block = block.next())
         title = block.text().remove(QChar::ObjectReplacementCharacter).simplified().left(kLongestTitle);
     return title.isEmpty() ? window()->windowTitle() : title;
+}
+
+QString THtmlViewer::PageNameAt(int position) const {
+    QString nearest;
+    for (QTextBlock block = document()->findBlock(position); block.isValid(); block = block.previous()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level == 0)
+            continue;
+        constexpr int kLongestName = 80;
+        const QString heading =
+            block.text().remove(QChar::ObjectReplacementCharacter).simplified().left(kLongestName);
+        if (heading.isEmpty())
+            continue;
+        if (nearest.isEmpty())
+            nearest = heading;
+        if (level == 1)
+            return heading;
+    }
+    return nearest.isEmpty() ? PrintTitle() : nearest;
 }
 
 void THtmlViewer::PrintPage() {

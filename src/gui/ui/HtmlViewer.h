@@ -19,6 +19,7 @@
 namespace ovr {
 
 class TFindBar;
+class TPageHost;
 
 // Opens the target of a link in a window of its own (a card of a creature, spell or character
 // class). The main window sets one for every viewer.
@@ -89,6 +90,12 @@ public:
     // link in a window of its own, through the opener set here (none: they do not).
     static void SetApartLinkOpener(TApartLinkOpener* opener);
     static TApartLinkOpener* ApartLinkOpener();
+    // A click on a dice link throws its expression: the throw goes into the dice log of the host set
+    // here (the main window; none: the throw is only shown), named after the page (PageNameAt), and
+    // its result shows beside the pointer for a moment.
+    static void SetDiceLogHost(TPageHost* host);
+    static TPageHost* DiceLogHost();
+    static constexpr int kDiceResultShownMs = 2500;
     // Whether the page's link arguments are hex-encoded (all pages but the rules book's).
     void SetLinksEncoded(bool encoded) { LinksEncoded_ = encoded; }
     // Opens the link in a window of its own; false when it has none.
@@ -105,6 +112,9 @@ public:
     void SavePageAsPdf();
     // The title printouts and PDF files get: the page's own title, else its window's caption.
     QString PrintTitle() const;
+    // The name of the page at a position: the heading above it (a room of the game text, a chapter
+    // of a book page; the nearest first-level one when there is one), else PrintTitle.
+    QString PageNameAt(int position) const;
     // The viewer the keyboard is in within `window` (the find bar counts as its viewer), or null.
     static THtmlViewer* FocusedViewer(const QWidget* window);
 
@@ -129,6 +139,8 @@ protected:
 
 private:
     void AnchorActivated(const QUrl& url);
+    // Throws the expression of a dice link; false when the link is none.
+    bool ThrowDiceLink(const QString& link);
     // The keys the viewer handles itself, ahead of the window's shortcuts; true when handled.
     bool HandleViewerKey(const QKeyEvent& key);
     bool IsViewerKey(const QKeyEvent& key) const;
@@ -148,6 +160,7 @@ private:
     std::string CurrentFile_;
     QString PressedAnchor_;
     QString ReleasedAnchor_;
+    QPoint ReleasedPoint_; // where ReleasedAnchor_ was clicked, in viewport coordinates
     bool LinksEncoded_ = true;
     TFindBar* FindBar_ = nullptr;
     bool Zoomable_ = true;
