@@ -272,11 +272,6 @@ private:
             const TTextLinks links = ScanText(block->Text);
             for (const auto& link : links.GoLinks)
                 AddWay(module, room, block, link.Target, link.Caption, part);
-            for (const auto& variant : block->Variants) {
-                if (!variant->Link.empty())
-                    AddWay(module, room, block, variant->Link, PlainText(variant->Text), part);
-                CheckItemsAndPictures(module, room, ScanText(variant->Markup));
-            }
             for (const std::string& name : links.Includes) {
                 const int included = PartIndex(room, name);
                 if (included < 0)
@@ -295,6 +290,11 @@ private:
                 if (const int noted = PartIndex(room, name); noted >= 0)
                     part.Reveals.push_back(noted);
             CheckItemsAndPictures(module, room, links);
+            for (const auto& variant : block->Variants) {
+                if (!variant->Link.empty())
+                    AddWay(module, room, block, variant->Link, PlainText(variant->Text), part);
+                CheckItemsAndPictures(module, room, ScanText(variant->Markup));
+            }
         }
     }
 
