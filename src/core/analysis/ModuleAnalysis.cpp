@@ -51,17 +51,38 @@ std::string PlainText(std::string_view html) {
     return Trim(text);
 }
 
+// The next occurrence of a text at or after positions that never go back: each search starts
+// where the last one ended, so a text full of unclosed tags is searched once, not once per tag.
+class TForwardFinder {
+public:
+    TForwardFinder(const std::string& text, std::string_view what) : text_(text), what_(what) {}
+    size_t From(size_t from) {
+        if (!searched_ || (found_ != std::string::npos && found_ < from)) {
+            found_ = text_.find(what_, from);
+            searched_ = true;
+        }
+        return found_;
+    }
+
+private:
+    const std::string& text_;
+    std::string_view what_;
+    size_t found_ = std::string::npos;
+    bool searched_ = false;
+};
+
 TTextLinks ScanText(const std::string& text) {
     TTextLinks links;
     bool includesEnded = false; // an include without its '>' ends the engine's expansion
+    TForwardFinder closes(text, ">"), goEnds(text, "</go>"), goStarts(text, "<go=");
     size_t pos = text.find('<');
     while (pos != std::string::npos) {
         const size_t tag = pos + 1;
         size_t next = tag;
-        const auto valueEnd = [&](size_t from) { return text.find('>', from); };
+        const auto valueEnd = [&](size_t from) { return closes.From(from); };
         if (!includesEnded && StartsWithAt(text, tag, "INC=", true)) {
             const size_t nameStart = tag + 4;
-            const size_t end = nameStart < text.size() ? text.find('>', nameStart + 1) : std::string::npos;
+            const size_t end = nameStart < text.size() ? valueEnd(nameStart + 1) : std::string::npos;
             if (end == std::string::npos) {
                 includesEnded = true;
             } else {
@@ -72,8 +93,8 @@ TTextLinks ScanText(const std::string& text) {
             const size_t end = valueEnd(tag + 3);
             if (end != std::string::npos) {
                 TTextLinks::TGoLink link{text.substr(tag + 3, end - tag - 3), {}};
-                const size_t close = text.find("</go>", end + 1);
-                const size_t nextGo = text.find("<go=", end + 1);
+                const size_t close = goEnds.From(end + 1);
+                const size_t nextGo = goStarts.From(end + 1);
                 if (close != std::string::npos && (nextGo == std::string::npos || close < nextGo))
                     link.Caption = PlainText(std::string_view(text).substr(end + 1, close - end - 1));
                 links.GoLinks.push_back(std::move(link));
