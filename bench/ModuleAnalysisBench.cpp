@@ -90,6 +90,21 @@ void SelfLinksAndWrongTargets(benchmark::State& state) {
 }
 BENCHMARK(SelfLinksAndWrongTargets)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// One room whose text is 4 MB of link tags that never close.
+void UnclosedLinkTags(benchmark::State& state) {
+    auto module = MakeModule(1, [](int) { return std::vector<std::string>{}; });
+    std::string text;
+    const std::string tags[] = {"<go=a ",  "<inc=b ",  "<note=c ", "<hidden=d ",
+                                "<img=e ", "<item=f ", "</go "};
+    for (size_t i = 0; text.size() < (size_t{4} << 20); ++i)
+        text += tags[i % std::size(tags)];
+    module->Rooms.front()->GetTextBlock(0)->Text = text;
+    TModuleList modules;
+    modules.push_back(std::move(module));
+    Analyse(state, modules);
+}
+BENCHMARK(UnclosedLinkTags)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace ovr
 
