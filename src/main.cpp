@@ -19,6 +19,7 @@ const char* const kUsage =
     "Использование:\n"
     "  olverno [--data ПАПКА]                      окно программы\n"
     "  olverno --check [--data ПАПКА]              прочитать всё содержимое и вывести журнал\n"
+    "  olverno --lint [--data ПАПКА]               проверить ссылки модулей: по строке на ошибку\n"
     "  olverno --render ВИД ИМЯ [--data ПАПКА]     HTML страницы одной записи\n"
     "  olverno --play ХОД... [--data ПАПКА]        сыграть модуль без окна и вывести страницу игры\n"
     "  olverno --roll ВЫРАЖЕНИЕ [--seed N]         бросить кубики, JSON: кубики, грани, сумма\n"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
     switch (command.mode) {
     case ovr::TRunMode::Check:
         return ovr::RunCheck(std::cout);
+    case ovr::TRunMode::Lint:
+        return ovr::RunLint(std::cout, std::cerr);
     case ovr::TRunMode::Render:
         return ovr::RunRender(operands[0], ovr::Utf8ToCp1251(operands[1]), std::cout, std::cerr);
     case ovr::TRunMode::CombatStats:

@@ -6,7 +6,8 @@ file(MAKE_DIRECTORY "${work}")
 set(missing "${work}/no-such-content")
 
 foreach(args "--bogus" "--data" "--data;${missing}" "--check;--data;${missing}"
-             "--render;creature;--data;${missing}" "--play;back;--data;${missing}" "--check;stray")
+             "--render;creature;--data;${missing}" "--play;back;--data;${missing}" "--check;stray"
+             "--lint;--data;${missing}")
   execute_process(COMMAND "${PROGRAM}" ${args} WORKING_DIRECTORY "${work}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
   if(NOT status EQUAL 2)

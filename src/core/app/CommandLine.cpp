@@ -20,6 +20,8 @@ bool IsFolder(const std::string& dir) {
 TRunMode ModeOf(const std::string& arg) {
     if (arg == "--check")
         return TRunMode::Check;
+    if (arg == "--lint")
+        return TRunMode::Lint;
     if (arg == "--render")
         return TRunMode::Render;
     if (arg == "--play")
@@ -102,7 +104,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
             if (mode == TRunMode::Help)
                 return TCommandLine{TRunMode::Help, result.dataDir, {}, {}, {}};
             if (result.mode != TRunMode::Window)
-                return Failure("only one of --check, --render, --play, --roll, --combat-stats may be given");
+                return Failure(
+                    "only one of --check, --lint, --render, --play, --roll, --combat-stats may be given");
             result.mode = mode;
         } else if (LooksLikeOption(arg) && !(result.mode == TRunMode::Roll && result.operands.empty())) {
             return Failure("unknown option " + arg);

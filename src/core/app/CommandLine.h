@@ -7,7 +7,7 @@
 
 namespace ovr {
 
-enum class TRunMode { Window, Help, Check, Render, Play, Roll, CombatStats, Error };
+enum class TRunMode { Window, Help, Check, Lint, Render, Play, Roll, CombatStats, Error };
 
 struct TCommandLine {
     TRunMode mode = TRunMode::Window;

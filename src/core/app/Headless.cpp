@@ -1,5 +1,6 @@
 #include "core/app/Headless.h"
 
+#include "core/analysis/ModuleAnalysis.h"
 #include "core/app/ContentLibrary.h"
 #include "core/content/Bestiary.h"
 #include "core/content/CombatStats.h"
@@ -269,6 +270,31 @@ int RunCheck(std::ostream& out) {
     Log("Finalization");
     // Content with any fault the log reports as an exception fails the check.
     return gExceptionLogged ? 1 : 0;
+}
+
+int RunLint(std::ostream& out, std::ostream& err) {
+    TContentLibrary library;
+    TStartupObserver quiet;
+    try {
+        library.RunStartup(quiet);
+        for (const auto& module : library.Modules) {
+            LoadModuleAndWait(*module);
+            library.FlushModuleLogs();
+        }
+        library.FlushModuleLogs();
+        const TModuleAnalysis analysis = AnalyseModules(library.Modules);
+        for (const TAnalysisProblem& problem : analysis.Problems)
+            out << Cp1251ToUtf8(ProblemLine(problem)) << '\n';
+        out << analysis.Problems.size() << " problem(s)\n";
+        out.flush();
+        Log("Finalization");
+        return analysis.Problems.empty() ? 0 : 1;
+    } catch (...) {
+        ReportException(err);
+    }
+    library.FlushModuleLogs();
+    Log("Finalization");
+    return 1;
 }
 
 int RunRender(const std::string& kind, const std::string& name, std::ostream& out, std::ostream& err) {

@@ -12,6 +12,12 @@ namespace ovr {
 // is logged, printed on standard error and ends it with 1 too).
 int RunCheck(std::ostream& out);
 
+// Loads everything as --check does (the log written as it writes it, not echoed), analyses every
+// module's links and prints one line per problem in UTF-8 (see ProblemLine), then "N problem(s)".
+// 0 when there is none, 1 when there are (or when an exception ended the run: it is logged and
+// printed on `err`).
+int RunLint(std::ostream& out, std::ostream& err);
+
 // Prints the page HTML of one record in UTF-8 and a newline; `name` is 1251 text. 2 (with a
 // one-line message on `err`) for an unknown kind or name, 1 when a content file cannot be read.
 // Only the record's own family is read, with the log lines start-up writes for it.

@@ -142,6 +142,11 @@ void TModuleInfo::LoadingDone() {
     finishedThread_ = std::move(LoadingThread);
     if (std::shared_ptr<TModuleLoadingWnd> receiver = std::move(LoadingWnd))
         receiver->Release();
+    roomIndex_.clear();
+    roomIndex_.reserve(Rooms.size());
+    for (const auto& room : Rooms)
+        roomIndex_.emplace(room->Ident, room.get());
+    indexedRooms_ = Rooms.size();
     Loaded = true;
     AddError("Module '" + Name + "' files loaded");
     if (OnLoaded)
@@ -151,6 +156,10 @@ void TModuleInfo::LoadingDone() {
 TRoomInfo* TModuleInfo::FindRoom(const std::string& ident) const {
     if (!Loaded)
         return nullptr;
+    if (indexedRooms_ == Rooms.size() && indexedRooms_ > 0) {
+        const auto found = roomIndex_.find(ident);
+        return found == roomIndex_.end() ? nullptr : found->second;
+    }
     for (const auto& room : Rooms)
         if (room->Ident == ident)
             return room.get();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ovr {
@@ -69,6 +70,10 @@ private:
     // A thread that has posted its completion may not have returned yet: the hand-over does not
     // wait for it (that could take a scheduler time slice); it is joined when the module goes.
     std::unique_ptr<TModuleLoadingThread> finishedThread_;
+    // The first room of each identifier, made when loading completes, so that a module of many
+    // rooms finds a room at once; it stands for Rooms while it has indexed all of them.
+    std::unordered_map<std::string, TRoomInfo*> roomIndex_;
+    size_t indexedRooms_ = 0;
 };
 
 using TModuleList = std::vector<std::unique_ptr<TModuleInfo>>;

@@ -157,14 +157,17 @@ bool TRoomInfo::ParseSection(const std::string& name, const std::string& value, 
         std::string link = value;
         if (!link.empty() && !NormalizeGoTarget(link)) {
             AddError("Error [ВАРИАНТ] syntax in room: '"_cp + Name + "'");
+            RejectedTargets.push_back(value);
             return true;
         }
         readItemIds_.clear();
         std::string html = ConvertText(body);
         const size_t count = LastTextBlock() ? LastTextBlock()->Variants.size() : 0;
         AddVariant(html, link);
-        if (LastTextBlock() && LastTextBlock()->Variants.size() > count)
+        if (LastTextBlock() && LastTextBlock()->Variants.size() > count) {
             LastTextBlock()->Variants.back()->ItemIds = std::move(readItemIds_);
+            LastTextBlock()->Variants.back()->Markup = body;
+        }
         readItemIds_.clear();
         return true;
     }

@@ -17,8 +17,9 @@ class TRoomVariantBlock {
 public:
     TRoomVariantBlock(std::string text, std::string link) : Text(std::move(text)), Link(std::move(link)) {}
 
-    std::string Text; // the variant's body as HTML
-    std::string Link; // the normalised go target, or empty
+    std::string Text;   // the variant's body as HTML
+    std::string Link;   // the normalised go target, or empty
+    std::string Markup; // the body as written
     // The items its body names, each once: they come up in play when the choice is shown.
     std::vector<std::string> ItemIds;
 };
@@ -52,6 +53,8 @@ public:
     const bool IsRoom;                      // a .room file; false for a .sector file
     std::string Ident;                      // the file name without extension
     bool Hidden = false;                    // СКРЫТЬ
+    // Targets of variant headers that are not targets at all (those variants are left out).
+    std::vector<std::string> RejectedTargets;
 
     bool ParseSection(const std::string& name, const std::string& value, const std::string& body) override;
     bool ParseTag(TParseTagData& data) override;

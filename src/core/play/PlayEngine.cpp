@@ -1,6 +1,7 @@
 #include "core/play/PlayEngine.h"
 
 #include "core/play/GameSession.h"
+#include "core/play/GoTarget.h"
 #include "core/play/SessionFile.h"
 
 #include "core/content/GameInfo.h"
@@ -15,27 +16,6 @@
 
 namespace ovr {
 namespace {
-
-const struct {
-    const char* target;
-    int code;
-} kSpecialTargets[] = {
-    {"#end", kTargetEnd},
-    {"#gameover", kTargetGameOver},
-    {"#gameoversuccess", kTargetGameOverSuccess},
-    {"#gameoverfail", kTargetGameOverFail},
-    {"#exit", kTargetExit},
-};
-
-bool SpecialTargetCode(const std::string& target, int& code) {
-    for (const auto& special : kSpecialTargets) {
-        if (target == special.target) {
-            code = special.code;
-            return true;
-        }
-    }
-    return false;
-}
 
 bool StartsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -470,38 +450,37 @@ bool TPlayEngine::GameTextLinkClicked(const std::string& src) {
 }
 
 void TPlayEngine::FollowGoTarget(const std::string& target) {
-    int code = 0;
-    if (SpecialTargetCode(target, code)) {
-        RunSpecialTarget(code);
-        return;
-    }
-    const std::vector<std::string> parts = SplitList(target, '.');
-    if (parts.empty())
-        return;
     const TGamePart* current = LastShownPart();
     TModuleInfo* const currentModule = current ? current->Module : nullptr;
     TRoomInfo* const currentRoom = current ? current->Room : nullptr;
-    if (parts.size() >= 2 && Trim(parts.back()) == "#end") {
-        if (!FollowEndTarget(parts))
-            ReportBadTarget(target);
+    const TGoTargetResolution resolved =
+        ResolveGoTargetText(modules_, currentModule, currentRoom, current ? current->Block : nullptr, target,
+                            [this](TModuleInfo* module) { EnsureModuleLoaded(module); });
+    switch (resolved.Kind) {
+    case TGoTargetKind::None:
         return;
-    }
-    TModuleInfo* module = currentModule;
-    TRoomInfo* room = currentRoom;
-    TRoomTextBlock* block = current ? current->Block : nullptr;
-    if (!ResolveTargetParts(parts, module, room, block)) {
-        // A single name that is neither a part of this room nor a room of this module may be a
-        // module: its location page is shown.
-        if (parts.size() == 1 && StartModule(parts[0]))
+    case TGoTargetKind::Special:
+        RunSpecialTarget(resolved.Code);
+        return;
+    case TGoTargetKind::Module:
+        StartModule(resolved.Module->Ident);
+        return;
+    case TGoTargetKind::Place:
+        break;
+    default: {
+        // "A.#end" and "A.B.#end" select as the room list and the module list would.
+        const std::vector<std::string> parts = SplitList(target, '.');
+        if (parts.size() >= 2 && Trim(parts.back()) == "#end" && FollowEndTarget(parts))
             return;
         ReportBadTarget(target);
         return;
     }
-    if (module != currentModule) {
-        window_.SelectModule(module, false);
+    }
+    if (resolved.Module != currentModule) {
+        window_.SelectModule(resolved.Module, false);
         window_.ShowLocationPage();
     }
-    PushGamePart(module, room, room != currentRoom, block);
+    PushGamePart(resolved.Module, resolved.Room, resolved.Room != currentRoom, resolved.Block);
 }
 
 // "A.#end" and "A.B.#end": select the room (or the module) and leave the room.
@@ -519,41 +498,11 @@ bool TPlayEngine::FollowEndTarget(const std::vector<std::string>& parts) {
     return selected;
 }
 
-// One part: a text part of this room, else a room of this module. Two parts: room and text part
-// of this module, else module and room. Three: module, room, text part. More name nothing.
-bool TPlayEngine::ResolveTargetParts(const std::vector<std::string>& parts, TModuleInfo*& module,
-                                     TRoomInfo*& room, TRoomTextBlock*& block) {
-    switch (parts.size()) {
-    case 1:
-        return ResolveGoTarget("", "", parts[0], module, room, block) ||
-               ResolveGoTarget("", parts[0], "", module, room, block);
-    case 2:
-        return ResolveGoTarget("", parts[0], parts[1], module, room, block) ||
-               ResolveGoTarget(parts[0], parts[1], "", module, room, block);
-    case 3:
-        return ResolveGoTarget(parts[0], parts[1], parts[2], module, room, block);
-    default:
-        return false;
-    }
-}
-
 bool TPlayEngine::ResolveGoTarget(const std::string& moduleIdent, const std::string& roomIdent,
                                   const std::string& blockName, TModuleInfo*& module, TRoomInfo*& room,
                                   TRoomTextBlock*& block) {
-    TModuleInfo* m = moduleIdent.empty() ? module : FindModuleByIdent(moduleIdent);
-    if (!m)
-        return false;
-    EnsureModuleLoaded(m);
-    TRoomInfo* r = roomIdent.empty() ? room : m->FindRoom(roomIdent);
-    if (!r)
-        return false;
-    TRoomTextBlock* b = blockName.empty() ? r->GetTextBlock(0) : r->FindTextBlock(blockName);
-    if (!b)
-        return false;
-    module = m;
-    room = r;
-    block = b;
-    return true;
+    return ResolveGoPlace(modules_, moduleIdent, roomIdent, blockName, module, room, block,
+                          [this](TModuleInfo* loaded) { EnsureModuleLoaded(loaded); });
 }
 
 bool TPlayEngine::SelectModuleAndRoom(const std::string& moduleIdent, const std::string& roomIdent) {

@@ -135,8 +135,6 @@ private:
     void RevealNotes(TModuleInfo* module, TRoomInfo& room, TRoomTextBlock& block, TNoteList& revealed);
     const std::string& RenderedPart(TGamePart& part, bool withLinks);
     bool FollowEndTarget(const std::vector<std::string>& parts);
-    bool ResolveTargetParts(const std::vector<std::string>& parts, TModuleInfo*& module, TRoomInfo*& room,
-                            TRoomTextBlock*& block);
 
     const TModuleList& modules_;
     TPlayWindow& window_;
