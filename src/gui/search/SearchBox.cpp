@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 
 #include <algorithm>
 #include <limits>
@@ -155,6 +156,9 @@ void TSearchBox::ShowList() {
         ResultList->setAutoFillBackground(true);
         connect(ResultList, &QListView::clicked, this,
                 GuardedSlot([this](const QModelIndex& index) { OpenRow(index.row()); }));
+        ResultList->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(ResultList, &QWidget::customContextMenuRequested, this,
+                GuardedSlot(this, &TSearchBox::ResultMenu));
     }
     if (!windowWatched_) {
         window()->installEventFilter(this);
@@ -165,6 +169,21 @@ void TSearchBox::ShowList() {
     ResultList->raise();
     // A press anywhere else closes the list, also on controls that take no focus (tool buttons).
     qApp->installEventFilter(this);
+}
+
+void TSearchBox::ResultMenu(const QPoint& at) {
+    const TSearchResult* result = Results->ResultAt(ResultList->indexAt(at).row());
+    if (result == nullptr || result->Kind != TSearchKind::Creature)
+        return;
+    const TSearchResult chosen = *result;
+    QMenu menu(ResultList);
+    QAction* fight = menu.addAction(QStringLiteral("Добавить в бой..."));
+    fight->setObjectName(QStringLiteral("AddToFightAction"));
+    connect(fight, &QAction::triggered, this, GuardedSlot([this, chosen] {
+                HideList();
+                emit AddToFightChosen(chosen);
+            }));
+    menu.exec(ResultList->viewport()->mapToGlobal(at));
 }
 
 void TSearchBox::HideList() {
