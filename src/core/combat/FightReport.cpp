@@ -30,16 +30,26 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
-std::string Number(const std::optional<int32_t>& number) {
-    return number ? std::to_string(*number) : std::string("—"_cp);
+// "КД 3, ПБ 13, мораль 4": the numbers the fighter has.
+std::string NumbersText(const TFighter& fighter) {
+    std::string text;
+    auto add = [&text](const char* name, const std::optional<int32_t>& number) {
+        if (number)
+            text += (text.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(*number);
+    };
+    add("КД"_cp, fighter.ArmourClass);
+    add("ПБ"_cp, fighter.Protection);
+    add("мораль"_cp, fighter.Morale);
+    return text;
 }
 
+// One fighter as a paragraph: name (a link to the card), state, life, numbers, attacks, marks.
 void AppendFighter(std::string& html, const TFight& fight, int32_t index, bool links) {
     const TFighter& fighter = fight.Fighters()[static_cast<size_t>(index)];
     const std::string number = std::to_string(index);
-    const bool standing = fighter.Standing();
-    html += standing ? "<tr>" : "<tr style=\"color:#808080\">";
-    html += "<td><b>";
+    html += fighter.Standing() ? "<p style=\"margin-top:2px; margin-bottom:4px\">"
+                               : "<p style=\"margin-top:2px; margin-bottom:4px; color:#808080\">";
+    html += "<b>";
     if (links && fighter.IsCreature())
         html += "<a href=\"fight:card/" + number + "\">" + Escaped(fighter.Name) + "</a>";
     else
@@ -47,27 +57,26 @@ void AppendFighter(std::string& html, const TFight& fight, int32_t index, bool l
     html += "</b>";
     if (const std::string state = FighterStateText(fighter); !state.empty())
         html += " <i>(" + state + ")</i>";
-    html +=
-        "</td><td align=\"right\">" + std::to_string(fighter.Life) + " / " + std::to_string(fighter.FullLife);
-    html += "</td><td align=\"center\">" + Number(fighter.ArmourClass) + "</td><td align=\"center\">" +
-            Number(fighter.Protection) + "</td><td align=\"center\">" + Number(fighter.Morale) + "</td><td>";
-    for (size_t k = 0; k < fighter.Attacks.size(); ++k) {
-        if (k > 0)
-            html += ", ";
-        if (links)
-            html += "<a href=\"fight:throw/" + number + "/" + std::to_string(k) + "\">" +
-                    Escaped(fighter.Attacks[k]) + "</a>";
-        else
-            html += Escaped(fighter.Attacks[k]);
+    html += " &mdash; " + std::to_string(fighter.Life) + " / " + std::to_string(fighter.FullLife);
+    if (const std::string numbers = NumbersText(fighter); !numbers.empty())
+        html += "; " + numbers;
+    if (!fighter.Attacks.empty()) {
+        html += "<br>атаки: "_cp;
+        for (size_t k = 0; k < fighter.Attacks.size(); ++k) {
+            html += k > 0 ? ", " : "";
+            if (links)
+                html += "<a href=\"fight:throw/" + number + "/" + std::to_string(k) + "\">" +
+                        Escaped(fighter.Attacks[k]) + "</a>";
+            else
+                html += Escaped(fighter.Attacks[k]);
+        }
     }
-    html += "</td><td>";
-    for (size_t m = 0; m < fighter.Marks.size(); ++m) {
-        const TFightMark& mark = fighter.Marks[m];
-        html += (m > 0 ? "; " : "") + Escaped(mark.Text);
+    for (const TFightMark& mark : fighter.Marks) {
+        html += "<br>&bull; <i>" + Escaped(mark.Text) + "</i>";
         if (mark.RoundsLeft > 0)
-            html += " (" + std::to_string(mark.RoundsLeft) + " р.)"_cp;
+            html += " (ещё "_cp + std::to_string(mark.RoundsLeft) + " р.)"_cp;
     }
-    html += "</td></tr>\n";
+    html += "</p>\n";
 }
 
 } // namespace
@@ -89,12 +98,18 @@ std::string FighterStateText(const TFighter& fighter) {
 std::string FightHtml(const TFight& fight, bool links) {
     std::string html = "<html><head><title>Бой</title></head><body>\n<h3>"_cp +
                        Escaped(FightRoundText(fight.Round())) + "</h3>\n";
+    if (fight.Round().PerFighter) {
+        std::string order;
+        for (const int32_t fighter : fight.ActingOrder()) {
+            const TFighter& one = fight.Fighters()[static_cast<size_t>(fighter)];
+            order +=
+                (order.empty() ? "" : ", ") + Escaped(one.Name) + " (" + std::to_string(one.Initiative) + ")";
+        }
+        if (!order.empty())
+            html += "<p>Порядок: "_cp + order + "</p>\n";
+    }
     for (const TFightSide side : {TFightSide::Party, TFightSide::Foes}) {
-        html += "<h4>" + Escaped(FightSideName(side)) + "</h4>\n";
-        html +=
-            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n<tr><th align=\"left\">"
-            "Боец</th><th>Жизнь</th><th>КД</th><th>ПБ</th><th>Мораль</th><th align=\"left\">Атаки</th>"
-            "<th align=\"left\">Метки</th></tr>\n"_cp;
+        html += "<h4 style=\"margin-bottom:2px\">" + Escaped(FightSideName(side)) + "</h4>\n";
         bool any = false;
         for (int32_t i = 0; i < static_cast<int32_t>(fight.Fighters().size()); ++i)
             if (fight.Fighters()[static_cast<size_t>(i)].Side == side) {
@@ -102,8 +117,7 @@ std::string FightHtml(const TFight& fight, bool links) {
                 any = true;
             }
         if (!any)
-            html += "<tr><td colspan=\"7\"><i>никого</i></td></tr>\n"_cp;
-        html += "</table>\n";
+            html += "<p><i>никого</i></p>\n"_cp;
     }
     return html + "</body></html>\n";
 }

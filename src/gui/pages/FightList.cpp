@@ -3,8 +3,10 @@
 #include "core/combat/FightReport.h"
 #include "gui/ui/QtText.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 
 namespace ovr {
@@ -20,9 +22,10 @@ QString NumberText(const std::optional<int32_t>& number) {
 TFighterList::TFighterList(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(6);
     setHeaderLabels({QStringLiteral("Боец"), QStringLiteral("Жизнь"), QStringLiteral("КД"),
-                     QStringLiteral("ПБ"), QStringLiteral("Мораль"), QStringLiteral("Иниц.")});
+                     QStringLiteral("ПБ"), QStringLiteral("Мораль"), QStringLiteral("Иниц. (ход)")});
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setRootIsDecorated(false);
+    setIndentation(0); // no branch marks: the rows indent their own text
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
@@ -33,13 +36,21 @@ TFighterList::TFighterList(QWidget* parent) : QTreeWidget(parent) {
         header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     headerItem()->setToolTip(kArmourColumn, QStringLiteral("Класс доспехов"));
     headerItem()->setToolTip(kProtectionColumn, QStringLiteral("Бросок защиты"));
-    headerItem()->setToolTip(kInitiativeColumn, QStringLiteral("Свой бросок 1...8 в этом раунде"));
+    headerItem()->setToolTip(kInitiativeColumn,
+                             QStringLiteral("Свой бросок 1...8 в этом раунде и очередь хода"));
 }
 
 void TFighterList::Show(const TFight& fight, const std::vector<int32_t>& selected, int32_t current) {
     setUpdatesEnabled(false);
     clear();
     const QColor grey(128, 128, 128);
+    // Each fighter's turn this round when each threw for himself (0: none).
+    std::vector<int> turn(fight.Fighters().size(), 0);
+    if (fight.Round().PerFighter) {
+        int place = 0;
+        for (const int32_t fighter : fight.ActingOrder())
+            turn[static_cast<size_t>(fighter)] = ++place;
+    }
     for (const TFightSide side : {TFightSide::Party, TFightSide::Foes}) {
         auto* group = new QTreeWidgetItem(this);
         group->setText(kNameColumn, ToQString(FightSideName(side)));
@@ -66,8 +77,10 @@ void TFighterList::Show(const TFight& fight, const std::vector<int32_t>& selecte
             item->setText(kArmourColumn, NumberText(fighter.ArmourClass));
             item->setText(kProtectionColumn, NumberText(fighter.Protection));
             item->setText(kMoraleColumn, NumberText(fighter.Morale));
+            const int place = turn[static_cast<size_t>(i)];
             item->setText(kInitiativeColumn,
-                          fighter.Initiative > 0 ? QString::number(fighter.Initiative) : QString());
+                          place > 0 ? QStringLiteral("%1 (%2-й)").arg(fighter.Initiative).arg(place)
+                                    : QString());
             for (int column : {kArmourColumn, kProtectionColumn, kMoraleColumn, kInitiativeColumn})
                 item->setTextAlignment(column, Qt::AlignCenter);
             item->setData(kNameColumn, kFighterRole, i);
@@ -164,8 +177,9 @@ void TLifeBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
-    background.text.clear();
-    QStyledItemDelegate::paint(painter, background, QModelIndex()); // selection and focus only
+    const QWidget* view = option.widget;
+    QStyle* style = view != nullptr ? view->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, view); // the selection only
     const int32_t life = index.data(kLifeRole).toInt();
     const int32_t fullLife = full.toInt();
     const bool standing = index.data(kStandingRole).toBool();

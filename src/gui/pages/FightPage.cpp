@@ -153,6 +153,7 @@ void TFightPage::CreateControls() {
     MessageLabel->setObjectName(QStringLiteral("MessageLabel"));
     MessageLabel->setWordWrap(true);
     MessageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    MessageLabel->hide();
     column->addWidget(MessageLabel);
 
     auto* marks = new QHBoxLayout;
@@ -220,7 +221,7 @@ void TFightPage::CreateControls() {
     Splitter->addWidget(left);
     Splitter->addWidget(FightViewer);
     Splitter->setStretchFactor(0, 1);
-    Splitter->setSizes({520, 340});
+    Splitter->setSizes({480, 420});
     Splitter->setChildrenCollapsible(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -340,6 +341,7 @@ void TFightPage::Refresh(std::vector<int32_t> selected, int32_t current) {
 void TFightPage::ShowMessage(const std::string& text1251, bool error) {
     MessageLabel->setStyleSheet(error ? QStringLiteral("color: #b00000") : QString());
     MessageLabel->setText(ToQString(text1251));
+    MessageLabel->setVisible(!text1251.empty());
 }
 
 bool TFightPage::Done(const std::string& error) {
@@ -422,6 +424,7 @@ void TFightPage::NewRound() {
             order << QStringLiteral("%1 (%2)").arg(ToQString(one.Name)).arg(one.Initiative);
         }
         MessageLabel->setText(QStringLiteral("Порядок: ") + order.join(QStringLiteral(", ")));
+        MessageLabel->setVisible(true);
     }
 }
 
@@ -527,6 +530,7 @@ void TFightPage::CheckMorale() {
     ForwardThrows();
     MessageLabel->setStyleSheet(QStringLiteral("font-weight: bold"));
     MessageLabel->setText(lines.join(QLatin1Char('\n')));
+    MessageLabel->setVisible(!lines.isEmpty());
 }
 
 void TFightPage::OpenAttack() {
