@@ -109,7 +109,7 @@ TTopPanel::TTopPanel(QWidget* parent) : QFrame(parent) {
     row->addWidget(PlayReturnButton);
     row->addStretch(1);
     SearchBox = new TSearchBox(this);
-    row->addWidget(SearchBox);
+    row->addWidget(SearchBox, 1); // as wide as it may be, narrower in a narrow window
 }
 
 QToolButton* TTopPanel::PageButton(int tag) const {

@@ -20,6 +20,7 @@ namespace ovr {
 namespace {
 
 constexpr int kFieldWidth = 210;
+constexpr int kNarrowestField = 150; // when the window is narrow
 constexpr int kListWidth = 460;
 constexpr int kListMargin = 6; // kept free below the list and beside it
 
@@ -33,7 +34,8 @@ TSearchBox::TSearchBox(QWidget* parent) : QWidget(parent), Results(new TSearchRe
     SearchEdit->setToolTip(QStringLiteral("Поиск существ, заклинаний, персонажей, страниц книги правил, "
                                           "комнат и вещей модулей (Ctrl+F)"));
     SearchEdit->setClearButtonEnabled(true);
-    SearchEdit->setFixedWidth(kFieldWidth);
+    SearchEdit->setMinimumWidth(kNarrowestField);
+    SearchEdit->setMaximumWidth(kFieldWidth);
     SearchEdit->installEventFilter(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 0);
