@@ -5,18 +5,24 @@
 #include "ModalTestSupport.h"
 #include "PagesTestSupport.h"
 #include "core/combat/FightFile.h"
+#include "core/text/TextTools.h"
 #include "gui/pages/BestiaryPage.h"
 #include "gui/pages/DicePage.h"
 #include "gui/pages/FightList.h"
+#include "gui/ui/HtmlViewer.h"
 #include "gui/ui/NameListView.h"
 #include "gui/ui/QtText.h"
 
+#include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 
 namespace ovr {
@@ -68,9 +74,8 @@ private:
 private slots:
     void init() {
         Installation = std::make_unique<TInstallation>();
-        Installation->Write(
-            "Creatures/Гоблин.creature"_cp,
-            "[ЖК]\n3 (3К6 очков жизни)\n[КД]\n5\n[ПБ]\n14\n[МОРАЛЬ]\n7\n[АТАКИ]\nКопьё: 1К6+1\n"_cp);
+        Installation->Write("Creatures/Гоблин.creature"_cp,
+                            "[ЖК]\n4+20\n[КД]\n5\n[ПБ]\n14\n[МОРАЛЬ]\n7\n[АТАКИ]\nКопьё: 1К6+1\n"_cp);
         Installation->Write("Creatures/Камень.creature"_cp, "[КД]\n9\n[ОПИСАНИЕ]\nПросто камень.\n"_cp);
         Installation->WriteBook();
     }
@@ -89,7 +94,7 @@ private slots:
             int count;
             int typedLife; // 0: the card's dice are thrown
             int lowest, highest;
-        } cases[] = {{"Гоблин", 3, 0, 3, 18}, {"Камень", 2, 12, 12, 12}};
+        } cases[] = {{"Гоблин", 3, 0, 24, 44}, {"Камень", 2, 12, 12, 12}};
         Start();
         TBestiaryPage* bestiary = Form->BestiaryPage();
         Form->SetPage(kBestiaryPage);
@@ -130,7 +135,7 @@ private slots:
             const auto& log = Form->DicePage()->DiceLog().Entries();
             QCOMPARE(log.size(), logged + (c.typedLife > 0 ? 0 : size_t(c.count)));
             if (c.typedLife == 0)
-                QCOMPARE(ToQString(log.back().Dice), QStringLiteral("%1 %2: 3к6").arg(name).arg(c.count));
+                QCOMPARE(ToQString(log.back().Dice), QStringLiteral("%1 %2: 4к6+20").arg(name).arg(c.count));
         }
         QCOMPARE(Page->Fight().Fighters()[0].ArmourClass, std::optional<int32_t>(5));
         QCOMPARE(Page->Fight().Fighters()[0].Attacks, std::vector<std::string>{"к6+1"_cp});
@@ -231,6 +236,52 @@ private slots:
         QVERIFY2(Page->NoteLabel->text().contains(QStringLiteral("не прочитан")),
                  qPrintable(Page->NoteLabel->text()));
         QVERIFY(QFile::exists(Installation->Dir.path() + QStringLiteral("/fight.txt.bad")));
+    }
+
+    // The context menu of a creature link in any page offers to add the creature to the fight;
+    // that of another link does not.
+    void aCreatureLinksContextMenuAddsItToTheFight() {
+        Start();
+        Form->SetPage(kBestiaryPage);
+        THtmlViewer* viewer = Form->BestiaryPage()->CardViewer;
+        viewer->LoadFromString("<html><body><p>Вожак <a href=\"creature:"_cp + HexEncode("Гоблин"_cp) +
+                               "\">гоблинов</a> боится <a href=\"spell:"_cp + HexEncode("spark") +
+                               "\">искры</a>.</p></body></html>"_cp);
+        struct Case {
+            const char* at;
+            bool offered;
+        } cases[] = {{"гоблинов", true}, {"искры", false}};
+        for (const Case& c : cases) {
+            const size_t before = Page->Fight().Fighters().size();
+            bool offered = false;
+            QTimer::singleShot(0, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu != nullptr);
+                QAction* fight = menu->findChild<QAction*>(QStringLiteral("AddToFightAction"));
+                offered = fight != nullptr;
+                menu->close();
+                if (fight == nullptr)
+                    return;
+                test::WhenModal(this, [] {
+                    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                    QVERIFY(dialog != nullptr);
+                    dialog->setIntValue(2);
+                    dialog->accept();
+                });
+                fight->trigger();
+            });
+            const int position =
+                static_cast<int>(viewer->document()->toPlainText().indexOf(QString::fromUtf8(c.at)));
+            QVERIFY(position >= 0);
+            QTextCursor cursor(viewer->document());
+            cursor.setPosition(position + 1);
+            const QPoint at(viewer->cursorRect(cursor).left() + 2, viewer->cursorRect(cursor).center().y());
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewer->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(viewer->viewport(), &event);
+            QCOMPARE(offered, c.offered);
+            QCOMPARE(Page->Fight().Fighters().size(), before + (c.offered ? 2 : 0));
+        }
+        QCOMPARE(ToQString(Page->Fight().Fighters().back().Name), QStringLiteral("Гоблин 2"));
     }
 
     // Alt+8 shows the page; Alt+7 stays the bookmarks' key.
