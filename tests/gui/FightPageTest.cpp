@@ -11,6 +11,7 @@
 #include "gui/pages/FightList.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/NameListView.h"
+#include "gui/ui/PagePrinter.h"
 #include "gui/ui/QtText.h"
 
 #include <QContextMenuEvent>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -282,6 +284,26 @@ private slots:
             QCOMPARE(Page->Fight().Fighters().size(), before + (c.offered ? 2 : 0));
         }
         QCOMPARE(ToQString(Page->Fight().Fighters().back().Name), QStringLiteral("Гоблин 2"));
+    }
+
+    // Ctrl+P prints the fight as it stands, whichever control of the page has the keyboard.
+    void ctrlPPrintsTheFight() {
+        Start();
+        Form->SetPage(kFightPage);
+        Page->AddCreatures("Гоблин"_cp, 2);
+        QString title;
+        bool printed = false;
+        SetPrintDialogInterceptor([&](QPrinter& printer) {
+            title = printer.docName();
+            printed = true;
+            return false;
+        });
+        Page->FighterList->setFocus();
+        QTest::keyClick(Page->FighterList, Qt::Key_P, Qt::ControlModifier);
+        SetPrintDialogInterceptor({});
+        QVERIFY(printed);
+        QCOMPARE(title, QStringLiteral("Бой"));
+        QVERIFY(Page->FightViewer->toPlainText().contains(QStringLiteral("Гоблин 2")));
     }
 
     // Alt+8 shows the page; Alt+7 stays the bookmarks' key.
