@@ -10,6 +10,8 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLayout>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace ovr {
@@ -109,7 +111,10 @@ TTopPanel::TTopPanel(QWidget* parent) : QFrame(parent) {
     row->addWidget(PlayReturnButton);
     row->addStretch(1);
     SearchBox = new TSearchBox(this);
-    row->addWidget(SearchBox, 1); // as wide as it may be, narrower in a narrow window
+    SearchBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    const QMargins margins = SearchBox->layout()->contentsMargins();
+    SearchBox->setMaximumWidth(SearchBox->SearchEdit->maximumWidth() + margins.left() + margins.right());
+    row->addWidget(SearchBox, 100); // as wide as it may be, narrower in a narrow window
 }
 
 QToolButton* TTopPanel::PageButton(int tag) const {

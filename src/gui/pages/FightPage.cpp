@@ -215,6 +215,7 @@ void TFightPage::CreateControls() {
 
     FightViewer = new THtmlViewer(this);
     FightViewer->setObjectName(QStringLiteral("FightViewer"));
+    FightViewer->setMinimumWidth(120); // the page may be narrow: its paragraphs wrap
 
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("FightSplitter"));
