@@ -185,7 +185,7 @@ void MainWindowTest::startupShowsTheBookPage() {
         QCOMPARE(form->CurrentPage(), int(kBookPage));
         VerifyOnlyButtonDown(*form, kBookPage);
         QVERIFY(!form->TopPanel->BookmarksButton->isChecked());
-        QCOMPARE(form->Pages->count(), 6);
+        QCOMPARE(form->Pages->count(), 7);
         QVERIFY(!form->findChild<QLabel*>(QStringLiteral("NoContentLabel"))); // the book is content
         // Showing the window again does not run start-up again.
         form->hide();

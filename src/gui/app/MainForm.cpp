@@ -8,6 +8,7 @@
 #include "core/play/PlayEngine.h"
 #include "core/text/Folders.h"
 #include "core/text/Log.h"
+#include "core/text/TextTools.h"
 #include "gui/app/Application.h"
 #include "gui/app/Bookmarks.h"
 #include "gui/app/LinkRouter.h"
@@ -23,6 +24,7 @@
 #include "gui/pages/BestiaryPage.h"
 #include "gui/pages/CharactersPage.h"
 #include "gui/pages/DicePage.h"
+#include "gui/pages/FightPage.h"
 #include "gui/pages/SpellLevelsPage.h"
 #include "gui/pages/SpellSheetForm.h"
 #include "gui/play/GameTextPage.h"
@@ -105,6 +107,20 @@ TovrMainForm::TovrMainForm(QWidget* parent)
             GuardedSlot([this] { ShowMasterNotes(); }));
     connect(Bookmarks_.get(), &TBookmarks::SpellSheetChosen, this, GuardedSlot([this] { ShowSpellSheet(); }));
     CreateShortcuts();
+    // A creature link's context menu in any page offers to add the creature to the fight.
+    THtmlViewer::SetLinkMenuHook([this](QMenu& menu, const QString& link, bool encoded) {
+        const QLatin1StringView scheme("creature:");
+        if (!link.startsWith(scheme))
+            return;
+        std::string name = FromQString(link.mid(scheme.size()));
+        if (encoded)
+            name = HexDecode(name);
+        QAction* first = menu.actions().isEmpty() ? nullptr : menu.actions().first();
+        QAction* fight = new QAction(QStringLiteral("Добавить в бой..."), &menu);
+        fight->setObjectName(QStringLiteral("AddToFightAction"));
+        connect(fight, &QAction::triggered, this, GuardedSlot([this, name] { AddToFight(name); }));
+        menu.insertAction(first, fight);
+    });
     SetPage(kBookPage);
     resize(870, 636);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -123,6 +139,7 @@ TovrMainForm::~TovrMainForm() {
     TopPanel->SearchBox->SetIndex(nullptr);
     if (THtmlViewer::DiceLogHost() == this)
         THtmlViewer::SetDiceLogHost(nullptr);
+    THtmlViewer::SetLinkMenuHook({});
     TovrApplication::SetExceptionHandler(nullptr);
     Library_->OnModuleLoaded = nullptr;
 }
@@ -154,6 +171,7 @@ void TovrMainForm::CreatePages() {
     BookPage_ = new TBookPage(*this, Pages);
     SpellLevelsPage_ = new TSpellLevelsPage(*this, Pages);
     ModulesPage_ = new TModulesPage(*this, Pages);
+    FightPage_ = new TFightPage(*this, Pages);
     // No map hint stays open over another page.
     connect(Pages, &QStackedWidget::currentChanged, this,
             GuardedSlot([this] { ModulesPage_->HideMapHint(); }));
@@ -166,6 +184,9 @@ void TovrMainForm::CreatePages() {
         Pages->addWidget(pages[index]);
         new TLoadingPlaceholder(pages[index]); // until start-up hands the page its content
     }
+    // The fight is the user's own: it is there before any content arrives.
+    FightPage_->setObjectName(QStringLiteral("Fight"));
+    Pages->addWidget(FightPage_);
 }
 
 void TovrMainForm::CreateShortcuts() {
@@ -207,6 +228,11 @@ void TovrMainForm::AddBookmarkWindow(QWidget* window) {
 
 void TovrMainForm::LogDiceThrow(TDiceLogEntry entry) {
     DicePage()->AddToLog(std::move(entry));
+}
+
+void TovrMainForm::AddToFight(const std::string& creature1251, int count) {
+    if (FamilyArrived(TContentFamily::Creatures))
+        FightPage_->AddCreatures(creature1251, count);
 }
 
 void TovrMainForm::SetBookmarkChecked(QWidget* window, bool checked) {
@@ -313,6 +339,8 @@ void TovrMainForm::ConnectSearch() {
     TopPanel->SearchBox->SetIndex(&Search_->Index());
     connect(TopPanel->SearchBox, &TSearchBox::ResultChosen, this,
             GuardedSlot(this, &TovrMainForm::OpenSearchResult));
+    connect(TopPanel->SearchBox, &TSearchBox::AddToFightChosen, this,
+            GuardedSlot([this](const TSearchResult& result) { AddToFight(result.Key); }));
 }
 
 TSearchBox* TovrMainForm::SearchBox() const {

@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the top panel of tool buttons and the notebook of six pages. It assembles the
+// The main window: the top panel of tool buttons and the notebook of seven pages. It assembles the
 // parts that do the work (bookmarks menu, link routing, start-up steps, the play engine's side)
 // and wires them together; the pages reach it through TPageHost.
 #include "core/app/ContentFamilies.h"
@@ -29,6 +29,7 @@ class TBookPage;
 class TCharactersPage;
 class TContentLibrary;
 class TDicePage;
+class TFightPage;
 class TGamePage;
 class TLibrarySearch;
 class TLinkRouter;
@@ -66,6 +67,7 @@ public:
     void ShowSpellSheet() override;
     void AddBookmarkWindow(QWidget* window) override;
     void LogDiceThrow(TDiceLogEntry entry) override;
+    void AddToFight(const std::string& creature1251, int count = 0) override;
 
     int CurrentPage() const;
 
@@ -93,6 +95,7 @@ public:
     TBookPage* BookPage() const { return BookPage_; }
     TSpellLevelsPage* SpellLevelsPage() const { return SpellLevelsPage_; }
     TModulesPage* ModulesPage() const { return ModulesPage_; }
+    TFightPage* FightPage() const { return FightPage_; }
     TSpellSheetForm* SpellSheet() const;
 
     // Search: the field of the top panel and the index it searches (filled after start-up).
@@ -118,7 +121,7 @@ public:
 
     // The controls of the window.
     TTopPanel* TopPanel = nullptr;    // page buttons, bookmarks, "К игре", search
-    QStackedWidget* Pages = nullptr;  // the six pages
+    QStackedWidget* Pages = nullptr;  // the seven pages
     QTimer* ModuleLogTimer = nullptr; // writes the reports of loaded modules to the log
     // The page button with the given tag (notebook index), or null.
     QToolButton* PageButton(int tag) const;
@@ -168,6 +171,7 @@ private:
     TBookPage* BookPage_ = nullptr;
     TSpellLevelsPage* SpellLevelsPage_ = nullptr;
     TModulesPage* ModulesPage_ = nullptr;
+    TFightPage* FightPage_ = nullptr;
     TPlayReturn* PlayReturn_ = nullptr;
     bool StartupDone_ = false;
     bool StartupRun_ = false;

@@ -10,6 +10,8 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLayout>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace ovr {
@@ -22,18 +24,21 @@ struct TPageButtonInfo {
     const char* Hint;
     int Tag;
     TToolPicture Picture;
+    int Key; // Alt + this digit shows the page
 };
 
-// Left to right on the top panel; Alt+1 ... Alt+6 follow the same order.
+// Left to right on the top panel; Alt+7 is the bookmarks' key, so the fight has Alt+8.
 const TPageButtonInfo kPageButtons[] = {
-    {&TTopPanel::BookButton, "Правила", "Книга правил Ольверно", kBookPage, TToolPicture::Book},
+    {&TTopPanel::BookButton, "Правила", "Книга правил Ольверно", kBookPage, TToolPicture::Book, 1},
     {&TTopPanel::BestiaryButton, "Существа", "Существа и обитатели Ольверно", kBestiaryPage,
-     TToolPicture::Creatures},
+     TToolPicture::Creatures, 2},
     {&TTopPanel::CharactersButton, "Персонажи", "Описания персонажей", kCharactersPage,
-     TToolPicture::Characters},
-    {&TTopPanel::SpellsButton, "Заклинания", "Список заклинаний", kSpellLevelsPage, TToolPicture::Spells},
-    {&TTopPanel::DiceButton, "Кубики", "Выбрасывание кубиков", kDicePage, TToolPicture::Dice},
-    {&TTopPanel::ModulesButton, "Модули", "Игровые модули", kModulesPage, TToolPicture::Modules},
+     TToolPicture::Characters, 3},
+    {&TTopPanel::SpellsButton, "Заклинания", "Список заклинаний", kSpellLevelsPage, TToolPicture::Spells, 4},
+    {&TTopPanel::DiceButton, "Кубики", "Выбрасывание кубиков", kDicePage, TToolPicture::Dice, 5},
+    {&TTopPanel::ModulesButton, "Модули", "Игровые модули", kModulesPage, TToolPicture::Modules, 6},
+    {&TTopPanel::FightButton, "Бой", "Бой: стороны, раунды, жизнь и метки бойцов", kFightPage,
+     TToolPicture::Fight, 8},
 };
 
 constexpr int kToolButtonWidth = 69;
@@ -106,7 +111,10 @@ TTopPanel::TTopPanel(QWidget* parent) : QFrame(parent) {
     row->addWidget(PlayReturnButton);
     row->addStretch(1);
     SearchBox = new TSearchBox(this);
-    row->addWidget(SearchBox);
+    SearchBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    const QMargins margins = SearchBox->layout()->contentsMargins();
+    SearchBox->setMaximumWidth(SearchBox->SearchEdit->maximumWidth() + margins.left() + margins.right());
+    row->addWidget(SearchBox, 100); // as wide as it may be, narrower in a narrow window
 }
 
 QToolButton* TTopPanel::PageButton(int tag) const {
@@ -115,9 +123,8 @@ QToolButton* TTopPanel::PageButton(int tag) const {
 
 void TTopPanel::AddShortcuts(QWidget& window, const std::function<void(int)>& showPage,
                              const std::function<void()>& openBookmarks) {
-    int position = 0;
     for (const TPageButtonInfo& info : kPageButtons) {
-        const QKeySequence keys(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + position++));
+        const QKeySequence keys(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + info.Key));
         AddWindowShortcut(&window, keys, [showPage, tag = info.Tag] { showPage(tag); });
         QToolButton* button = this->*info.Member;
         button->setToolTip(HintWithKeys(button->toolTip(), keys));

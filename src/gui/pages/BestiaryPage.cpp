@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStringList>
@@ -64,7 +65,12 @@ void TBestiaryPage::CreateControls() {
     BookmarkButton->setToolTip(QStringLiteral("Открыть выбранное существо в отдельном окне"));
     buttons->addWidget(FilterButton);
     buttons->addWidget(AllCategoriesButton);
+    FightButton = new QPushButton(QStringLiteral("В бой"), left);
+    FightButton->setObjectName(QStringLiteral("FightButton"));
+    FightButton->setMinimumHeight(26);
+    FightButton->setToolTip(QStringLiteral("Добавить выбранное существо в бой"));
     buttons->addWidget(BookmarkButton);
+    buttons->addWidget(FightButton);
     column->addLayout(buttons);
 
     auto* search = new QHBoxLayout;
@@ -107,6 +113,21 @@ void TBestiaryPage::CreateControls() {
 
     connect(AllCategoriesButton, &QPushButton::clicked, this, GuardedSlot([this] { SelectAllCategories(); }));
     connect(BookmarkButton, &QPushButton::clicked, this, GuardedSlot([this] { OpenSelectedCreature(); }));
+    connect(FightButton, &QPushButton::clicked, this, GuardedSlot([this] { AddSelectedToFight(); }));
+    CreatureList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(CreatureList, &QWidget::customContextMenuRequested, this, GuardedSlot([this](const QPoint& at) {
+                const int row = CreatureList->indexAt(at).row();
+                if (row < 0)
+                    return;
+                CreatureList->setCurrentRow(row);
+                QMenu menu(CreatureList);
+                QAction* fight = menu.addAction(QStringLiteral("Добавить в бой..."));
+                fight->setObjectName(QStringLiteral("AddToFightAction"));
+                connect(fight, &QAction::triggered, this, GuardedSlot([this] { AddSelectedToFight(); }));
+                QAction* apart = menu.addAction(QStringLiteral("Открыть в отдельном окне"));
+                connect(apart, &QAction::triggered, this, GuardedSlot([this] { OpenSelectedCreature(); }));
+                menu.exec(CreatureList->viewport()->mapToGlobal(at));
+            }));
     connect(CreatureList, &TNameListView::rowDoubleClicked, this,
             GuardedSlot([this] { OpenSelectedCreature(); }));
     OnEnterKey(CreatureList, [this] { OpenSelectedCreature(); });
@@ -301,6 +322,11 @@ void TBestiaryPage::OpenSelectedCreature() {
         OpenCreatureWindow(creature);
 }
 
+void TBestiaryPage::AddSelectedToFight() {
+    if (TCreatureInfo* creature = SelectedCreature())
+        Main.AddToFight(creature->Name);
+}
+
 void TBestiaryPage::ShowFoundCreature(const std::string& nameOrId) {
     TCreatureInfo* creature = FindListedCreature(nameOrId);
     for (size_t i = 0; creature == nullptr && i < Names_.Index.Size(); ++i)
@@ -321,6 +347,8 @@ void TBestiaryPage::OpenCreatureWindow(TCreatureInfo* creature) {
         Main.AddBookmarkWindow(window);
         connect(window->CardViewer, &THtmlViewer::HotSpotClick, this,
                 GuardedSlot(this, &TBestiaryPage::CardViewerHotSpotClick));
+        connect(window->FightButton, &QPushButton::clicked, this,
+                GuardedSlot([this, creature] { Main.AddToFight(creature->Name); }));
     }
     ShowInFront(window);
 }

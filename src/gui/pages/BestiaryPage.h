@@ -1,7 +1,8 @@
 #pragma once
 // The bestiary page: the creatures read at start-up, narrowed by the category filter, searched by
 // part of their name, with the selected creature's card; any creature opens in a window of its
-// own (TovrViewCreatureForm), listed in the bookmarks menu.
+// own (TovrViewCreatureForm), listed in the bookmarks menu; the button "В бой" and the list's
+// context menu add the selected creature to the fight.
 #include "core/content/Bestiary.h"
 #include "gui/ui/NameListView.h"
 
@@ -55,6 +56,8 @@ public:
     void ShowCreature(const std::string& nameOrId);
     // Opens or brings forward the window of the creature selected in the list, if any.
     void OpenSelectedCreature();
+    // Adds the creature selected in the list to the fight, asking how many.
+    void AddSelectedToFight();
     // A creature search found: its window, whether or not the category filter lists it. A name
     // that is no creature is reported as a link to it is.
     void ShowFoundCreature(const std::string& nameOrId);
@@ -75,6 +78,7 @@ public:
     QPushButton* FilterButton = nullptr;        // "Фильтр"
     QPushButton* AllCategoriesButton = nullptr; // "Все"
     QPushButton* BookmarkButton = nullptr;      // "В закладки"
+    QPushButton* FightButton = nullptr;         // "В бой"
     QLineEdit* NameSearchEdit = nullptr;
     QToolButton* FindPreviousButton = nullptr; // search backward
     QToolButton* FindNextButton = nullptr;     // search forward

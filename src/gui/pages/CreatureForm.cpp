@@ -9,6 +9,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 
 namespace ovr {
@@ -34,6 +36,11 @@ TovrViewCreatureForm::TovrViewCreatureForm(QWidget* owner) : QWidget(owner, Qt::
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ovrViewCreatureForm"));
     CardViewer = AddCardViewer(this);
+    // A small button over the card's lower right corner, clear of the scroll bar.
+    FightButton = new QPushButton(QStringLiteral("В бой"), this);
+    FightButton->setObjectName(QStringLiteral("FightButton"));
+    FightButton->setToolTip(QStringLiteral("Добавить существо в бой"));
+    FightButton->setCursor(Qt::PointingHandCursor);
     resize(RememberedSize());
 }
 
@@ -44,6 +51,16 @@ void TovrViewCreatureForm::SetCreature(TCreatureInfo* creature, const std::strin
     CardViewer->LoadFromString(Creature->MakeHtml(BaseDir + "creatures"), BaseDir);
     CardViewer->Relayout();
     setWindowTitle(QStringLiteral("Существо: ") + ToQString(Creature->Name));
+}
+
+void TovrViewCreatureForm::resizeEvent(QResizeEvent* event) {
+    Guarded([&] {
+        QWidget::resizeEvent(event);
+        const QSize button = FightButton->sizeHint();
+        FightButton->setGeometry(width() - button.width() - 22, height() - button.height() - 6,
+                                 button.width(), button.height());
+        FightButton->raise();
+    });
 }
 
 void TovrViewCreatureForm::changeEvent(QEvent* event) {

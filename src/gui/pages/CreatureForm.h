@@ -1,8 +1,11 @@
 #pragma once
 // TovrViewCreatureForm: one creature's card in a window of its own. At most one exists per
-// creature; the bestiary opens it and the bookmarks menu lists it. Closing destroys it;
+// creature; the bestiary opens it and the bookmarks menu lists it; its button "В бой" adds
+// the creature to the fight. Closing destroys it;
 // minimising hides it instead. A new window takes the size the last one was closed with.
 #include <QWidget>
+
+class QPushButton;
 #include <string>
 
 namespace ovr {
@@ -23,11 +26,13 @@ public:
     bool IsClosing() const { return Closing_; }
 
     THtmlViewer* CardViewer = nullptr;
-    TCreatureInfo* Creature = nullptr; // not owned
+    QPushButton* FightButton = nullptr; // "В бой": the bestiary adds the creature to the fight
+    TCreatureInfo* Creature = nullptr;  // not owned
     std::string BaseDir;
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 
 #include <algorithm>
 #include <limits>
@@ -19,6 +20,7 @@ namespace ovr {
 namespace {
 
 constexpr int kFieldWidth = 210;
+constexpr int kNarrowestField = 150; // when the window is narrow
 constexpr int kListWidth = 460;
 constexpr int kListMargin = 6; // kept free below the list and beside it
 
@@ -32,7 +34,8 @@ TSearchBox::TSearchBox(QWidget* parent) : QWidget(parent), Results(new TSearchRe
     SearchEdit->setToolTip(QStringLiteral("Поиск существ, заклинаний, персонажей, страниц книги правил, "
                                           "комнат и вещей модулей (Ctrl+F)"));
     SearchEdit->setClearButtonEnabled(true);
-    SearchEdit->setFixedWidth(kFieldWidth);
+    SearchEdit->setMinimumWidth(kNarrowestField);
+    SearchEdit->setMaximumWidth(kFieldWidth);
     SearchEdit->installEventFilter(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 0);
@@ -155,6 +158,9 @@ void TSearchBox::ShowList() {
         ResultList->setAutoFillBackground(true);
         connect(ResultList, &QListView::clicked, this,
                 GuardedSlot([this](const QModelIndex& index) { OpenRow(index.row()); }));
+        ResultList->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(ResultList, &QWidget::customContextMenuRequested, this,
+                GuardedSlot(this, &TSearchBox::ResultMenu));
     }
     if (!windowWatched_) {
         window()->installEventFilter(this);
@@ -165,6 +171,21 @@ void TSearchBox::ShowList() {
     ResultList->raise();
     // A press anywhere else closes the list, also on controls that take no focus (tool buttons).
     qApp->installEventFilter(this);
+}
+
+void TSearchBox::ResultMenu(const QPoint& at) {
+    const TSearchResult* result = Results->ResultAt(ResultList->indexAt(at).row());
+    if (result == nullptr || result->Kind != TSearchKind::Creature)
+        return;
+    const TSearchResult chosen = *result;
+    QMenu menu(ResultList);
+    QAction* fight = menu.addAction(QStringLiteral("Добавить в бой..."));
+    fight->setObjectName(QStringLiteral("AddToFightAction"));
+    connect(fight, &QAction::triggered, this, GuardedSlot([this, chosen] {
+                HideList();
+                emit AddToFightChosen(chosen);
+            }));
+    menu.exec(ResultList->viewport()->mapToGlobal(at));
 }
 
 void TSearchBox::HideList() {

@@ -45,6 +45,8 @@ public:
 signals:
     // A result was chosen; the list has closed.
     void ResultChosen(const ovr::TSearchResult& result);
+    // "Добавить в бой..." was chosen in a creature result's context menu; the list has closed.
+    void AddToFightChosen(const ovr::TSearchResult& result);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +57,8 @@ private:
     void HideList();
     void PlaceList();
     void MoveCurrent(int step);
+    // The context menu of the result under `at` (in the list's viewport).
+    void ResultMenu(const QPoint& at);
     bool EditKeyPressed(int key);
     // Whether a mouse press on `watched` lies outside the field and the list.
     bool PressedOutside(QObject* watched) const;

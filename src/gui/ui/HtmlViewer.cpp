@@ -632,6 +632,17 @@ void THtmlViewer::resizeEvent(QResizeEvent* event) {
     });
 }
 
+namespace {
+THtmlViewer::TLinkMenuHook& LinkMenuHook() {
+    static THtmlViewer::TLinkMenuHook hook;
+    return hook;
+}
+} // namespace
+
+void THtmlViewer::SetLinkMenuHook(TLinkMenuHook hook) {
+    LinkMenuHook() = std::move(hook);
+}
+
 void THtmlViewer::contextMenuEvent(QContextMenuEvent* event) {
     Guarded([&] {
         std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
@@ -644,6 +655,8 @@ void THtmlViewer::contextMenuEvent(QContextMenuEvent* event) {
             menu->insertAction(first, apart);
             menu->insertSeparator(first);
         }
+        if (LinkMenuHook() && !anchor.isEmpty())
+            LinkMenuHook()(*menu, anchor, LinksEncoded_);
         menu->addSeparator();
         auto add = [&menu](const QString& caption, const QKeySequence& keys, auto action) {
             QAction* entry = menu->addAction(caption);

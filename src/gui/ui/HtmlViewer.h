@@ -12,9 +12,12 @@
 #include <QSet>
 #include <QString>
 #include <QTextBrowser>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QMenu;
 
 namespace ovr {
 
@@ -96,6 +99,10 @@ public:
     static void SetDiceLogHost(TPageHost* host);
     static TPageHost* DiceLogHost();
     static constexpr int kDiceResultShownMs = 2500;
+    // Lets a higher layer add entries for the link under the pointer to the context menu (an
+    // empty function adds none). `encoded`: the link's argument is hex-encoded.
+    using TLinkMenuHook = std::function<void(QMenu& menu, const QString& link, bool encoded)>;
+    static void SetLinkMenuHook(TLinkMenuHook hook);
     // Whether the page's link arguments are hex-encoded (all pages but the rules book's).
     void SetLinksEncoded(bool encoded) { LinksEncoded_ = encoded; }
     // Opens the link in a window of its own; false when it has none.

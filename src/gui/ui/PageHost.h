@@ -1,7 +1,7 @@
 #pragma once
 // What the pages and their windows need from the main window: the content, link routing, page
-// switching, the rules book, the spell sheet and the bookmarks menu. The main window implements
-// it; the pages know nothing else of it.
+// switching, the rules book, the spell sheet, the bookmarks menu, the dice log and the fight. The main window
+// implements it; the pages know nothing else of it.
 #include "core/content/DiceLog.h"
 
 #include <QString>
@@ -21,6 +21,7 @@ enum TNotebookPage : int {
     kBookPage = 3,
     kSpellLevelsPage = 4,
     kModulesPage = 5,
+    kFightPage = 6,
 };
 
 class TPageHost {
@@ -44,6 +45,9 @@ public:
     virtual void AddBookmarkWindow(QWidget* window) = 0;
     // Puts a throw made anywhere (a dice link, a fight) into the dice page's log.
     virtual void LogDiceThrow(TDiceLogEntry entry) = 0;
+    // Adds creatures of the bestiary (file name or ID) to the fight page's foes; `count` 0 asks
+    // how many.
+    virtual void AddToFight(const std::string& creature1251, int count = 0) = 0;
 };
 
 } // namespace ovr

@@ -243,6 +243,34 @@ void DrawBookmarks(QPainter& p) {
     p.drawPath(ribbon);
 }
 
+void DrawFight(QPainter& p) {
+    // Two crossed swords.
+    for (const double angle : {-45.0, 45.0}) {
+        p.save();
+        p.translate(16, 16);
+        p.rotate(angle);
+        QLinearGradient steel(-1.6, 0, 1.6, 0);
+        steel.setColorAt(0, QColor(0xf4, 0xf6, 0xf8));
+        steel.setColorAt(1, QColor(0x8a, 0x94, 0xa0));
+        p.setPen(QPen(QColor(0x50, 0x58, 0x60), 0.8));
+        p.setBrush(steel);
+        QPainterPath blade;
+        blade.moveTo(0, -14);
+        blade.lineTo(1.8, -11);
+        blade.lineTo(1.8, 6);
+        blade.lineTo(-1.8, 6);
+        blade.lineTo(-1.8, -11);
+        blade.closeSubpath();
+        p.drawPath(blade);
+        p.setBrush(QColor(0xb8, 0x86, 0x2b));
+        p.setPen(QPen(QColor(0x6a, 0x48, 0x10), 0.8));
+        p.drawRect(QRectF(-5.5, 6, 11, 2.2));
+        p.setBrush(QColor(0x5a, 0x3b, 0x22));
+        p.drawRect(QRectF(-1.3, 8.2, 2.6, 5.5));
+        p.restore();
+    }
+}
+
 QPixmap Render(TToolPicture picture, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -270,6 +298,9 @@ QPixmap Render(TToolPicture picture, int size) {
         break;
     case TToolPicture::Bookmarks:
         DrawBookmarks(painter);
+        break;
+    case TToolPicture::Fight:
+        DrawFight(painter);
         break;
     }
     return pixmap;
