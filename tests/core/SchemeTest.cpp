@@ -109,11 +109,12 @@ class SchemeFromModuleTest : public TModuleTest {};
 
 TEST_F(SchemeFromModuleTest, RoomsEntrancesAndWaysOfTheChoices) {
     dir.Write("Modules/m/m.module", "[НАЗВАНИЕ]\nМ\n[ВХОД]\ngate = У ворот\n"_cp);
-    dir.Write("Modules/m/gate.room", "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nСтена <b>и</b> ворота.\n"
-                                     "[ВАРИАНТ = hall]\nВойти\n[ВАРИАНТ = hall.inner]\nПрокрасться\n"
-                                     "[ВАРИАНТ = talk]\nПоговорить\n[ВАРИАНТ = nowhere]\nВ никуда\n"
-                                     "[ВАРИАНТ = other.road]\nУйти\n[ВАРИАНТ = #end]\nКонец\n"
-                                     "[ТЕКСТ = talk]\nСтраж молчит.\n"_cp);
+    dir.Write("Modules/m/gate.room",
+              "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nСтена <b>и</b> ворота.\n"
+              "[ВАРИАНТ = hall]\nВойти\n[ВАРИАНТ = hall.inner]\nПрокрасться\n"
+              "[ВАРИАНТ = talk]\nПоговорить\n[ВАРИАНТ = gate.talk]\nЕщё раз\n[ВАРИАНТ = nowhere]\nВ никуда\n"
+              "[ВАРИАНТ = other.road]\nУйти\n[ВАРИАНТ = #end]\nКонец\n"
+              "[ТЕКСТ = talk]\nСтраж молчит.\n"_cp);
     dir.Write("Modules/m/hall.room",
               "[НАЗВАНИЕ]\nЗал\n[СКРЫТЬ]\nда\n[ТЕКСТ]\nПусто.\n[ВАРИАНТ = gate]\nНазад\n"
               "[ТЕКСТ = inner]\nТихо.\n"_cp);

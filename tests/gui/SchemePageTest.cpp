@@ -3,9 +3,12 @@
 // Back and Forward; a double click on a box enters the room as the room list does.
 #include "PlayTestSupport.h"
 #include "core/play/PlayEngine.h"
+#include "core/text/Cp1251.h"
 #include "gui/modules/SchemeView.h"
 #include "gui/ui/QtText.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QStackedWidget>
@@ -57,8 +60,54 @@ class TSchemePageTest : public QObject {
     }
 
 private slots:
-    void init() { Play.Start(WriteModule, 3); }
+    void init() {
+        if (QString(QTest::currentTestFunction()) != QStringLiteral("sampleModuleMap"))
+            Play.Start(WriteModule, 3);
+    }
     void cleanup() { Play.Stop(); }
+
+    // The sample adventure's map: every location boxed, none with a problem (the sample is clean),
+    // its ways drawn. With OLVERNO_SCHEME_SHOT set the page is saved there as a picture.
+    void sampleModuleMap() {
+        Play.Installation = std::make_unique<test::TInstallation>();
+        Play.Installation->WriteBook();
+        const QString sample = QStringLiteral(OLVERNO_SAMPLE_DIR "/Modules");
+        QDirIterator files(sample, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            Play.Installation->Write("Modules/" +
+                                         Utf8ToCp1251(QDir(sample).relativeFilePath(path).toStdString()),
+                                     std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+        }
+        Play.Form = test::StartMainWindow(*Play.Installation);
+        Play.Page = Play.Form->ModulesPage();
+        Play.Form->SetPage(kModulesPage);
+        Play.Form->resize(1400, 900);
+        TModuleInfo* module = Play.Page->FindModuleByIdent("greywater");
+        QVERIFY(module != nullptr);
+        Play.Page->SelectModule(module);
+        Play.Page->ShowSelectedModule(true);
+        QVERIFY(QTest::qWaitFor([module] { return module->Loaded; }, 10000));
+        ShowScheme();
+        QCOMPARE(Scheme()->Graph().Nodes.size() >= static_cast<size_t>(module->RoomCount()), true);
+        for (const auto& room : module->Rooms) {
+            const TRoomBoxItem* box = Scheme()->Box(room->Ident);
+            QVERIFY2(box != nullptr, room->Ident.c_str());
+            QVERIFY2(!box->Node.Problem, room->Ident.c_str());
+        }
+        QVERIFY(Scheme()->ArrowCount() >= module->RoomCount());
+        if (const QByteArray shot = qgetenv("OLVERNO_SCHEME_SHOT"); !shot.isEmpty()) {
+            // A game under way: the gate and the yard taken, the yard shown.
+            Play.Form->Engine().EnterRoom("greywater", "gate");
+            Play.Form->Engine().EnterRoom("greywater", "yard");
+            Play.Page->SelectPage(kSchemePage);
+            QTRY_VERIFY(Scheme()->Box("yard") != nullptr && Scheme()->Box("yard")->Current);
+            QVERIFY(Play.Page->grab().save(QString::fromLocal8Bit(shot)));
+        }
+    }
 
     void boxesAndArrowsOfTheModule() {
         ShowScheme();

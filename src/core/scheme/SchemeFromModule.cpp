@@ -122,7 +122,7 @@ TSchemeGraph SchemeFromModule(const TModuleInfo& module, const TModuleList& modu
                 if (variant->Link.empty())
                     continue;
                 const TWay way = Resolve(variant->Link, module, *room, modules);
-                if (way.Stays)
+                if (way.Stays || way.Room == room) // a part of the same room is no way out of it
                     continue;
                 int to = -1;
                 if (way.Module == &module) {

@@ -93,7 +93,7 @@ TSchemeLayout LayOutScheme(const TSchemeGraph& graph) {
         Set(g, "nslimit", "2");
         Set(g, "nslimit1", "2");
     } else {
-        Set(g, "overlap", "prism");
+        Set(g, "overlap", nodes <= kSchemeFullOverlapNodes ? "prism" : "prism30");
         Set(g, "splines", "false");
         Set(g, "sep", "+6");
     }
