@@ -33,7 +33,7 @@ TEST_F(TModuleTest, RoomListOrderSectorsFirstNumbersByValue) {
               (std::vector<std::string>{"Сектор 3"_cp, "Attic", "Комната 2"_cp, "Комната 10"_cp, "зал"_cp}));
 }
 
-TEST_F(TModuleTest, PageListTwoFixedPagesAndOnePerPictureOrMap) {
+TEST_F(TModuleTest, PageListThreeFixedPagesAndOnePerPictureOrMap) {
     dir.Write("Modules/m/m.module",
               "[НАЗВАНИЕ]\nМ\n[КАРТЫ]\nplan.MAP = Подпись плана, lake.png = Озеро, bare.map = Без названия, "
               "gone.map = Пропавшая карта\n"_cp);

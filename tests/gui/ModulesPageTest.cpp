@@ -321,15 +321,15 @@ private slots:
         QCOMPARE(Page->FirstVisiblePage(), 1);
         QCOMPARE(Page->PageButton(1)->x(), 0);
         Page->SelectPage(302);
-        QCOMPARE(Page->FirstVisiblePage(), 302 - visible); // the down button is the rightmost visible one
+        QCOMPARE(Page->FirstVisiblePage(), 303 - visible); // the down button is the rightmost visible one
         Click(Page->StripRightButton, QPoint(5, 5));
-        QCOMPARE(Page->FirstVisiblePage(), 302 - visible);
+        QCOMPARE(Page->FirstVisiblePage(), 303 - visible);
         QVERIFY(Page->PageButton(302)->geometry().right() < Page->PageButtonBar->width());
         // Wider: the strip moves back so that no room is left empty at the right.
         Form->resize(1280, 700);
         QTRY_VERIFY(Page->PageButtonBar->width() / 180 > visible);
         const int wider = Page->PageButtonBar->width() / 180;
-        QCOMPARE(Page->FirstVisiblePage(), 302 - wider);
+        QCOMPARE(Page->FirstVisiblePage(), 303 - wider);
         // The smallest window: still one button visible, nothing outside the strip.
         Form->resize(Form->minimumSizeHint());
         QTRY_VERIFY(Page->PageButton(302)->geometry().left() >= 0);

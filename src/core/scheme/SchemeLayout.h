@@ -45,12 +45,12 @@ struct TSchemeLayout {
 // while sfdp stays near-linear.
 constexpr int kDotMaxNodes = 300;
 constexpr int kDotMaxEdges = 1200;
-// Above these the map is not laid out at all (a note says so): sfdp's removal of overlapping boxes
-// takes about 20 s of CPU at 2,000 rooms even with its attempts cut (and minutes at 5,000), and a
-// drawing of more boxes could not be read anyway. Above kSchemeFullOverlapNodes the removal makes
-// fewer attempts and a few boxes may still touch.
-constexpr int kSchemeMaxNodes = 2000;
-constexpr int kSchemeMaxEdges = 8000;
+// Above these the map is not laid out at all (a note says so): a layout must stay within seconds
+// and a drawing of more boxes could not be read anyway. sfdp's full removal of overlapping boxes
+// takes over 20 s of CPU at 2,000 rooms, so above kSchemeFullOverlapNodes it makes 30 attempts
+// instead (about 3 s at 5,000 rooms) and a few boxes may still touch.
+constexpr int kSchemeMaxNodes = 5000;
+constexpr int kSchemeMaxEdges = 20000;
 constexpr int kSchemeFullOverlapNodes = 1000;
 
 // The sizes the layout gives a node's box for its label (the label is drawn on one line, cut to

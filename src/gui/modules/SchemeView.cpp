@@ -168,6 +168,8 @@ TSchemeView::TSchemeView(QWidget* parent) : QWidget(parent) {
     Status = new QLabel(bar);
     Status->setObjectName(QStringLiteral("SchemeStatus"));
     Status->setWordWrap(true);
+    // A long note wraps or is cut; it never widens the window.
+    Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FitButton = new QToolButton(bar);
     FitButton->setObjectName(QStringLiteral("SchemeFitButton"));
     FitButton->setText(QStringLiteral("Вписать"));
@@ -178,6 +180,8 @@ TSchemeView::TSchemeView(QWidget* parent) : QWidget(parent) {
     View = new TSchemeGraphicsView(this);
     View->setObjectName(QStringLiteral("SchemeGraphicsView"));
     View->setScene(new QGraphicsScene(View));
+    View->setMinimumSize(1, 1); // the window's smallest size stays that of its other pages
+    bar->setMinimumSize(1, 1);
     column->addWidget(View, 1);
     connect(FitButton, &QToolButton::clicked, this, [this] { Fit(); });
     connect(View, &TSchemeGraphicsView::BoxDoubleClicked, this, [this](int node) {
