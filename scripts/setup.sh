@@ -8,6 +8,7 @@ packages=(
   libmd4c-dev libmd4c-html0-dev
   xvfb xauth fonts-dejavu-core poppler-utils
   dpkg-dev file
+  libgraphviz-dev
 )
 missing=()
 for p in "${packages[@]}"; do

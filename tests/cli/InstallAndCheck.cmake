@@ -23,6 +23,17 @@ if(NOT entry MATCHES "\nExec=olverno\n" OR NOT entry MATCHES "\nIcon=olverno\n")
   message(FATAL_ERROR "the desktop entry does not start the program with its icon:\n${entry}")
 endif()
 
+# The module map's layout library resolves for the installed program (the Debian package depends
+# on it), and its layout plugins are registered on the system.
+execute_process(COMMAND ldd "${prefix}/bin/olverno" RESULT_VARIABLE status OUTPUT_VARIABLE libraries)
+if(NOT status EQUAL 0 OR NOT libraries MATCHES "libgvc\\.so[^\n]*=> /" OR libraries MATCHES "not found")
+  message(FATAL_ERROR "the installed program's libraries do not all resolve:\n${libraries}")
+endif()
+file(GLOB layout_plugins /usr/lib/*/graphviz/config* /usr/lib/graphviz/config*)
+if(NOT layout_plugins)
+  message(FATAL_ERROR "no Graphviz plugin configuration: the module map could not be laid out")
+endif()
+
 # `data` is where the run should write; the rest of the environment says where home is.
 function(check_from_prefix data)
   file(MAKE_DIRECTORY "${WORK}/home")

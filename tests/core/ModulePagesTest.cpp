@@ -33,7 +33,7 @@ TEST_F(TModuleTest, RoomListOrderSectorsFirstNumbersByValue) {
               (std::vector<std::string>{"Сектор 3"_cp, "Attic", "Комната 2"_cp, "Комната 10"_cp, "зал"_cp}));
 }
 
-TEST_F(TModuleTest, PageListTwoFixedPagesAndOnePerPictureOrMap) {
+TEST_F(TModuleTest, PageListThreeFixedPagesAndOnePerPictureOrMap) {
     dir.Write("Modules/m/m.module",
               "[НАЗВАНИЕ]\nМ\n[КАРТЫ]\nplan.MAP = Подпись плана, lake.png = Озеро, bare.map = Без названия, "
               "gone.map = Пропавшая карта\n"_cp);
@@ -41,7 +41,7 @@ TEST_F(TModuleTest, PageListTwoFixedPagesAndOnePerPictureOrMap) {
     dir.Write("Modules/m/bare.map", "[ИЗОБРАЖЕНИЕ]\nbare.png\n"_cp);
     auto module = ReadModule("Modules/m/m.module");
     const std::vector<TModulePage> pages = BuildPageList(*module);
-    ASSERT_EQ(pages.size(), 6u);
+    ASSERT_EQ(pages.size(), 7u);
     struct Expected {
         std::string caption;
         int image;
@@ -49,18 +49,19 @@ TEST_F(TModuleTest, PageListTwoFixedPagesAndOnePerPictureOrMap) {
     } expected[] = {
         {"Описание и начало"_cp, 0, false},
         {"Текст модуля"_cp, 1, false},
-        {"План башни"_cp, 2, true},
-        {"Озеро"_cp, 3, false},
-        {"bare", 4, true}, // a map without a title is named after its file
-        {"Пропавшая карта"_cp, 5, true},
+        {"Схема"_cp, 2, false},
+        {"План башни"_cp, 3, true},
+        {"Озеро"_cp, 4, false},
+        {"bare", 5, true}, // a map without a title is named after its file
+        {"Пропавшая карта"_cp, 6, true},
     };
     for (size_t i = 0; i < pages.size(); ++i) {
         EXPECT_EQ(pages[i].Caption, expected[i].caption) << i;
         EXPECT_EQ(pages[i].ImageIndex, expected[i].image) << i;
         EXPECT_EQ(pages[i].Map != nullptr, expected[i].map) << i;
     }
-    EXPECT_EQ(pages[2].Map->Image, "plan.png");
-    EXPECT_TRUE(pages[5].Map->Image.empty());
+    EXPECT_EQ(pages[3].Map->Image, "plan.png");
+    EXPECT_TRUE(pages[6].Map->Image.empty());
     const std::vector<std::string> log = test::CapturedLog::Lines();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
         return line.rfind("Exception: ", 0) == 0;

@@ -248,13 +248,14 @@ private slots:
                     opaque += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
             return opaque;
         };
-        QCOMPARE(Page->PageButtonCount(), 6); // description, text, plan.map, two pictures, nopic.map
+        QCOMPARE(Page->PageButtonCount(),
+                 7); // description, text, map of rooms, plan.map, two pictures, nopic.map
         for (int i = 0; i < Page->PageButtonCount(); ++i)
             QVERIFY2(drawn(Page->PageButton(i)->Glyph()) > 40, qPrintable(Page->PageButton(i)->Caption()));
-        const QImage map = Page->PageButton(2)->Glyph().toImage();
-        QCOMPARE(Page->PageButton(5)->Glyph().toImage(), map);
-        QCOMPARE(Page->PageButton(3)->Glyph().toImage(), Page->PageButton(4)->Glyph().toImage());
-        QVERIFY(Page->PageButton(3)->Glyph().toImage() != map);
+        const QImage map = Page->PageButton(3)->Glyph().toImage();
+        QCOMPARE(Page->PageButton(6)->Glyph().toImage(), map);
+        QCOMPARE(Page->PageButton(4)->Glyph().toImage(), Page->PageButton(5)->Glyph().toImage());
+        QVERIFY(Page->PageButton(4)->Glyph().toImage() != map);
     }
 
     // A module row too narrow for its subtitle shows the name and subtitle whole as its tooltip;
@@ -288,11 +289,12 @@ private slots:
 
     void stripButtonsOneDownAtATime() {
         ClickModule(Module("tower"));
-        QCOMPARE(Page->PageButtonCount(), 6);
+        QCOMPARE(Page->PageButtonCount(), 7);
         QCOMPARE(Page->PageButton(0)->Caption(), QStringLiteral("Описание и начало"));
         QCOMPARE(Page->PageButton(1)->Caption(), QStringLiteral("Текст модуля"));
-        QCOMPARE(Page->PageButton(2)->Caption(), QStringLiteral("План башни"));
-        QCOMPARE(Page->PageButton(4)->Caption(), QStringLiteral("Большая картинка"));
+        QCOMPARE(Page->PageButton(2)->Caption(), QStringLiteral("Схема"));
+        QCOMPARE(Page->PageButton(3)->Caption(), QStringLiteral("План башни"));
+        QCOMPARE(Page->PageButton(5)->Caption(), QStringLiteral("Большая картинка"));
         QCOMPARE(Page->DownPageIndex(), 0);
         QCOMPARE(Page->ViewPages->currentIndex(), int(kInfoViewPage));
         ClickPageButton(1);
@@ -303,14 +305,14 @@ private slots:
         ClickPageButton(1); // pressing it again keeps it down
         QCOMPARE(Page->DownPageIndex(), 1);
         Page->SelectPage(99);
-        QCOMPARE(Page->DownPageIndex(), 5);
+        QCOMPARE(Page->DownPageIndex(), 6);
         QCOMPARE(Page->ViewPages->currentIndex(), int(kPictureViewPage));
     }
 
     void arrowsScrollTheStripAndResizingPullsItBack() {
         Form->resize(870, 636);
         ClickModule(Module("album"));
-        QCOMPARE(Page->PageButtonCount(), 302);
+        QCOMPARE(Page->PageButtonCount(), 303);
         const int visible = std::max(1, Page->PageButtonBar->width() / 180);
         QCOMPARE(Page->FirstVisiblePage(), 0);
         Click(Page->StripLeftButton, QPoint(5, 5));
@@ -318,20 +320,20 @@ private slots:
         Click(Page->StripRightButton, QPoint(5, 5));
         QCOMPARE(Page->FirstVisiblePage(), 1);
         QCOMPARE(Page->PageButton(1)->x(), 0);
-        Page->SelectPage(301);
-        QCOMPARE(Page->FirstVisiblePage(), 302 - visible); // the down button is the rightmost visible one
+        Page->SelectPage(302);
+        QCOMPARE(Page->FirstVisiblePage(), 303 - visible); // the down button is the rightmost visible one
         Click(Page->StripRightButton, QPoint(5, 5));
-        QCOMPARE(Page->FirstVisiblePage(), 302 - visible);
-        QVERIFY(Page->PageButton(301)->geometry().right() < Page->PageButtonBar->width());
+        QCOMPARE(Page->FirstVisiblePage(), 303 - visible);
+        QVERIFY(Page->PageButton(302)->geometry().right() < Page->PageButtonBar->width());
         // Wider: the strip moves back so that no room is left empty at the right.
         Form->resize(1280, 700);
         QTRY_VERIFY(Page->PageButtonBar->width() / 180 > visible);
         const int wider = Page->PageButtonBar->width() / 180;
-        QCOMPARE(Page->FirstVisiblePage(), 302 - wider);
+        QCOMPARE(Page->FirstVisiblePage(), 303 - wider);
         // The smallest window: still one button visible, nothing outside the strip.
         Form->resize(Form->minimumSizeHint());
-        QTRY_VERIFY(Page->PageButton(301)->geometry().left() >= 0);
-        QVERIFY(Page->PageButton(301)->geometry().left() < std::max(Page->PageButtonBar->width(), 1));
+        QTRY_VERIFY(Page->PageButton(302)->geometry().left() >= 0);
+        QVERIFY(Page->PageButton(302)->geometry().left() < std::max(Page->PageButtonBar->width(), 1));
     }
 
     void entrancesOfLoadedRoomsChooseTheRoom() {
@@ -369,7 +371,7 @@ private slots:
 
     void picturePageCentresOrScrolls() {
         ClickModule(Module("tower"));
-        ClickPageButton(3);
+        ClickPageButton(4);
         QCOMPARE(Page->ViewPages->currentIndex(), int(kPictureViewPage));
         TMapView* view = Page->MapView;
         QCOMPARE(view->CaptionHeader->text(), QStringLiteral("Маленькая картинка"));
@@ -378,7 +380,7 @@ private slots:
         const QSize box = view->PictureScrollBox->viewport()->size();
         QCOMPARE(view->PictureBox->size(), box);
         QCOMPARE(view->PictureOffset(), QPoint((box.width() - 40) / 2, (box.height() - 30) / 2));
-        ClickPageButton(4); // a JPEG larger than the view
+        ClickPageButton(5); // a JPEG larger than the view
         QCOMPARE(view->MapBitmap().size(), QSize(1500, 1200));
         QCOMPARE(view->PictureOffset(), QPoint(0, 0));
         QCOMPARE(view->PictureBox->size(), QSize(1500, 1200));
@@ -386,7 +388,7 @@ private slots:
 
     void mapPageSplitsAndShowsHints() {
         ClickModule(Module("tower"));
-        ClickPageButton(2);
+        ClickPageButton(3);
         TMapView* view = Page->MapView;
         QCOMPARE(view->CaptionHeader->text(), QStringLiteral("План башни"));
         QVERIFY(view->MapSplit());
@@ -416,11 +418,11 @@ private slots:
 
         // The splitter position the user left holds for the next map.
         view->MapSplitter->setSizes({200, view->MapSplitter->width() - 200});
-        ClickPageButton(3);
+        ClickPageButton(4);
         QVERIFY(!view->MapSplit());
         const float ratio = view->MapSplitRatio();
         QVERIFY(ratio > 0.01f && ratio < 0.7f);
-        ClickPageButton(2);
+        ClickPageButton(3);
         QVERIFY(qAbs(view->PictureScrollBox->width() - 200) <= 2);
     }
 
@@ -431,8 +433,8 @@ private slots:
             return QTextDocumentFragment::fromHtml(tip).toPlainText();
         };
         ClickModule(Module("marked"));
-        QCOMPARE(shownText(Page->PageButton(2)->toolTip()), markup);
-        ClickPageButton(2);
+        QCOMPARE(shownText(Page->PageButton(3)->toolTip()), markup);
+        ClickPageButton(3);
         TMapView* view = Page->MapView;
         QCOMPARE(view->CaptionHeader->text(), markup);
         MouseMove(view->PictureBox, view->PictureOffset() + QPoint(20, 20));
@@ -444,18 +446,18 @@ private slots:
     void brokenPictureLeavesTheViewEmpty() {
         test::TBoxRecorder boxes;
         ClickModule(Module("broken"));
-        ClickPageButton(2);
+        ClickPageButton(3);
         QCOMPARE(Page->MapView->CaptionHeader->text(), QStringLiteral("Не картинка"));
         QVERIFY(Page->MapView->MapBitmap().isNull());
         QCOMPARE(Page->MapView->PictureBox->size(), QSize(0, 0));
         QVERIFY(boxes.Boxes.empty());
-        QCOMPARE(Page->PageButtonCount(), 3);
+        QCOMPARE(Page->PageButtonCount(), 4);
     }
 
     void mapWithoutPictureAndModuleWithoutPages() {
         test::TBoxRecorder boxes;
         ClickModule(Module("tower"));
-        ClickPageButton(5);
+        ClickPageButton(6);
         TMapView* view = Page->MapView;
         QCOMPARE(view->CaptionHeader->text(), QStringLiteral("Карта без картинки"));
         QVERIFY(view->MapSplit());
@@ -464,7 +466,7 @@ private slots:
         QCOMPARE(view->PictureBox->size(), QSize(0, 0)); // nothing under the mouse, no hint
 
         ClickModule(Module("plain"));
-        QCOMPARE(Page->PageButtonCount(), 2);
+        QCOMPARE(Page->PageButtonCount(), 3);
         QCOMPARE(Page->DownPageIndex(), 0);
         QCOMPARE(Page->ViewPages->currentIndex(), int(kInfoViewPage));
         QVERIFY(Page->EntranceViewers().empty());

@@ -44,6 +44,7 @@ std::vector<TModulePage> BuildPageList(const TModuleInfo& module) {
     std::vector<TModulePage> pages;
     pages.push_back({"Описание и начало"_cp, kDescriptionPage, nullptr});
     pages.push_back({"Текст модуля"_cp, kModuleTextPage, nullptr});
+    pages.push_back({"Схема"_cp, kSchemePage, nullptr});
     for (int i = 0; i < module.MapCount(); ++i) {
         TModulePage page{module.MapCaption(i), i + kFirstPicturePage, nullptr};
         const std::string file = module.MapFile(i);

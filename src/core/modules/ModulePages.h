@@ -1,6 +1,6 @@
 #pragma once
 // What the modules page shows of a module, worked out without the window: the room list order,
-// the page strip (two fixed pages and one per picture or map), the entrances of the location
+// the page strip (three fixed pages and one per picture or map), the entrances of the location
 // page, the strip's scrolling and the hit test of map hints.
 #include "core/modules/MapInfo.h"
 
@@ -20,15 +20,16 @@ std::vector<TRoomInfo*> SortedLocations(const TModuleInfo& module);
 // One button of the page strip.
 struct TModulePage {
     std::string Caption;
-    int ImageIndex = 0;            // picture of the button: 0 description, 1 text, 2+ pictures and maps
+    int ImageIndex = 0; // picture of the button: 0 description, 1 text, 2 map of rooms, 3+ pictures and maps
     std::unique_ptr<TMapInfo> Map; // the map of a ".map" entry, else null
 };
 
 constexpr int kDescriptionPage = 0; // "Описание и начало"
 constexpr int kModuleTextPage = 1;  // "Текст модуля"
-constexpr int kFirstPicturePage = 2;
+constexpr int kSchemePage = 2;      // "Схема"
+constexpr int kFirstPicturePage = 3;
 
-// The two fixed pages, then one page per picture or map entry: a ".map" file (any letter case)
+// The three fixed pages, then one page per picture or map entry: a ".map" file (any letter case)
 // is read from the module folder and captioned with its title when it has one. A map file that
 // cannot be read is logged and leaves the page a map without picture or text.
 std::vector<TModulePage> BuildPageList(const TModuleInfo& module);

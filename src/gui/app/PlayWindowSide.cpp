@@ -140,6 +140,7 @@ void TPlayWindowSide::ShowGamePage(const TGamePage& page) {
     Modules.TextPage->ShowGamePage(page);
     Modules.TextPage->BackButton->setEnabled(Engine_->CanGoBack());
     Modules.TextPage->ForwardButton->setEnabled(Engine_->CanGoForward());
+    Modules.ShowPlay(Engine_->GameParts, Engine_->CurrentPart);
 }
 
 void TPlayWindowSide::EnsureModuleLoaded(TModuleInfo& module) {

@@ -3,10 +3,13 @@
 #include "core/app/ContentLibrary.h"
 #include "core/modules/ModuleInfo.h"
 #include "core/modules/RoomInfo.h"
+#include "core/play/GameState.h"
+#include "core/scheme/SchemeFromModule.h"
 #include "core/text/Folders.h"
 #include "gui/modules/MapView.h"
 #include "gui/modules/ModuleLists.h"
 #include "gui/modules/PageButton.h"
+#include "gui/modules/SchemeView.h"
 #include "gui/pages/PagePanels.h"
 #include "gui/play/GameTextPage.h"
 #include "gui/ui/Guarded.h"
@@ -62,6 +65,14 @@ QPixmap StripGlyph(int index, bool map) {
         painter.setBrush(QColor(0xC0, 0x39, 0x2B));
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(QRectF(12, 15, 6, 6));
+        break;
+    case 2: // three boxes joined by arrows
+        painter.setBrush(QColor(0xFF, 0xF4, 0xD0));
+        painter.drawRect(QRectF(8, 2, 8, 6));
+        painter.drawRect(QRectF(2, 16, 8, 6));
+        painter.drawRect(QRectF(14, 16, 8, 6));
+        painter.drawLine(QPointF(11, 8), QPointF(6, 16));
+        painter.drawLine(QPointF(13, 8), QPointF(18, 16));
         break;
     case 1: // an open book
         painter.setBrush(QColor(0xE8, 0xEE, 0xF8));
@@ -233,6 +244,11 @@ QWidget* TModulesPage::CreateModuleView() {
     MapView = new TMapView(ViewPages);
     MapView->setObjectName(QStringLiteral("View"));
     ViewPages->addWidget(MapView);
+    SchemeView = new TSchemeView(ViewPages);
+    SchemeView->setObjectName(QStringLiteral("Scheme"));
+    ViewPages->addWidget(SchemeView);
+    connect(SchemeView, &TSchemeView::RoomActivated, this,
+            GuardedSlot(this, &TModulesPage::SchemeRoomActivated));
     column->addWidget(ViewPages, 1);
 
     // The keys choose the page beside the one shown; the strip follows.
@@ -419,6 +435,52 @@ void TModulesPage::ModuleLoaded(TModuleInfo* module) {
     BuildModulePages(false);
 }
 
+void TModulesPage::SchemeRoomActivated(const QString& id) {
+    const TModuleInfo* module = SelectedModule();
+    if (module == nullptr)
+        return;
+    if (TRoomInfo* room = module->FindRoom(FromQString(id)))
+        emit RoomDoubleClicked(room);
+}
+
+void TModulesPage::RefreshScheme() {
+    const TModuleInfo* module = SelectedModule();
+    if (module == nullptr || !module->Loaded) {
+        SchemeView->ShowGraph({});
+        return;
+    }
+    SchemeView->ShowGraph(SchemeFromModule(*module, Main.Library().Modules));
+    ApplySchemeMarks();
+}
+
+void TModulesPage::ShowPlay(const std::vector<std::unique_ptr<TGamePart>>& parts, int current) {
+    Played_.clear();
+    PlayShown_ = {nullptr, nullptr};
+    for (int i = 0; i <= current && i < static_cast<int>(parts.size()); ++i) {
+        const TGamePart& part = *parts[static_cast<size_t>(i)];
+        if (part.Room == nullptr)
+            continue;
+        Played_.emplace_back(part.Module, part.Room);
+        if (i == current)
+            PlayShown_ = {part.Module, part.Room};
+    }
+    ApplySchemeMarks();
+}
+
+void TModulesPage::ApplySchemeMarks() {
+    const TModuleInfo* module = SelectedModule();
+    const auto id = [module](const std::pair<const TModuleInfo*, const TRoomInfo*>& step) {
+        if (step.second == nullptr)
+            return std::string();
+        return step.first == module || step.first == nullptr ? step.second->Ident
+                                                             : step.first->Ident + "." + step.second->Ident;
+    };
+    std::vector<std::string> taken;
+    for (const auto& step : Played_)
+        taken.push_back(id(step));
+    SchemeView->SetPlayMarks(std::move(taken), id(PlayShown_));
+}
+
 void TModulesPage::RoomListDoubleClicked(const QModelIndex& index) {
     if (TRoomInfo* room = RoomByListIndex(index.row()))
         emit RoomDoubleClicked(room);
@@ -494,10 +556,13 @@ int TModulesPage::DownPageIndex() const {
 
 void TModulesPage::ActivatePage(TPageButton* button) {
     const int tag = button->property("Tag").toInt();
-    ViewPages->setCurrentIndex(std::min(tag, static_cast<int>(kPictureViewPage)));
+    ViewPages->setCurrentIndex(tag == kSchemePage ? kSchemeViewPage
+                                                  : std::min(tag, static_cast<int>(kPictureViewPage)));
     HideMapHint();
     if (tag >= kFirstPicturePage)
         LoadPicturePage(tag);
+    if (tag == kSchemePage)
+        RefreshScheme();
     ScrollToDownPage();
 }
 

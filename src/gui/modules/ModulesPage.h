@@ -28,9 +28,16 @@ class TModuleInfo;
 class TPageButton;
 class TRoomInfo;
 class TRoomListModel;
+class TSchemeView;
+class TGamePart;
 
 // Inner pages of the module view.
-enum TModuleViewPage : int { kInfoViewPage = 0, kTextViewPage = 1, kPictureViewPage = 2 };
+enum TModuleViewPage : int {
+    kInfoViewPage = 0,
+    kTextViewPage = 1,
+    kPictureViewPage = 2,
+    kSchemeViewPage = 3
+};
 
 class TModulesPage : public QWidget {
     Q_OBJECT
@@ -74,6 +81,12 @@ public:
     void ScrollToDownPage();
     void HideMapHint();
 
+    // Play has shown the step at `current` (-1: none): the map highlights its room and marks the
+    // rooms of the steps up to it.
+    void ShowPlay(const std::vector<std::unique_ptr<TGamePart>>& parts, int current);
+    // The map of the selected module, laid out anew when its rooms or ways changed.
+    void RefreshScheme();
+
     // The entrance viewers, in entrance order.
     std::vector<THtmlViewer*> EntranceViewers() const;
 
@@ -92,6 +105,7 @@ public:
     QScrollArea* EntranceScrollBox = nullptr; // the entrance viewers
     TGameTextPage* TextPage = nullptr;        // the game text page
     TMapView* MapView = nullptr;              // the picture and map page
+    TSchemeView* SchemeView = nullptr;        // the map of the rooms
 
     // Hooks of the room list and the entrance viewers.
     TWndProcList ViewerHooks;
@@ -115,6 +129,7 @@ private:
     void ShowEntrances(const TModuleInfo& module);
     void LoadPicturePage(int tag);
     void RoomListDoubleClicked(const QModelIndex& index);
+    void SchemeRoomActivated(const QString& id);
 
     TPageHost& Main;
     TRoomListModel* Rooms_ = nullptr;
@@ -122,6 +137,10 @@ private:
     std::vector<std::unique_ptr<TMapInfo>> PageMaps;
     TPageStrip Strip_;
     QWidget* EntranceBox_ = nullptr; // EntranceScrollBox's content
+    // The play marks of the map: modules and rooms of the steps up to the shown one, and its room.
+    std::vector<std::pair<const TModuleInfo*, const TRoomInfo*>> Played_;
+    std::pair<const TModuleInfo*, const TRoomInfo*> PlayShown_{nullptr, nullptr};
+    void ApplySchemeMarks();
 };
 
 } // namespace ovr

@@ -1,0 +1,109 @@
+#pragma once
+// The "Схема" page of the module view: the module's rooms as boxes and the ways between them as
+// arrows. The layout runs on a worker thread (the page says "Схема строится…" meanwhile) and is
+// drawn in a QGraphicsView: the wheel scrolls, Ctrl+wheel and the zoom keys zoom, dragging pans,
+// "Вписать" fits the map into the page. In play the shown room is highlighted and the rooms of
+// the steps up to it are marked.
+#include "core/scheme/SchemeGraph.h"
+#include "core/scheme/SchemeLayout.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsView>
+#include <QWidget>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QLabel;
+class QToolButton;
+
+namespace ovr {
+
+class TModuleInfo;
+class TRoomBoxItem;
+
+class TSchemeGraphicsView : public QGraphicsView {
+    Q_OBJECT
+public:
+    explicit TSchemeGraphicsView(QWidget* parent);
+    void ZoomBy(double factor);
+
+signals:
+    void BoxDoubleClicked(int node);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+class TSchemeView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSchemeView(QWidget* parent);
+    ~TSchemeView() override;
+
+    // Lays out the graph of the module (a new layout only when the graph differs from the one shown
+    // or being laid out).
+    void ShowGraph(TSchemeGraph graph);
+    // The rooms of play: `taken` marked, `shown` highlighted (ids of the graph's nodes).
+    void SetPlayMarks(std::vector<std::string> taken, std::string shown);
+    void Fit();
+
+    bool Busy() const { return Running_; }
+    const TSchemeGraph& Graph() const { return Shown_.Graph; }
+    // The drawn box of a node (null when the map is not drawn).
+    TRoomBoxItem* Box(const std::string& id) const;
+    int ArrowCount() const { return ArrowCount_; }
+
+    QLabel* Status = nullptr; // "Схема строится…", a note, or the map's size
+    QToolButton* FitButton = nullptr;
+    TSchemeGraphicsView* View = nullptr;
+
+signals:
+    // A room's box was double-clicked: the id of its node.
+    void RoomActivated(const QString& id);
+    // A layout has been drawn (or its note shown).
+    void LayoutDone();
+
+private:
+    struct TJob {
+        TSchemeGraph Graph;
+        TSchemeLayout Layout;
+        unsigned Number = 0;
+    };
+    void StartJob();
+    void JobDone(unsigned number);
+    void Draw();
+    void ApplyMarks();
+    static bool SameGraph(const TSchemeGraph& a, const TSchemeGraph& b);
+
+    std::thread Worker_;
+    bool Running_ = false;
+    std::mutex JobLock_; // the worker's job between the threads
+    TJob Job_;           // laid out by the worker
+    TJob Pending_;       // waits for the worker
+    bool HasPending_ = false;
+    TJob Shown_;
+    unsigned Numbers_ = 0;
+    std::vector<TRoomBoxItem*> Boxes_;
+    int ArrowCount_ = 0;
+    std::vector<std::string> Taken_;
+    std::string Current_;
+};
+
+// A room's box: its name, drawn by its flags and play marks.
+class TRoomBoxItem : public QGraphicsRectItem {
+public:
+    TRoomBoxItem(const TSchemeNode& node, const QRectF& rect);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    TSchemeNode Node;
+    bool Taken = false;
+    bool Current = false;
+};
+
+} // namespace ovr
