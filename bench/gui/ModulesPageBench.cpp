@@ -42,6 +42,7 @@ public:
     void ShowSpellSheet() override {}
     void AddBookmarkWindow(QWidget*) override {}
     void LogDiceThrow(TDiceLogEntry) override {}
+    void AddToFight(const std::string&, int) override {}
 
     QWidget Window;
     TContentLibrary Content;
