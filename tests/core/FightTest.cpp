@@ -174,6 +174,34 @@ TEST_F(FightTest, SideThrowsOrderTheFighters) {
     EXPECT_EQ(fight.ActingOrder(), (std::vector<int32_t>{2, 0, 1}));
 }
 
+// A creature down and a character unconscious take no turn, whether the sides or the fighters threw.
+TEST(FightOrder, OnlyStandingFightersTakeATurn) {
+    struct Case {
+        bool perFighter;
+        std::vector<int32_t> throws; // 1...8: the sides (party, foes), else each standing fighter
+        std::vector<int32_t> order;
+    };
+    const Case cases[] = {{false, {6, 2}, {3, 1}}, {false, {2, 6}, {1, 3}}, {true, {2, 6}, {3, 1}}};
+    for (const Case& c : cases) {
+        TScript script;
+        TFight fight(script.Source());
+        TFighterTemplate goblin;
+        goblin.Name = "Гоблин"_cp;
+        goblin.Creature = "Goblin";
+        goblin.TypedLife = 5;
+        ASSERT_EQ(fight.AddFighters(goblin, 2), "");
+        ASSERT_EQ(fight.AddCharacter("Воин"_cp, 10), "");
+        ASSERT_EQ(fight.AddCharacter("Лучник"_cp, 10), "");
+        ASSERT_EQ(fight.ChangeLife({0}, "5"), "");
+        ASSERT_EQ(fight.ChangeLife({2}, "12"), "");
+        fight.SetThrowPerFighter(c.perFighter);
+        for (const int32_t value : c.throws)
+            script.Throw1To8(value);
+        fight.NewRound();
+        EXPECT_EQ(fight.ActingOrder(), c.order) << c.perFighter << " " << c.throws[0];
+    }
+}
+
 TEST_F(FightTest, MarksCountDownAndAreRemembered) {
     ASSERT_EQ(fight.AddFighters(Goblin(), 2), "");
     ASSERT_EQ(fight.AddMark({0, 1}, " ослеплён "_cp, 2), "");

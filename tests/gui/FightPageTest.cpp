@@ -1,19 +1,26 @@
-// The fight page driven as the game master drives it: creatures added from the bestiary with a
-// count, damage typed for the selected fighters, undo and redo keys, rounds, and the fight kept
-// in its file across a restart (a file that cannot be read gives an empty fight and a note).
+// The fight page driven as the game master drives it: creatures added from the bestiary, its
+// creature window and the search with a count, damage typed for the selected fighters, undo and
+// redo keys, rounds, marks, morale, the attack window, the next fighter and removal, the previous
+// fight, and the fight kept in its file across a restart (a file that cannot be read gives an
+// empty fight and a note).
 #include "gui/pages/FightPage.h"
 #include "ModalTestSupport.h"
 #include "PagesTestSupport.h"
 #include "core/combat/FightFile.h"
 #include "core/text/TextTools.h"
 #include "gui/pages/BestiaryPage.h"
+#include "gui/pages/CreatureForm.h"
 #include "gui/pages/DicePage.h"
+#include "gui/pages/FightDialogs.h"
 #include "gui/pages/FightList.h"
+#include "gui/search/SearchBox.h"
+#include "gui/search/SearchResultsModel.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/NameListView.h"
 #include "gui/ui/PagePrinter.h"
 #include "gui/ui/QtText.h"
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QLabel>
@@ -21,6 +28,8 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -66,6 +75,36 @@ private:
         }
         QCOMPARE(Page->FighterList->SelectedFighters(), fighters);
     }
+    // The marks under a fighter's row, as shown.
+    QStringList MarkRows(int32_t fighter) const {
+        QStringList marks;
+        if (QTreeWidgetItem* item = Page->FighterList->FighterItem(fighter))
+            for (int m = 0; m < item->childCount(); ++m)
+                marks << item->child(m)->text(TFighterList::kNameColumn).trimmed();
+        return marks;
+    }
+    void ClickFighter(int32_t fighter) {
+        QTreeWidgetItem* item = Page->FighterList->FighterItem(fighter);
+        QVERIFY(item != nullptr);
+        QTest::mouseClick(Page->FighterList->viewport(), Qt::LeftButton, {},
+                          Page->FighterList->visualItemRect(item).center());
+    }
+    // Types an amount into the damage field for the selected fighters and presses Enter.
+    void TypeDamage(const std::vector<int32_t>& fighters, const QString& amount) {
+        SelectWithCtrl(fighters);
+        Page->LifeEdit->clear();
+        test::TypeText(Page->LifeEdit, amount);
+        QTest::keyClick(Page->LifeEdit, Qt::Key_Return);
+    }
+    // Answers the count window that adding creatures opens.
+    void AnswerCount(int count) {
+        test::WhenModal(this, [count] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialog->setIntValue(count);
+            dialog->accept();
+        });
+    }
     std::vector<int32_t> Lives() const {
         std::vector<int32_t> lives;
         for (const TFighter& fighter : Page->Fight().Fighters())
@@ -79,6 +118,9 @@ private slots:
         Installation->Write("Creatures/Гоблин.creature"_cp,
                             "[ЖК]\n4+20\n[КД]\n5\n[ПБ]\n14\n[МОРАЛЬ]\n7\n[АТАКИ]\nКопьё: 1К6+1\n"_cp);
         Installation->Write("Creatures/Камень.creature"_cp, "[КД]\n9\n[ОПИСАНИЕ]\nПросто камень.\n"_cp);
+        // Morale 11 always holds against 1...11, morale 0 always flees.
+        Installation->Write("Creatures/Храбрец.creature"_cp, "[ЖК]\n2+4\n[МОРАЛЬ]\n11\n"_cp);
+        Installation->Write("Creatures/Трус.creature"_cp, "[ЖК]\n2+4\n[МОРАЛЬ]\n0\n"_cp);
         Installation->WriteBook();
     }
 
@@ -100,6 +142,7 @@ private slots:
         Start();
         TBestiaryPage* bestiary = Form->BestiaryPage();
         Form->SetPage(kBestiaryPage);
+        QVERIFY(!bestiary->FightButton->icon().isNull());
         for (const Case& c : cases) {
             const QString name = QString::fromUtf8(c.creature);
             const size_t before = Page->Fight().Fighters().size();
@@ -304,6 +347,288 @@ private slots:
         QVERIFY(printed);
         QCOMPARE(title, QStringLiteral("Бой"));
         QVERIFY(Page->FightViewer->toPlainText().contains(QStringLiteral("Гоблин 2")));
+    }
+
+    // A mark typed for the selected fighters with a number of rounds counts down with each F5 and
+    // is gone at zero; one without rounds stays. Marks typed once are offered again in the box.
+    void marksCountDownWithTheRoundsAndAreOfferedAgain() {
+        Start();
+        Form->SetPage(kFightPage);
+        Page->AddCreatures("Гоблин"_cp, 2);
+        struct Mark {
+            const char* text;
+            int rounds;
+            std::vector<int32_t> fighters;
+        } marks[] = {{"ослеплён", 2, {0}}, {"под заклинанием Сон", 0, {0, 1}}};
+        for (const Mark& mark : marks) {
+            SelectWithCtrl(mark.fighters);
+            Page->MarkRoundsSpin->setFocus();
+            Page->MarkRoundsSpin->selectAll();
+            QTest::keyClicks(Page->MarkRoundsSpin, QString::number(mark.rounds));
+            QTest::keyClick(Page->FighterList, Qt::Key_M, Qt::ControlModifier);
+            QWidget* field = QApplication::focusWidget();
+            QVERIFY(field == Page->MarkBox || field == Page->MarkBox->lineEdit());
+            test::TypeText(field, QString::fromUtf8(mark.text));
+            QTest::keyClick(field, Qt::Key_Return);
+            QVERIFY2(Page->MessageLabel->isHidden(), qPrintable(Page->MessageLabel->text()));
+        }
+        const QStringList afterRounds[] = {
+            {QStringLiteral("• ослеплён (ещё 2 р.)"), QStringLiteral("• под заклинанием Сон")},
+            {QStringLiteral("• ослеплён (ещё 1 р.)"), QStringLiteral("• под заклинанием Сон")},
+            {QStringLiteral("• под заклинанием Сон")},
+            {QStringLiteral("• под заклинанием Сон")},
+        };
+        for (const QStringList& expected : afterRounds) {
+            QCOMPARE(MarkRows(0), expected);
+            QCOMPARE(MarkRows(1), QStringList{QStringLiteral("• под заклинанием Сон")});
+            QTest::keyClick(Page->FighterList, Qt::Key_F5);
+        }
+        QStringList offered;
+        for (int i = 0; i < Page->MarkBox->count(); ++i)
+            offered << Page->MarkBox->itemText(i);
+        QCOMPARE(offered, (QStringList{QStringLiteral("под заклинанием Сон"), QStringLiteral("ослеплён")}));
+        QVERIFY(Page->MarkBox->currentText().isEmpty());
+    }
+
+    // When a side has lost half its fighters or its leader (the first of the side) the page says so
+    // and "Проверить мораль" throws 1...11 for each creature standing: a throw above its morale flees.
+    void moraleIsCalledForAndShowsWhoFlees() {
+        struct Case {
+            std::vector<int32_t> felled;
+            const char* note; // empty: no check called for
+            const char* fleeing;
+            const char* holding;
+        } cases[] = {
+            {{}, "", "", ""},
+            {{3}, "", "", ""},
+            {{0},
+             "Противники: выбыло 1 из 4, выбыл вожак — нужна проверка морали",
+             "Трус 1, Трус 2",
+             "Храбрец 2"},
+            {{2, 3}, "Противники: выбыло 2 из 4 — нужна проверка морали", "", "Храбрец 1, Храбрец 2"},
+            {{0, 2}, "Противники: выбыло 2 из 4, выбыл вожак — нужна проверка морали", "Трус 2", "Храбрец 2"},
+        };
+        SeedRandom(2121);
+        Start();
+        Form->SetPage(kFightPage);
+        Page->AddCreatures("Храбрец"_cp, 2);
+        Page->AddCreatures("Трус"_cp, 2);
+        const QRegularExpression entry(QStringLiteral("^(.+) \\((\\d+) против (\\d+)\\)$"));
+        for (const Case& c : cases) {
+            if (!c.felled.empty())
+                TypeDamage(c.felled, QStringLiteral("99"));
+            QCOMPARE(Page->MoraleLabel->text(), QString::fromUtf8(c.note));
+            QCOMPARE(Page->MoraleButton->isEnabled(), *c.note != 0);
+            if (*c.note != 0) {
+                const size_t logged = Form->DicePage()->DiceLog().Entries().size();
+                QTest::keyClick(Page->FighterList, Qt::Key_F7);
+                const QString shown = Page->MessageLabel->text();
+                const QRegularExpressionMatch parts =
+                    QRegularExpression(QStringLiteral("^Противники: бегут — (.+); держатся — (.+)$"))
+                        .match(shown);
+                QVERIFY2(parts.hasMatch(), qPrintable(shown));
+                QStringList names[2];
+                for (int kind = 0; kind < 2; ++kind) {
+                    if (parts.captured(kind + 1) == QStringLiteral("никто"))
+                        continue;
+                    for (const QString& one : parts.captured(kind + 1).split(QStringLiteral(", "))) {
+                        const QRegularExpressionMatch at = entry.match(one);
+                        QVERIFY2(at.hasMatch(), qPrintable(one));
+                        const int thrown = at.captured(2).toInt(), morale = at.captured(3).toInt();
+                        QVERIFY(thrown >= 1 && thrown <= 11);
+                        QCOMPARE(thrown > morale, kind == 0);
+                        names[kind] << at.captured(1);
+                    }
+                }
+                QCOMPARE(names[0].join(QStringLiteral(", ")), QString::fromUtf8(c.fleeing));
+                QCOMPARE(names[1].join(QStringLiteral(", ")), QString::fromUtf8(c.holding));
+                QCOMPARE(Form->DicePage()->DiceLog().Entries().size(),
+                         logged + size_t(names[0].size() + names[1].size()));
+            }
+            if (!c.felled.empty())
+                QTest::keyClick(Page->FighterList, Qt::Key_Z, Qt::ControlModifier);
+        }
+    }
+
+    // F6 opens the attack window for the current fighter against the first foe standing: 1...18
+    // plus the modifier against 8 plus the target's armour class; on a hit "Нанести урон" applies
+    // the attack's thrown damage to the target, a miss offers nothing to apply.
+    void theAttackWindowThrowsAndAppliesDamage() {
+        struct Case {
+            const char* modifier;
+            bool hit;
+        } cases[] = {{"1000", true}, {"-1000", false}};
+        SeedRandom(2122);
+        Start();
+        Form->SetPage(kFightPage);
+        Page->AddCreatures("Гоблин"_cp, 1);
+        test::TypeText(Page->PartyNameEdit, QStringLiteral("Воин"));
+        QTest::keyClick(Page->PartyNameEdit, Qt::Key_Return);
+        for (const Case& c : cases) {
+            QApplication::setActiveWindow(Form.get()); // the window closed before may have left it inactive
+            QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+            ClickFighter(0);
+            const int32_t before = Page->Fight().Fighters()[1].Life;
+            int damage = 0;
+            bool opened = false;
+            test::WhenModal(this, [&] {
+                auto* dialog = qobject_cast<TAttackDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog != nullptr);
+                opened = true;
+                QCOMPARE(dialog->AttackerBox->currentText(), QStringLiteral("Гоблин 1"));
+                QCOMPARE(dialog->TargetBox->currentText(), QStringLiteral("Воин"));
+                QCOMPARE(dialog->AttackBox->currentText(), QStringLiteral("к6+1"));
+                dialog->ModifierEdit->clear();
+                test::TypeText(dialog->ModifierEdit, QString::fromLatin1(c.modifier));
+                QTest::mouseClick(dialog->ThrowButton, Qt::LeftButton);
+                const QString result = dialog->ResultLabel->text();
+                QVERIFY2(result.contains(c.hit ? QStringLiteral("попадание") : QStringLiteral("промах")),
+                         qPrintable(result));
+                QVERIFY2(result.contains(QStringLiteral("против 8")), qPrintable(result));
+                QCOMPARE(dialog->ApplyButton->isEnabled(), c.hit);
+                if (!c.hit) {
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                    return;
+                }
+                const QRegularExpressionMatch shown =
+                    QRegularExpression(QStringLiteral("^Нанести урон (\\d+)$"))
+                        .match(dialog->ApplyButton->text());
+                QVERIFY2(shown.hasMatch(), qPrintable(dialog->ApplyButton->text()));
+                damage = shown.captured(1).toInt();
+                QVERIFY(result.endsWith(QStringLiteral("урон %1").arg(damage)));
+                QTest::mouseClick(dialog->ApplyButton, Qt::LeftButton);
+            });
+            QTest::keyClick(Page->FighterList, Qt::Key_F6);
+            QVERIFY(opened);
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+            if (c.hit)
+                QVERIFY2(damage >= 2 && damage <= 7, qPrintable(QString::number(damage)));
+            QCOMPARE(Page->Fight().Fighters()[1].Life, before - damage);
+            QVERIFY(Rows().contains(QStringLiteral("Воин|%1 / 10").arg(before - damage)));
+        }
+    }
+
+    // "Новый бой" (F8) keeps the fight as the previous one; "Предыдущий бой" swaps the two.
+    void newFightKeepsThePreviousOneToSwapWith() {
+        Start();
+        Form->SetPage(kFightPage);
+        QVERIFY(!Page->PreviousFightButton->isEnabled());
+        QVERIFY(Page->NewFightButton->toolTip().contains(QStringLiteral("F8")));
+        Page->AddCreatures("Гоблин"_cp, 2);
+        const QStringList goblins = Rows();
+        QTest::keyClick(Page->FighterList, Qt::Key_F8);
+        QVERIFY(Rows().isEmpty());
+        QVERIFY(Page->PreviousFightButton->isEnabled());
+        test::TypeText(Page->PartyNameEdit, QStringLiteral("Воин"));
+        QTest::keyClick(Page->PartyNameEdit, Qt::Key_Return);
+        const QStringList warrior = Rows();
+        QCOMPARE(warrior.size(), 1);
+        for (const QStringList& expected : {goblins, warrior, goblins}) {
+            QTest::mouseClick(Page->PreviousFightButton, Qt::LeftButton);
+            QCOMPARE(Rows(), expected);
+        }
+        QTest::mouseClick(Page->NewFightButton, Qt::LeftButton);
+        QVERIFY(Rows().isEmpty());
+        QTest::mouseClick(Page->PreviousFightButton, Qt::LeftButton);
+        QCOMPARE(Rows(), goblins);
+    }
+
+    // In the list N goes to the next fighter in acting order (past those down, round the end) and
+    // Delete removes the selected mark, else the selected fighter.
+    void nextFighterAndDeleteKeys() {
+        Start();
+        Form->SetPage(kFightPage);
+        Page->AddCreatures("Гоблин"_cp, 4);
+        TypeDamage({1}, QStringLiteral("99"));
+        QTest::keyClick(Page->FighterList, Qt::Key_F5);
+        ClickFighter(0);
+        for (const int32_t next : {2, 3, 0, 2}) {
+            QTest::keyClick(Page->FighterList, Qt::Key_N);
+            QCOMPARE(Page->FighterList->CurrentFighter(), next);
+            QCOMPARE(Page->FighterList->SelectedFighters(), std::vector<int32_t>{next});
+        }
+        SelectWithCtrl({2});
+        test::TypeText(Page->MarkBox->lineEdit(), QStringLiteral("ослеплён"));
+        QTest::keyClick(Page->MarkBox->lineEdit(), Qt::Key_Return);
+        QCOMPARE(MarkRows(2).size(), 1);
+        QTreeWidgetItem* mark = Page->FighterList->FighterItem(2)->child(0);
+        QTest::mouseClick(Page->FighterList->viewport(), Qt::LeftButton, {},
+                          Page->FighterList->visualItemRect(mark).center());
+        struct Step {
+            QStringList rows;
+            int marks; // of "Гоблин 3"
+        } steps[] = {
+            {{QStringLiteral("Гоблин 1"), QStringLiteral("Гоблин 2 (выбыл)"), QStringLiteral("Гоблин 3"),
+              QStringLiteral("Гоблин 4")},
+             0},
+            {{QStringLiteral("Гоблин 1"), QStringLiteral("Гоблин 2 (выбыл)"), QStringLiteral("Гоблин 4")},
+             -1},
+        };
+        for (const Step& step : steps) {
+            QTest::keyClick(Page->FighterList, Qt::Key_Delete);
+            QStringList names;
+            for (const QString& row : Rows())
+                names << row.section(QLatin1Char('|'), 0, 0);
+            QCOMPARE(names, step.rows);
+            if (step.marks >= 0)
+                QCOMPARE(MarkRows(2).size(), step.marks);
+        }
+    }
+
+    // The creature window's "В бой" sits under the card, not over it, and adds the creature.
+    void theCreatureWindowAddsToTheFight() {
+        Start();
+        QVERIFY(
+            Form->RouteLink(QStringLiteral("creature:") + QString::fromLatin1(HexEncode("Гоблин"_cp)), true));
+        TovrViewCreatureForm* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TovrViewCreatureForm*>(top); form && form->isVisible())
+                window = form;
+        QVERIFY(window != nullptr);
+        for (const QSize size : {QSize(395, 294), QSize(250, 160), QSize(700, 500)}) {
+            window->resize(size);
+            QCoreApplication::processEvents();
+            const QRect button = window->FightButton->geometry();
+            QVERIFY(window->rect().contains(button));
+            QVERIFY2(!button.intersects(window->CardViewer->geometry()),
+                     qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        }
+        QVERIFY(!window->FightButton->icon().isNull());
+        AnswerCount(2);
+        QTest::mouseClick(window->FightButton, Qt::LeftButton);
+        QCOMPARE(Rows().size(), 2);
+        QCOMPARE(ToQString(Page->Fight().Fighters().back().Name), QStringLiteral("Гоблин 2"));
+    }
+
+    // A creature found by the search offers "Добавить в бой..." in its context menu.
+    void aSearchResultsContextMenuAddsToTheFight() {
+        Start();
+        QTRY_VERIFY_WITH_TIMEOUT(Form->SearchIndex().Idle(), 10000);
+        TSearchBox* box = Form->SearchBox();
+        box->SearchEdit->setFocus();
+        test::TypeText(box->SearchEdit, QStringLiteral("Трус"));
+        QTRY_VERIFY(box->ResultsShown());
+        int row = -1;
+        for (int r = 0; r < box->Results->rowCount() && row < 0; ++r)
+            if (box->Results->ResultAt(r) != nullptr &&
+                box->Results->index(r).data().toString() == QStringLiteral("Трус"))
+                row = r;
+        QVERIFY(row >= 0);
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu != nullptr);
+            QAction* fight = menu->findChild<QAction*>(QStringLiteral("AddToFightAction"));
+            QVERIFY(fight != nullptr);
+            menu->close();
+            AnswerCount(3);
+            fight->trigger();
+        });
+        const QPoint at = box->ResultList->visualRect(box->Results->index(row)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->ResultList->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(box->ResultList->viewport(), &event);
+        QCOMPARE(Rows().size(), 3);
+        QCOMPARE(ToQString(Page->Fight().Fighters().back().Name), QStringLiteral("Трус 3"));
+        QVERIFY(!box->ResultsShown());
     }
 
     // Alt+8 shows the page; Alt+7 stays the bookmarks' key.

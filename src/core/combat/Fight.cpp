@@ -338,10 +338,12 @@ bool TFight::SwapWithPrevious() {
 }
 
 std::vector<int32_t> TFight::ActingOrder() const {
-    std::vector<int32_t> order(data_.Fighters.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<int32_t>(i);
     const auto& fighters = data_.Fighters;
+    // Only those still standing take a turn.
+    std::vector<int32_t> order;
+    for (size_t i = 0; i < fighters.size(); ++i)
+        if (fighters[i].Standing())
+            order.push_back(static_cast<int32_t>(i));
     if (data_.Round.PerFighter) {
         std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
             return fighters[static_cast<size_t>(a)].Initiative > fighters[static_cast<size_t>(b)].Initiative;

@@ -106,8 +106,9 @@ public:
     // Swaps the current fight with the previous one (one step back, and forward again).
     bool SwapWithPrevious();
 
-    // Fighter indices in acting order this round: by their own throws when each fighter threw,
-    // else the side that acts first, then the other (party first on a tie), in list order.
+    // The standing fighters' indices in acting order this round: by their own throws when each
+    // fighter threw, else the side that acts first, then the other (party first on a tie), in list
+    // order. Those down, unconscious or dead take no turn.
     std::vector<int32_t> ActingOrder() const;
 
     // Not changes of the fight: the throws are logged, the caller applies what follows.

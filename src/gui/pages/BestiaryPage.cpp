@@ -14,6 +14,7 @@
 #include "gui/ui/MessageBoxes.h"
 #include "gui/ui/NameListView.h"
 #include "gui/ui/PageHost.h"
+#include "gui/ui/Pictures.h"
 #include "gui/ui/QtText.h"
 #include "gui/ui/SecondaryWindows.h"
 
@@ -65,7 +66,7 @@ void TBestiaryPage::CreateControls() {
     BookmarkButton->setToolTip(QStringLiteral("Открыть выбранное существо в отдельном окне"));
     buttons->addWidget(FilterButton);
     buttons->addWidget(AllCategoriesButton);
-    FightButton = new QPushButton(QStringLiteral("В бой"), left);
+    FightButton = new QPushButton(ToolButtonPicture(TToolPicture::Fight), QStringLiteral("В бой"), left);
     FightButton->setObjectName(QStringLiteral("FightButton"));
     FightButton->setMinimumHeight(26);
     FightButton->setToolTip(QStringLiteral("Добавить выбранное существо в бой"));

@@ -3,14 +3,15 @@
 #include "core/content/CreatureInfo.h"
 #include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
+#include "gui/ui/Pictures.h"
 #include "gui/ui/QtText.h"
 #include "gui/ui/SecondaryWindows.h"
 #include "gui/ui/UserSettings.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScreen>
 
 namespace ovr {
@@ -36,11 +37,16 @@ TovrViewCreatureForm::TovrViewCreatureForm(QWidget* owner) : QWidget(owner, Qt::
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ovrViewCreatureForm"));
     CardViewer = AddCardViewer(this);
-    // A small button over the card's lower right corner, clear of the scroll bar.
-    FightButton = new QPushButton(QStringLiteral("В бой"), this);
+    // A row under the card, the button at its right end.
+    FightButton = new QPushButton(ToolButtonPicture(TToolPicture::Fight), QStringLiteral("В бой"), this);
     FightButton->setObjectName(QStringLiteral("FightButton"));
     FightButton->setToolTip(QStringLiteral("Добавить существо в бой"));
-    FightButton->setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(4, 3, 4, 4);
+    row->addStretch(1);
+    row->addWidget(FightButton);
+    if (auto* column = qobject_cast<QBoxLayout*>(layout()))
+        column->addLayout(row);
     resize(RememberedSize());
 }
 
@@ -51,16 +57,6 @@ void TovrViewCreatureForm::SetCreature(TCreatureInfo* creature, const std::strin
     CardViewer->LoadFromString(Creature->MakeHtml(BaseDir + "creatures"), BaseDir);
     CardViewer->Relayout();
     setWindowTitle(QStringLiteral("Существо: ") + ToQString(Creature->Name));
-}
-
-void TovrViewCreatureForm::resizeEvent(QResizeEvent* event) {
-    Guarded([&] {
-        QWidget::resizeEvent(event);
-        const QSize button = FightButton->sizeHint();
-        FightButton->setGeometry(width() - button.width() - 22, height() - button.height() - 6,
-                                 button.width(), button.height());
-        FightButton->raise();
-    });
 }
 
 void TovrViewCreatureForm::changeEvent(QEvent* event) {
