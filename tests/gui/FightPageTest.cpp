@@ -422,7 +422,8 @@ private slots:
             if (*c.note != 0) {
                 const size_t logged = Form->DicePage()->DiceLog().Entries().size();
                 QTest::keyClick(Page->FighterList, Qt::Key_F7);
-                const QString shown = Page->MessageLabel->text();
+                QVERIFY(!Page->MoraleResultLabel->isHidden());
+                const QString shown = Page->MoraleResultLabel->text();
                 const QRegularExpressionMatch parts =
                     QRegularExpression(QStringLiteral("^Противники: бегут — (.+); держатся — (.+)$"))
                         .match(shown);

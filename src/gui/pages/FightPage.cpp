@@ -184,6 +184,12 @@ void TFightPage::CreateControls() {
     morale->addWidget(MoraleLabel, 1);
     morale->addWidget(MoraleButton);
     column->addLayout(morale);
+    MoraleResultLabel = new QLabel(left);
+    MoraleResultLabel->setObjectName(QStringLiteral("MoraleResultLabel"));
+    MoraleResultLabel->setWordWrap(true);
+    MoraleResultLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    MoraleResultLabel->hide();
+    column->addWidget(MoraleResultLabel);
 
     auto* party = new QHBoxLayout;
     auto* partyLabel = new QLabel(QStringLiteral("В отряд:"), left);
@@ -327,6 +333,7 @@ void TFightPage::Refresh(std::vector<int32_t> selected, int32_t current) {
     MoraleLabel->setStyleSheet(needs.isEmpty() ? QString()
                                                : QStringLiteral("color: #b00000; font-weight: bold"));
     MoraleButton->setEnabled(!needs.isEmpty());
+    MoraleResultLabel->hide(); // a check's outcome holds until the fight changes
 
     const QString typed = MarkBox->currentText();
     MarkBox->clear();
@@ -529,9 +536,8 @@ void TFightPage::CheckMorale() {
         lines << text;
     }
     ForwardThrows();
-    MessageLabel->setStyleSheet(QStringLiteral("font-weight: bold"));
-    MessageLabel->setText(lines.join(QLatin1Char('\n')));
-    MessageLabel->setVisible(!lines.isEmpty());
+    MoraleResultLabel->setText(lines.join(QLatin1Char('\n')));
+    MoraleResultLabel->setVisible(!lines.isEmpty());
 }
 
 void TFightPage::OpenAttack() {

@@ -67,6 +67,7 @@ public:
     QPushButton* AddMarkButton = nullptr;
     QLabel* MoraleLabel = nullptr;
     QPushButton* MoraleButton = nullptr;
+    QLabel* MoraleResultLabel = nullptr; // who flees and who holds, under the morale row
     QLineEdit* PartyNameEdit = nullptr;
     QSpinBox* PartyLifeSpin = nullptr;
     QPushButton* AddPartyButton = nullptr;
