@@ -396,6 +396,7 @@ std::string TFight::Attack(int32_t attacker, int32_t target, std::string_view mo
                     std::to_string(std::abs(modifier)) + " = " + std::to_string(result.Throw + modifier) +
                     " против "_cp + std::to_string(result.Needed) +
                     (result.Hit ? ": попадание"_cp : ": промах"_cp);
+    result.Outcome = "1...18: " + entry.Derived;
     result.Text = entry.Dice + " " + entry.Derived;
     LogEntry(std::move(entry));
     if (result.Hit && damage) {
@@ -403,6 +404,7 @@ std::string TFight::Attack(int32_t attacker, int32_t target, std::string_view mo
         TDiceLogEntry thrown = ThrowForLog(*damage, random_, total);
         result.DamageThrown = true;
         result.Damage = static_cast<int32_t>(std::clamp<int64_t>(total, 0, kMaxFightLife));
+        result.Outcome += ", урон "_cp + std::to_string(result.Damage);
         result.Text += ", урон "_cp + std::to_string(result.Damage);
         thrown.Dice = from.Name + ": " + thrown.Dice;
         LogEntry(std::move(thrown));

@@ -49,7 +49,8 @@ struct TAttackResult {
     bool Hit = false;
     bool DamageThrown = false; // a hit with an attack chosen that is a dice expression
     int32_t Damage = 0;        // the thrown damage, never below 0; the caller applies it
-    std::string Text; // "Гоблин 1 → Воин: 1...18 = 9 +2 = 11 против 11: попадание, урон 5"
+    std::string Text; // "Гоблин 1, атака на Воин: 1...18 9 + 2 = 11 против 11: попадание, урон 5"
+    std::string Outcome; // the same without the names: "1...18: 9 + 2 = 11 против 11: попадание, урон 5"
 };
 
 // What a creature (or a typed fighter) brings into the fight; `Name` is the base of the numbered

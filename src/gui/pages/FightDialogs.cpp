@@ -99,7 +99,7 @@ void TAttackDialog::Throw() {
     }
     ResultLabel->setStyleSheet(result.Hit ? QStringLiteral("color: #006000; font-weight: bold")
                                           : QStringLiteral("font-weight: bold"));
-    ResultLabel->setText(ToQString(result.Text));
+    ResultLabel->setText(ToQString(result.Outcome)); // who attacks whom is in the boxes above
     DamageTarget_ = target;
     Damage_ = result.Damage;
     ApplyButton->setEnabled(result.Hit && result.DamageThrown);
