@@ -124,6 +124,8 @@ TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile
             break;
         case TContentFileKind::BookStructure:
             if (file.Book) {
+                file.Book->OnOpenPage = std::move(library.RuleBook.OnOpenPage);
+                file.Book->OnOpenDocument = std::move(library.RuleBook.OnOpenDocument);
                 library.RuleBook = std::move(*file.Book);
                 summary.Book = true;
             }
