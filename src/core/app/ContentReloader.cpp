@@ -43,7 +43,7 @@ void Read(TReloadedFile& file) {
         table.LoadFromFile(path);
         break;
     }
-    default: // pages, includes and module files are read where they are shown
+    default: // pages and includes are read where they are shown
         (void)ReadFileBytes(path);
         break;
     }
@@ -79,6 +79,19 @@ void Replace(std::vector<std::unique_ptr<TRecord>>& list, TReloadedFile& file, T
 }
 
 } // namespace
+
+bool ReadAgainWhileRunning(TContentFileKind kind) {
+    switch (kind) {
+    case TContentFileKind::Other:
+    case TContentFileKind::Module:
+    case TContentFileKind::Room:
+    case TContentFileKind::Item:
+    case TContentFileKind::Map:
+        return false;
+    default:
+        return true;
+    }
+}
 
 TReloadedFile ReadChangedFile(const TContentChange& change) {
     TReloadedFile file;
@@ -130,12 +143,6 @@ TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile
                 summary.Book = true;
             }
             break;
-        case TContentFileKind::Module:
-        case TContentFileKind::Room:
-        case TContentFileKind::Item:
-        case TContentFileKind::Map:
-            summary.Modules = true;
-            break;
         default:
             summary.Pages = true;
             break;
@@ -159,6 +166,7 @@ TContentReloader::~TContentReloader() {
 }
 
 void TContentReloader::Reload(std::vector<TContentChange> changes) {
+    std::erase_if(changes, [](const TContentChange& change) { return !ReadAgainWhileRunning(change.Kind); });
     if (changes.empty())
         return;
     {

@@ -28,6 +28,11 @@ struct TReloadedFile {
     std::vector<std::string> Lines;    // the log lines of the reading, its exception last
 };
 
+// Whether a changed file of the kind is read again: creatures, spells, character classes, the book
+// structure, and the files pages are made from (book pages, tables, includes). Module files
+// (descriptions, rooms, items, maps) are not: they are read as a module loads.
+bool ReadAgainWhileRunning(TContentFileKind kind);
+
 // Reads the changed file on the calling thread.
 TReloadedFile ReadChangedFile(const TContentChange& change);
 
@@ -38,7 +43,6 @@ struct TReloadSummary {
     bool Characters = false; // the character class list changed
     bool Book = false;       // the book structure changed
     bool Pages = false;      // a file a page is made from (a book page, a table, an include)
-    bool Modules = false;    // a module file
     size_t Files = 0;        // files handed over, failed ones too
 };
 
@@ -54,7 +58,8 @@ public:
     TContentReloader(const TContentReloader&) = delete;
     TContentReloader& operator=(const TContentReloader&) = delete;
 
-    // Queues the files for the worker; each batch is handed over as one task.
+    // Queues the files read again while running (ReadAgainWhileRunning) for the worker; each
+    // batch is handed over as one task.
     void Reload(std::vector<TContentChange> changes);
     // Library's thread: no batch is queued, being read or waiting to be handed over.
     bool Idle() const;
