@@ -1,6 +1,7 @@
 #pragma once
-// The content of an installation, read once at start-up: the record lists, the rules book and the
-// spell statistics, and the start-up sequence that fills them and writes its progress to the log.
+// The content of an installation, read at start-up (and file by file as it changes): the record lists, the
+// rules book and the spell statistics, and the start-up sequence that fills them and writes its progress to
+// the log.
 #include "core/book/RuleBook.h"
 #include "core/content/CharacterInfo.h"
 #include "core/content/CreatureInfo.h"
@@ -49,6 +50,9 @@ public:
     std::vector<std::unique_ptr<TCharacterInfo>> Characters;
     std::vector<std::unique_ptr<TSpellInfo>> Spells;
     TRuleBook RuleBook;
+    // Records replaced or removed since start-up, as their files changed: a window or the search
+    // index may still hold them, so they go with the library.
+    std::vector<std::unique_ptr<TGameInfo>> Retired;
     TSpellLevelCounts SpellLevelCounts{};
     TModuleList Modules;
     // Modules whose rooms have loaded and whose reports wait for the log (the window's timer

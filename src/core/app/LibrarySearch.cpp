@@ -24,22 +24,39 @@ void TLibrarySearch::IndexLibrary() {
     if (libraryQueued_)
         return;
     libraryQueued_ = true;
-    index_.AddInBackground([creatures = RecordsOf(library_.Creatures)](std::stop_token stop) {
-        return CreatureDocuments(creatures, stop);
-    });
-    index_.AddInBackground(
-        [spells = RecordsOf(library_.Spells)](std::stop_token stop) { return SpellDocuments(spells, stop); });
-    index_.AddInBackground([characters = RecordsOf(library_.Characters)](std::stop_token stop) {
-        return CharacterDocuments(characters, stop);
-    });
-    index_.AddInBackground([pages = BookPageSources(library_.RuleBook, RulesBookDir())](
-                               std::stop_token stop) { return BookDocuments(pages, stop); });
+    Reindex(true, true, true, true);
     index_.AddInBackground([items = RegisteredItemSources(library_.Modules)](std::stop_token stop) {
         return ItemDocuments(items, stop);
     });
     for (const auto& module : library_.Modules)
         if (module->Loaded)
             IndexModuleRooms(*module);
+}
+
+// The families' batches in the index, each replaced by its next.
+namespace {
+enum TFamilyGroup { kCreatureGroup, kSpellGroup, kCharacterGroup, kBookGroup };
+} // namespace
+
+void TLibrarySearch::Reindex(bool creatures, bool spells, bool characters, bool book) {
+    if (!libraryQueued_)
+        return;
+    if (creatures)
+        index_.AddInBackground([records = RecordsOf(library_.Creatures)](
+                                   std::stop_token stop) { return CreatureDocuments(records, stop); },
+                               kCreatureGroup);
+    if (spells)
+        index_.AddInBackground([records = RecordsOf(library_.Spells)](
+                                   std::stop_token stop) { return SpellDocuments(records, stop); },
+                               kSpellGroup);
+    if (characters)
+        index_.AddInBackground([records = RecordsOf(library_.Characters)](
+                                   std::stop_token stop) { return CharacterDocuments(records, stop); },
+                               kCharacterGroup);
+    if (book)
+        index_.AddInBackground([pages = BookPageSources(library_.RuleBook, RulesBookDir())](
+                                   std::stop_token stop) { return BookDocuments(pages, stop); },
+                               kBookGroup);
 }
 
 void TLibrarySearch::IndexModuleRooms(const TModuleInfo& module) {

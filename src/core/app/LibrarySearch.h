@@ -19,6 +19,9 @@ public:
     // Queues the creatures, spells, character classes, book pages and items, and the rooms of
     // the modules loaded so far. Once; later calls do nothing.
     void IndexLibrary();
+    // Queues the families again whose records were read again (after IndexLibrary); each takes the
+    // place of what was indexed of it before.
+    void Reindex(bool creatures, bool spells, bool characters, bool book);
     // Queues the rooms of a module that has loaded; a module is indexed once.
     void IndexModuleRooms(const TModuleInfo& module);
 

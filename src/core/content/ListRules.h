@@ -21,6 +21,16 @@ template <class T> int ReselectIndex(int oldIndex, const T* oldRecord, const std
                          std::vector<const void*>(items.begin(), items.end()));
 }
 
+// The index of the item read from the file `dir` + `name` (a record read again from its file is a
+// new record), or -1.
+template <class T>
+int IndexOfSameFile(const std::vector<T*>& items, const std::string& dir, const std::string& name) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->Name == name && items[i]->Dir == dir)
+            return static_cast<int>(i);
+    return -1;
+}
+
 // Searches the names after (direction +1) or before (direction -1) the selected item, nearest
 // first, for one that contains the search text with letter case ignored. The search text is
 // trimmed; with nothing selected, +1 starts at the first item and -1 finds nothing. No wrap-around.

@@ -153,13 +153,13 @@ TSearchIndex::~TSearchIndex() {
 }
 
 void TSearchIndex::Add(std::vector<TSearchDocument> documents) {
-    Publish(std::move(documents));
+    Publish(std::move(documents), -1);
 }
 
-void TSearchIndex::AddInBackground(TDocumentSource source) {
+void TSearchIndex::AddInBackground(TDocumentSource source, int group) {
     {
         const std::lock_guard guard(lock_);
-        queue_.push_back(std::move(source));
+        queue_.emplace_back(std::move(source), group);
     }
     changed_.notify_all();
 }
@@ -167,11 +167,13 @@ void TSearchIndex::AddInBackground(TDocumentSource source) {
 void TSearchIndex::Run(std::stop_token stop) {
     while (!stop.stop_requested()) {
         TDocumentSource source;
+        int group = -1;
         {
             std::unique_lock guard(lock_);
             if (!changed_.wait(guard, stop, [this] { return !queue_.empty(); }))
                 return;
-            source = std::move(queue_.front());
+            source = std::move(queue_.front().first);
+            group = queue_.front().second;
             queue_.pop_front();
             working_ = true;
         }
@@ -181,7 +183,7 @@ void TSearchIndex::Run(std::stop_token stop) {
         } catch (...) {
             documents.clear(); // a batch that cannot be made is left out; the others go on
         }
-        if (!stop.stop_requested() && Publish(std::move(documents)) && onChanged_)
+        if (!stop.stop_requested() && Publish(std::move(documents), group) && onChanged_)
             onChanged_();
         {
             const std::lock_guard guard(lock_);
@@ -191,13 +193,27 @@ void TSearchIndex::Run(std::stop_token stop) {
     }
 }
 
-bool TSearchIndex::Publish(std::vector<TSearchDocument> documents) {
-    if (documents.empty())
-        return false;
-    auto segment = std::make_shared<const TSearchSegment>(std::move(documents));
+bool TSearchIndex::Publish(std::vector<TSearchDocument> documents, int group) {
+    std::shared_ptr<const TSearchSegment> segment;
+    if (!documents.empty())
+        segment = std::make_shared<const TSearchSegment>(std::move(documents));
     const std::lock_guard guard(lock_);
     auto next = std::make_shared<TSegments>(*segments_);
-    next->push_back(std::move(segment));
+    const auto replaced = group < 0 ? groups_.end() : std::find(groups_.begin(), groups_.end(), group);
+    if (replaced != groups_.end()) {
+        const auto index = replaced - groups_.begin();
+        if (segment) {
+            (*next)[static_cast<size_t>(index)] = std::move(segment);
+        } else {
+            next->erase(next->begin() + index);
+            groups_.erase(replaced);
+        }
+    } else if (segment) {
+        next->push_back(std::move(segment));
+        groups_.push_back(group);
+    } else {
+        return false;
+    }
     segments_ = std::move(next);
     return true;
 }

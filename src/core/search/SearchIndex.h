@@ -72,8 +72,10 @@ public:
 
     // Indexes the documents on the calling thread; they are found once it returns.
     void Add(std::vector<TSearchDocument> documents);
-    // Queues a batch for the worker thread. A source that throws adds nothing.
-    void AddInBackground(TDocumentSource source);
+    // Queues a batch for the worker thread. A source that throws adds nothing. A batch of a
+    // `group` (0 or more) takes the place of the group's batch indexed before, if any, when it
+    // joins: content read again is searched as it now is.
+    void AddInBackground(TDocumentSource source, int group = -1);
 
     // At most `perKind` results of each kind.
     TSearchResults Find(std::string_view query1251, int perKind, TExcerpts excerpts = TExcerpts::Now) const;
@@ -92,13 +94,14 @@ private:
 
     void Run(std::stop_token stop);
     // False when there was nothing to add.
-    bool Publish(std::vector<TSearchDocument> documents);
+    bool Publish(std::vector<TSearchDocument> documents, int group);
     std::shared_ptr<const TSegments> Segments() const;
 
     std::function<void()> onChanged_;
     mutable std::mutex lock_;
     mutable std::condition_variable_any changed_;
-    std::deque<TDocumentSource> queue_;
+    std::deque<std::pair<TDocumentSource, int>> queue_;
+    std::vector<int> groups_; // the group of each segment (-1: none)
     bool working_ = false;
     std::shared_ptr<const TSegments> segments_ = std::make_shared<TSegments>();
     std::jthread worker_; // last: it starts once everything above exists

@@ -1,4 +1,5 @@
 #include "gui/app/MainForm.h"
+#include "gui/app/ContentWatch.h"
 
 #include "core/app/ContentLibrary.h"
 #include "core/app/LibrarySearch.h"
@@ -11,6 +12,7 @@
 #include "core/text/TextTools.h"
 #include "gui/app/Application.h"
 #include "gui/app/Bookmarks.h"
+#include "gui/app/ContentWatch.h"
 #include "gui/app/LinkRouter.h"
 #include "gui/app/LinkWindows.h"
 #include "gui/app/PlayReturn.h"
@@ -452,6 +454,27 @@ void TovrMainForm::FinishStartup() {
         SetPage(page);
     StartupDone_ = true;
     Search_->IndexLibrary();
+    Watch_ = std::make_unique<TContentWatch>(
+        *Library_, LoadingQueue_.Queue(), [this](const TReloadSummary& summary) { ContentReloaded(summary); },
+        nullptr);
+    // The setting is offered in the top panel's context menu.
+    TopPanel->setContextMenuPolicy(Qt::ActionsContextMenu);
+    TopPanel->addAction(Watch_->Action);
+    Watch_->SetWatching(TContentWatch::SettingOn());
+}
+
+void TovrMainForm::ContentReloaded(const TReloadSummary& summary) {
+    if (summary.Creatures || summary.Pages)
+        BestiaryPage_->ContentChanged();
+    if (summary.Characters || summary.Pages)
+        CharactersPage_->ContentChanged();
+    if (summary.Spells || summary.Pages)
+        SpellLevelsPage_->ContentChanged();
+    if (summary.Book)
+        BookPage_->StructureChanged();
+    if (summary.Book || summary.Pages)
+        BookPage_->PageChanged();
+    Search_->Reindex(summary.Creatures, summary.Spells, summary.Characters, summary.Book || summary.Pages);
 }
 
 void TovrMainForm::RestoreLayout() {

@@ -25,6 +25,8 @@ namespace ovr {
 
 class TBestiaryPage;
 class TBookmarks;
+class TContentWatch;
+struct TReloadSummary;
 class TBookPage;
 class TCharactersPage;
 class TContentLibrary;
@@ -113,6 +115,8 @@ public:
     // Brings back the last run's layout, before the window is shown: size, position and splitters
     // now, the page at the end of start-up. The layout is kept whenever the window closes.
     void RestoreLayout();
+    // Watching the content files for changes (made once start-up is done), or null.
+    TContentWatch* ContentWatch() const { return Watch_.get(); }
     // Start-up has read and shown everything.
     bool StartupDone() const { return StartupDone_; }
     // Whether start-up is still reading content (it has started and has neither finished nor
@@ -164,6 +168,8 @@ private:
     bool FamilyArrived(TContentFamily family) const;
     // The page's content has arrived: its "Загрузка..." goes.
     void PageArrived(QWidget* page);
+    // Content files were read again: the pages and the search show them.
+    void ContentReloaded(const TReloadSummary& summary);
 
     TBestiaryPage* BestiaryPage_ = nullptr;
     TCharactersPage* CharactersPage_ = nullptr;
@@ -196,6 +202,7 @@ private:
     std::unique_ptr<TLinkRouter> Router_;
     std::unique_ptr<TLibrarySearch> Search_;
     std::unique_ptr<TViewerWheel> ViewerWheel_;
+    std::unique_ptr<TContentWatch> Watch_; // first to go: it hands content to the pages
 };
 
 } // namespace ovr

@@ -200,6 +200,26 @@ void TBookPage::OnContentLoaded() {
         ContentsTree->scrollToItem(selected);
 }
 
+void TBookPage::StructureChanged() {
+    const TRuleBookItem* shown = NodeEntry(ContentsTree->currentItem());
+    const std::string id = shown != nullptr ? shown->Id : std::string(kBookIndexId);
+    const int position = PageViewer->Position();
+    TContentsTreeBuilder builder(*ContentsTree);
+    LockTreeChange();
+    Main.Library().RuleBook.FillTree(builder, "Правила Ольверно"_cp);
+    UnlockTreeChange();
+    ContentsTree->expandAll();
+    if (QTreeWidgetItem* node = FindBookNode(id)) {
+        SelectNodeLocked(node);
+        ContentsTree->scrollToItem(node);
+    }
+    PageViewer->SetPosition(position);
+}
+
+void TBookPage::PageChanged() {
+    PageViewer->ShowAgain();
+}
+
 // --- entries -----------------------------------------------------------------------------------
 
 const TRuleBookItem* TBookPage::NodeEntry(const QTreeWidgetItem* node) {

@@ -27,6 +27,10 @@ public:
     // Start-up: callbacks of the book, the contents tree, the blank page, then "index".
     void OnContentLoaded();
 
+    // The book structure was read again: the contents are refilled and the entry shown stays.
+    void StructureChanged();
+    // A page's file changed: the page on screen is read again at the same scroll position.
+    void PageChanged();
     // Shows the entry with that id (a node of the tree, or a document reachable only by id).
     void ShowBookEntry(const std::string& id, bool switchPage);
     void ShowBlankPage();

@@ -178,6 +178,27 @@ void TBestiaryPage::OnContentLoaded(TBestiaryNames prepared) {
         QTimer::singleShot(0, this, GuardedSlot([this] { ShowPendingCard(); }));
 }
 
+void TBestiaryPage::ContentChanged() {
+    const TCreatureInfo* old = SelectedCreature();
+    const std::string dir = old != nullptr ? old->Dir : std::string();
+    const std::string name = old != nullptr ? old->Name : std::string();
+    const int position = CardViewer->Position();
+    FillList();
+    std::vector<TCreatureInfo*> records;
+    records.reserve(Listed_.size());
+    for (const TBestiaryIndex::TEntry* entry : Listed_)
+        records.push_back(entry->Creature);
+    const int same = IndexOfSameFile(records, dir, name);
+    if (same >= 0) {
+        Filling_ = true;
+        CreatureList->setCurrentRow(same);
+        Filling_ = false;
+    }
+    ShowSelectedCreature();
+    if (same >= 0)
+        CardViewer->SetPosition(position);
+}
+
 void TBestiaryPage::ShowPendingCard() {
     if (!CardPending_)
         return;

@@ -39,6 +39,9 @@ public:
     // Start-up: fill the list (its first creature selected) and show the card. `prepared`, built
     // while the creatures were read, is taken when it holds the creatures the library holds.
     void OnContentLoaded(TBestiaryNames prepared = {});
+    // The creatures were read again as their files changed: the list is refilled, the creature
+    // shown stays selected (found by its file) and its card is shown again at the same place.
+    void ContentChanged();
     // The card of the selected creature, if start-up has left it for a later turn and it has not
     // been shown since.
     void ShowPendingCard();

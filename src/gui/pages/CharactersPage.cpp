@@ -390,6 +390,22 @@ void TCharactersPage::FillCharacterList() {
     ShowSelectedCharacter();
 }
 
+void TCharactersPage::ContentChanged() {
+    const TCharacterInfo* old = SelectedCharacter();
+    const std::string dir = old != nullptr ? old->Dir : std::string();
+    const std::string name = old != nullptr ? old->Name : std::string();
+    const int position = CardViewer->Position();
+    FillCharacterList();
+    const int same = IndexOfSameFile(Listed_, dir, name);
+    if (same < 0)
+        return;
+    Filling_ = true;
+    CharacterList->setCurrentRow(same);
+    Filling_ = false;
+    ShowSelectedCharacter();
+    CardViewer->SetPosition(position);
+}
+
 void TCharactersPage::ShowSelectedCharacter() {
     TCharacterInfo* character = SelectedCharacter();
     if (character == nullptr) {

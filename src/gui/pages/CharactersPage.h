@@ -30,6 +30,9 @@ public:
     void SetParam(int index, int32_t value);
     void ResetParams();
     void FillCharacterList();
+    // The character classes were read again as their files changed: the list is refilled, the
+    // class shown stays selected (found by its file) and shown again at the same place.
+    void ContentChanged();
     TCharacterInfo* SelectedCharacter() const;
     TCharacterInfo* CharacterAt(int index) const;
     void ShowSelectedCharacter();

@@ -1,6 +1,7 @@
 #include "gui/pages/SpellLevelsPage.h"
 
 #include "core/app/ContentLibrary.h"
+#include "core/content/ListRules.h"
 #include "core/content/SpellLists.h"
 #include "core/text/Folders.h"
 #include "core/text/Log.h"
@@ -225,6 +226,26 @@ void TSpellLevelsPage::FillSpellList() {
             SpellList->setCurrentRow(0);
     }
     ShowSelectedSpell();
+}
+
+void TSpellLevelsPage::ContentChanged() {
+    const TSpellInfo* old = SelectedSpell();
+    const std::string dir = old != nullptr ? old->Dir : std::string();
+    const std::string name = old != nullptr ? old->Name : std::string();
+    const int position = CardViewer->Position();
+    FillSpellList();
+    std::vector<TSpellInfo*> spells;
+    for (int row = 0; row < SpellList->count(); ++row)
+        spells.push_back(SpellAt(row));
+    const int same = IndexOfSameFile(spells, dir, name);
+    if (same < 0)
+        return;
+    {
+        const QSignalBlocker batch(SpellList);
+        SpellList->setCurrentRow(same);
+    }
+    ShowSelectedSpell();
+    CardViewer->SetPosition(position);
 }
 
 TSpellInfo* TSpellLevelsPage::SpellAt(int index) const {

@@ -33,6 +33,9 @@ public:
     int SelectedLevel() const;
     void RefreshLevel();
     void FillSpellList();
+    // The spells were read again as their files changed: the level's list is refilled, the spell
+    // shown stays selected (found by its file) and shown again at the same place.
+    void ContentChanged();
     TSpellInfo* SelectedSpell() const;
     TSpellInfo* SpellAt(int index) const;
     void ShowSelectedSpell();

@@ -748,6 +748,14 @@ void TFrameViewer::GoTo(int index) {
     emit LoadFinished();
 }
 
+void TFrameViewer::ShowAgain() {
+    if (HistoryIndex_ < 0 || outsideHistory_)
+        return;
+    const int position = Position();
+    if (ShowFile(History_[static_cast<size_t>(HistoryIndex_)].File))
+        SetPosition(position);
+}
+
 void TFrameViewer::GoBack() {
     GoTo(outsideHistory_ ? HistoryIndex_ : HistoryIndex_ - 1);
 }

@@ -207,6 +207,8 @@ public:
     const std::string& HistoryFile(int index) const { return History_[static_cast<size_t>(index)].File; }
     // Clears the page and the history.
     void ClearAll();
+    // Reads the history page on screen again from its file, at the same scroll position.
+    void ShowAgain();
 
 signals:
     void HistoryChange();

@@ -1,0 +1,64 @@
+#pragma once
+// Watching the installation's content folders while the window runs: what an author saves is
+// gathered for a quiet moment, read again on a worker and handed to the window, which shows it.
+// The setting "Следить за изменениями файлов" (on unless turned off) switches it.
+#include "core/app/ContentChanges.h"
+#include "core/app/ContentReloader.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QAction;
+class QFileSystemWatcher;
+class QTimer;
+
+namespace ovr {
+
+class TContentWatch : public QObject {
+    Q_OBJECT
+public:
+    // `applied` runs on this thread once a batch is in the library.
+    TContentWatch(TContentLibrary& library, std::shared_ptr<TMainThreadQueue> queue,
+                  std::function<void(const TReloadSummary&)> applied, QObject* parent);
+    ~TContentWatch() override;
+
+    // Watches the content folders (and their sub-folders) of the installation, or stops.
+    void SetWatching(bool on);
+    bool Watching() const { return Watcher_ != nullptr; }
+    // The setting as stored (on by default).
+    static bool SettingOn();
+
+    // The checkable action of the setting; switching it is remembered.
+    QAction* Action = nullptr;
+
+signals:
+    // A batch of changed files has been handed to the window and shown.
+    void Reloaded();
+
+private:
+    struct TStamp {
+        qint64 Modified = 0;
+        qint64 Size = -1;
+        bool operator==(const TStamp&) const = default;
+    };
+    using TFolder = QHash<QString, TStamp>; // file name -> stamp
+
+    void WatchTree(const QString& folder, bool report);
+    void FolderChanged(const QString& folder);
+    void FileChanged(const QString& path);
+    void Report(const QString& path);
+    void Flush();
+
+    std::function<void(const TReloadSummary&)> Applied_;
+    std::unique_ptr<TContentReloader> Reloader_;
+    TChangeGatherer Gatherer_;
+    QFileSystemWatcher* Watcher_ = nullptr;
+    QTimer* Timer_ = nullptr;
+    QHash<QString, TFolder> Folders_; // what each watched folder held when last looked at
+};
+
+} // namespace ovr

@@ -1,0 +1,120 @@
+// The window while an author edits its content: a saved creature file is read again and shown
+// with the list's selection kept, a bad edit keeps the record read before and is logged, and
+// the setting switches watching off.
+#include "PagesTestSupport.h"
+
+#include "gui/app/ContentWatch.h"
+#include "gui/app/TopPanel.h"
+#include "gui/pages/BestiaryPage.h"
+#include "gui/ui/HtmlViewer.h"
+#include "gui/ui/NameListView.h"
+#include "gui/ui/QtText.h"
+
+#include <QAction>
+#include <QTest>
+#include <QToolButton>
+
+using namespace ovr;
+using namespace ovr::test;
+
+namespace {
+
+std::string Creature(const std::string& title, const std::string& text) {
+    return "[НАЗВАНИЕ]\r\n"_cp + title + "\r\n[ОПИСАНИЕ]\r\n"_cp + text + "\r\n";
+}
+
+const std::string kOrc = "Creatures/Орк.creature"_cp;
+
+// The bestiary on screen with the orc selected, its card showing the first text.
+std::unique_ptr<TovrMainForm> StartOnTheOrc(const TInstallation& installation) {
+    installation.WriteBook();
+    installation.Write("Creatures/Гоблин.creature"_cp, Creature("Гоблин"_cp, "Мелкий и злой."_cp));
+    installation.Write(kOrc, Creature("Орк"_cp, "Сильный и грубый."_cp));
+    installation.Write("Creatures/Тролль.creature"_cp, Creature("Тролль"_cp, "Большой и медленный."_cp));
+    auto form = StartMainWindow(installation);
+    QTest::mouseClick(form->TopPanel->BestiaryButton, Qt::LeftButton);
+    TBestiaryPage& page = *form->BestiaryPage();
+    page.CreatureList->setFocus();
+    QTest::keyClick(page.CreatureList, Qt::Key_Home);
+    QTest::keyClick(page.CreatureList, Qt::Key_Down);
+    return form;
+}
+
+QString SelectedName(const TBestiaryPage& page) {
+    const TCreatureInfo* creature = page.SelectedCreature();
+    return creature != nullptr ? ToQString(creature->Name) : QString();
+}
+
+} // namespace
+
+class LiveContentTest : public QObject {
+    Q_OBJECT
+private slots:
+    void anEditedCreatureIsShownWithTheSelectionKept();
+    void aBadEditKeepsTheRecordReadBefore();
+    void theSettingSwitchesWatchingOff();
+};
+
+void LiveContentTest::anEditedCreatureIsShownWithTheSelectionKept() {
+    TInstallation installation;
+    const auto form = StartOnTheOrc(installation);
+    TBestiaryPage& page = *form->BestiaryPage();
+    QCOMPARE(SelectedName(page), QStringLiteral("Орк"));
+    QTRY_VERIFY(page.CardViewer->toPlainText().contains(QStringLiteral("Сильный и грубый.")));
+    QVERIFY(form->ContentWatch() != nullptr && form->ContentWatch()->Watching());
+
+    installation.Write(kOrc, Creature("Орк"_cp, "Теперь с топором."_cp));
+    QTRY_VERIFY_WITH_TIMEOUT(page.CardViewer->toPlainText().contains(QStringLiteral("Теперь с топором.")),
+                             10000);
+    QCOMPARE(SelectedName(page), QStringLiteral("Орк"));
+    QCOMPARE(page.CreatureList->currentRow(), 1);
+    QVERIFY(installation.LogHas("Reloaded " + installation.Path1251() + kOrc));
+
+    // A creature added under the running window joins the list; the selection stays.
+    installation.Write("Creatures/Дракон.creature"_cp, Creature("Дракон"_cp, "Огромный."_cp));
+    QTRY_COMPARE_WITH_TIMEOUT(page.CreatureList->count(), 4, 10000);
+    QCOMPARE(SelectedName(page), QStringLiteral("Орк"));
+}
+
+void LiveContentTest::aBadEditKeepsTheRecordReadBefore() {
+    TInstallation installation;
+    const auto form = StartOnTheOrc(installation);
+    TBestiaryPage& page = *form->BestiaryPage();
+    QTRY_VERIFY(page.CardViewer->toPlainText().contains(QStringLiteral("Сильный и грубый.")));
+    const TCreatureInfo* before = page.SelectedCreature();
+
+    installation.Write(kOrc, Creature("Орк-вождь"_cp, "<table=missing.tbl>"));
+    const auto failed = [&] {
+        for (const std::string& line : installation.LogLines())
+            if (line.starts_with("Exception: ") && line.find("missing.tbl") != std::string::npos)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(failed(), 10000);
+    QCOMPARE(form->Library().Creatures.size(), size_t{3});
+    QCOMPARE(page.SelectedCreature(), before);
+    QVERIFY(!installation.LogHas("Reloaded " + installation.Path1251() + kOrc));
+    QVERIFY(page.CardViewer->toPlainText().contains(QStringLiteral("Сильный и грубый.")));
+}
+
+void LiveContentTest::theSettingSwitchesWatchingOff() {
+    TInstallation installation;
+    const auto form = StartOnTheOrc(installation);
+    TContentWatch& watch = *form->ContentWatch();
+    watch.Action->trigger();
+    QVERIFY(!watch.Watching());
+    QVERIFY(!TContentWatch::SettingOn());
+
+    installation.Write(kOrc, Creature("Орк"_cp, "Теперь с топором."_cp));
+    QTest::qWait(1500); // several quiet moments: nothing is read while watching is off
+    QVERIFY(!installation.LogHas("Reloaded " + installation.Path1251() + kOrc));
+
+    watch.Action->trigger(); // on again: later edits are seen
+    QVERIFY(TContentWatch::SettingOn());
+    installation.Write(kOrc, Creature("Орк"_cp, "С двумя топорами."_cp));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        form->BestiaryPage()->CardViewer->toPlainText().contains(QStringLiteral("С двумя топорами.")), 10000);
+}
+
+QTEST_MAIN(LiveContentTest)
+#include "LiveContentTest.moc"
