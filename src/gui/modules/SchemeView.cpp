@@ -1,6 +1,7 @@
 #include "gui/modules/SchemeView.h"
 
 #include "core/text/Cp1251.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/QtText.h"
 
 #include <QGraphicsPathItem>
@@ -11,9 +12,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <chrono>
 #include <cmath>
 
 namespace ovr {
@@ -24,6 +27,9 @@ constexpr double kZoomStep = 1.25;
 constexpr double kSmallestScale = 0.05;
 constexpr double kLargestScale = 4.0;
 constexpr double kArrowHalfWidth = 4.0;
+// A large map goes into the scene about half a frame of work at a time, the events waiting
+// meanwhile handled in between.
+constexpr auto kDrawSlice = std::chrono::milliseconds(8);
 
 const QColor kInk(0x2B, 0x3A, 0x4E);
 const QColor kHiddenInk(0x80, 0x80, 0x80);
@@ -159,6 +165,7 @@ void TSchemeGraphicsView::mouseDoubleClickEvent(QMouseEvent* event) {
 // --- the page ----------------------------------------------------------------------------------
 
 TSchemeView::TSchemeView(QWidget* parent) : QWidget(parent) {
+    Shown_.Graph = std::make_shared<TSchemeGraph>();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -185,8 +192,8 @@ TSchemeView::TSchemeView(QWidget* parent) : QWidget(parent) {
     column->addWidget(View, 1);
     connect(FitButton, &QToolButton::clicked, this, [this] { Fit(); });
     connect(View, &TSchemeGraphicsView::BoxDoubleClicked, this, [this](int node) {
-        if (node >= 0 && node < static_cast<int>(Shown_.Graph.Nodes.size()))
-            emit RoomActivated(ToQString(Shown_.Graph.Nodes[static_cast<size_t>(node)].Id));
+        if (node >= 0 && node < static_cast<int>(Shown_.Graph->Nodes.size()))
+            emit RoomActivated(ToQString(Shown_.Graph->Nodes[static_cast<size_t>(node)].Id));
     });
 }
 
@@ -213,11 +220,29 @@ bool TSchemeView::SameGraph(const TSchemeGraph& a, const TSchemeGraph& b) {
     return true;
 }
 
-void TSchemeView::ShowGraph(TSchemeGraph graph) {
-    const TSchemeGraph& latest = HasPending_ ? Pending_.Graph : Running_ ? Job_.Graph : Shown_.Graph;
-    if ((HasPending_ || Running_ || Shown_.Number != 0) && SameGraph(latest, graph))
+void TSchemeView::ShowScheme(const QString& key, std::function<TSchemeGraph()> make) {
+    if (key != LastKey_) {
+        // Another map: the old drawing goes at once.
+        ++Numbers_;
+        Drawing_ = false;
+        View->scene()->clear();
+        Boxes_.clear();
+        ArrowCount_ = 0;
+        Shown_ = TJob{};
+        Shown_.Graph = std::make_shared<TSchemeGraph>();
+    }
+    LastKey_ = key;
+    Waiting_ = !make;
+    if (Waiting_) {
+        Pending_ = TJob{};
+        HasPending_ = false;
+        Status->setText(QStringLiteral("Схема строится…"));
         return;
-    Pending_ = TJob{std::move(graph), {}, ++Numbers_};
+    }
+    Pending_ = TJob{};
+    Pending_.Make = std::move(make);
+    Pending_.Key = key;
+    Pending_.Number = ++Numbers_;
     HasPending_ = true;
     if (!Running_)
         StartJob();
@@ -229,45 +254,73 @@ void TSchemeView::StartJob() {
     {
         const std::lock_guard lock(JobLock_);
         Job_ = std::move(Pending_);
+        Job_.Shown = Shown_.Number != 0 ? Shown_.Graph : nullptr;
     }
+    Pending_ = TJob{};
     HasPending_ = false;
     Running_ = true;
     Status->setText(QStringLiteral("Схема строится…"));
-    View->scene()->clear();
-    Boxes_.clear();
-    ArrowCount_ = 0;
     const unsigned number = Job_.Number;
     Worker_ = std::thread([this, number] {
-        TSchemeGraph graph;
+        std::function<TSchemeGraph()> make;
+        std::shared_ptr<const TSchemeGraph> shown;
         {
             const std::lock_guard lock(JobLock_);
-            graph = Job_.Graph;
+            make = std::move(Job_.Make);
+            shown = Job_.Shown;
         }
-        TSchemeLayout layout = LayOutScheme(graph);
+        std::shared_ptr<TSchemeGraph> graph;
+        TSchemeLayout layout;
+        bool unchanged = false;
+        try {
+            graph = std::make_shared<TSchemeGraph>(make());
+            unchanged = shown && SameGraph(*shown, *graph);
+            if (!unchanged)
+                layout = LayOutScheme(*graph);
+        } catch (const std::exception& error) {
+            graph = std::make_shared<TSchemeGraph>();
+            layout = TSchemeLayout{};
+            layout.Note = Utf8ToCp1251("Схему не удалось построить: ") + error.what();
+        }
+        make = nullptr; // what it holds goes here, not on the main thread
         {
             const std::lock_guard lock(JobLock_);
+            Job_.Graph = std::move(graph);
             Job_.Layout = std::move(layout);
+            Job_.Unchanged = unchanged;
         }
         // The view joins this thread before it goes, so it is still there; the call runs on the
         // main thread.
         QMetaObject::invokeMethod(
-            this, [this, number] { JobDone(number); }, Qt::QueuedConnection);
+            this, [this, number] { Guarded([&] { JobDone(number); }); }, Qt::QueuedConnection);
     });
 }
 
 void TSchemeView::JobDone(unsigned number) {
     Running_ = false;
-    {
-        const std::lock_guard lock(JobLock_);
-        if (Job_.Number == number)
-            Shown_ = std::move(Job_);
-    }
     if (HasPending_) {
-        StartJob();
+        StartJob(); // a newer map was asked for meanwhile: this one is not drawn
         return;
     }
+    TJob done;
+    {
+        const std::lock_guard lock(JobLock_);
+        if (Job_.Number != number)
+            return;
+        done = std::move(Job_);
+    }
+    if (Waiting_ || done.Key != LastKey_)
+        return; // the page waits for a newer map
+    if (done.Unchanged && Shown_.Number != 0) {
+        Shown_.Key = done.Key;
+        if (!Drawing_) {
+            Status->setText(ShownStatus_);
+            emit LayoutDone();
+        }
+        return;
+    }
+    Shown_ = std::move(done);
     Draw();
-    emit LayoutDone();
 }
 
 void TSchemeView::Draw() {
@@ -275,28 +328,51 @@ void TSchemeView::Draw() {
     scene->clear();
     Boxes_.clear();
     ArrowCount_ = 0;
-    const TSchemeGraph& graph = Shown_.Graph;
+    DrawnBoxes_ = 0;
+    DrawnPaths_ = 0;
+    const TSchemeGraph& graph = *Shown_.Graph;
     const TSchemeLayout& layout = Shown_.Layout;
     if (!layout.Laid) {
-        Status->setText(ToQString(layout.Note));
+        ShownStatus_ = ToQString(layout.Note);
+        Status->setText(ShownStatus_);
+        Drawing_ = false;
+        emit LayoutDone();
         return;
     }
     const int problems = static_cast<int>(std::count_if(graph.Nodes.begin(), graph.Nodes.end(),
                                                         [](const TSchemeNode& n) { return n.Problem; }));
-    QString status =
+    ShownStatus_ =
         QStringLiteral("Комнат: %1, переходов: %2").arg(graph.Nodes.size()).arg(graph.Edges.size());
     if (problems > 0)
-        status += QStringLiteral(", с ошибками (красная рамка): %1").arg(problems);
-    Status->setText(status);
-    for (size_t i = 0; i < layout.Boxes.size() && i < graph.Nodes.size(); ++i) {
-        const TSchemeBox& b = layout.Boxes[i];
-        auto* box = new TRoomBoxItem(graph.Nodes[i], QRectF(b.X, b.Y, b.W, b.H));
-        box->setData(0, static_cast<int>(i));
+        ShownStatus_ += QStringLiteral(", с ошибками (красная рамка): %1").arg(problems);
+    scene->setSceneRect(QRectF(-10, -10, layout.Width + 20, layout.Height + 20));
+    Drawing_ = true;
+    DrawSlice(Shown_.Number);
+}
+
+void TSchemeView::DrawSlice(unsigned number) {
+    if (!Drawing_ || number != Shown_.Number)
+        return; // another map took its place
+    const auto start = std::chrono::steady_clock::now();
+    const auto sliceOver = [&start] { return std::chrono::steady_clock::now() - start > kDrawSlice; };
+    QGraphicsScene* scene = View->scene();
+    const TSchemeGraph& graph = *Shown_.Graph;
+    const TSchemeLayout& layout = Shown_.Layout;
+    for (; DrawnBoxes_ < layout.Boxes.size() && DrawnBoxes_ < graph.Nodes.size(); ++DrawnBoxes_) {
+        if (DrawnBoxes_ % 64 == 0 && sliceOver())
+            break;
+        const TSchemeBox& b = layout.Boxes[DrawnBoxes_];
+        auto* box = new TRoomBoxItem(graph.Nodes[DrawnBoxes_], QRectF(b.X, b.Y, b.W, b.H));
+        box->setData(0, static_cast<int>(DrawnBoxes_));
         scene->addItem(box);
         Boxes_.push_back(box);
     }
     const QPen pen(kArrow, 1.1);
-    for (const TSchemePath& path : layout.Paths) {
+    while (DrawnBoxes_ >= std::min(layout.Boxes.size(), graph.Nodes.size()) &&
+           DrawnPaths_ < layout.Paths.size()) {
+        if (DrawnPaths_ % 64 == 0 && sliceOver())
+            break;
+        const TSchemePath& path = layout.Paths[DrawnPaths_++];
         const QString tip = ToQString(graph.EdgeTooltip(path.Edge));
         QPainterPath line(QPointF(path.Points[0].X, path.Points[0].Y));
         for (size_t k = 1; k + 2 < path.Points.size(); k += 3)
@@ -322,9 +398,17 @@ void TSchemeView::Draw() {
         }
         ++ArrowCount_;
     }
-    scene->setSceneRect(QRectF(-10, -10, layout.Width + 20, layout.Height + 20));
+    if (DrawnPaths_ < layout.Paths.size() ||
+        DrawnBoxes_ < std::min(layout.Boxes.size(), graph.Nodes.size())) {
+        Status->setText(QStringLiteral("Схема рисуется…"));
+        QTimer::singleShot(0, this, [this, number] { Guarded([&] { DrawSlice(number); }); });
+        return;
+    }
+    Drawing_ = false;
+    Status->setText(ShownStatus_);
     ApplyMarks();
     Fit();
+    emit LayoutDone();
 }
 
 void TSchemeView::Fit() {
