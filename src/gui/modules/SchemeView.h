@@ -35,6 +35,8 @@ public:
 
 signals:
     void BoxDoubleClicked(int node);
+    // The zoom keys or the wheel changed the scale.
+    void ScaleChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -91,6 +93,8 @@ private:
     // Puts the next slice of the drawing into the scene; the last one fits and marks the map.
     void DrawSlice(unsigned number);
     void ApplyMarks();
+    // Seen whole, a large map shows its ways as one drawing of lines instead of one item each.
+    void ApplyDetail();
     static bool SameGraph(const TSchemeGraph& a, const TSchemeGraph& b);
 
     std::thread Worker_;
@@ -107,6 +111,8 @@ private:
     size_t DrawnBoxes_ = 0, DrawnPaths_ = 0;
     QString ShownStatus_;
     std::vector<TRoomBoxItem*> Boxes_;
+    QGraphicsItem* WaysLayer_ = nullptr; // the ways' items are its children
+    class TOverviewItem* Overview_ = nullptr;
     int ArrowCount_ = 0;
     std::vector<std::string> Taken_;
     std::string Current_;
