@@ -1,8 +1,9 @@
-// The analysis of the modules' links: the problems an author is shown, and the rooms and ways a
-// map is drawn from.
+// The analysis of the modules' links: the problems an author is shown, the rooms and ways a map is
+// drawn from, and the map of one module built from them.
 #include "PlayFixtures.h"
 
 #include "core/analysis/ModuleAnalysis.h"
+#include "core/analysis/ModuleScheme.h"
 #include "core/modules/ItemInfo.h"
 #include "core/text/Cp1251.h"
 
@@ -120,6 +121,8 @@ TEST_F(ModuleAnalysisTest, ProblemsOfSmallModules) {
             locations.emplace_back(file, file.ends_with(".png") ? text : Utf8ToCp1251(text));
         const TModuleAnalysis analysis = Analyse(Utf8ToCp1251(c.description), locations, c.target);
         EXPECT_EQ(Lines(analysis), c.expected);
+        // The map's worker analyses a copy of the modules: it finds the same.
+        EXPECT_EQ(Lines(AnalyseModules(CopyModulesForAnalysis(modules))), c.expected);
     }
 }
 
@@ -155,6 +158,54 @@ TEST_F(ModuleAnalysisTest, RoomsAndWaysOfTheMap) {
     }
     EXPECT_EQ(ways, (Strings{"m/a -> m/b | в Б | Идти в Б", "m/a -> m/a | сюда",
                              "m/a -> other/door | Другой модуль", "other/door -> m/back | Назад"}));
+}
+
+// The map of "m" as "id flags: label" per box and "from > to: caption; ..." per arrow; flags: h hidden,
+// e entrance, p problem, f another module's room.
+Strings Scheme(const TSchemeGraph& graph) {
+    Strings lines;
+    for (const TSchemeNode& node : graph.Nodes)
+        lines.push_back(node.Id + " " + (node.Hidden ? "h" : "") + (node.Entrance ? "e" : "") +
+                        (node.Problem ? "p" : "") + (node.Foreign ? "f" : "") + ": " +
+                        Cp1251ToUtf8(node.Label));
+    for (const TSchemeEdge& edge : graph.Edges) {
+        std::string line = graph.Nodes[static_cast<size_t>(edge.From)].Id + " > " +
+                           graph.Nodes[static_cast<size_t>(edge.To)].Id + ":";
+        for (const std::string& caption : edge.Captions)
+            line += " " + Cp1251ToUtf8(caption) + ";";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(ModuleAnalysisTest, MapOfAModuleFromVariantsAndGoLinks) {
+    Analyse(
+        Utf8ToCp1251(kModule),
+        {{"a.room", Utf8ToCp1251("[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nСтена <b>и</b> ворота. <go=b.x>В обход</go>\n"
+                                 "[ВАРИАНТ = b]\nВойти\n[ВАРИАНТ = talk]\nПоговорить\n"
+                                 "[ВАРИАНТ = other.door]\nУйти\n[ВАРИАНТ = #end]\nКонец\n"
+                                 "[ТЕКСТ = talk]\nСтраж молчит. <go=a>ещё</go>\n")},
+         {"b.room", Utf8ToCp1251("[НАЗВАНИЕ]\nЗал\n[СКРЫТЬ]\nда\n[ТЕКСТ]\nПусто. <go=c>дальше</go>\n"
+                                 "[ТЕКСТ = x]\nТихо.\n")},
+         {"c.room", Utf8ToCp1251("[НАЗВАНИЕ]\nЯма\n[ТЕКСТ]\nТупик. <go=nowhere>вверх</go>\n")}},
+        "m.b");
+    const TModuleAnalysis analysis = AnalyseModules(modules);
+    const TSchemeGraph graph = ModuleScheme(analysis, *modules[0]);
+    EXPECT_EQ(Scheme(graph), (Strings{"a e: Ворота", "b h: Зал", "c p: Яма", "other.door f: Другой: Дверь",
+                                      "a > b: В обход; Войти;", "a > other.door: Уйти;", "b > c: дальше;"}));
+    EXPECT_EQ(Cp1251ToUtf8(graph.Nodes[0].Preview), "Стена и ворота. В обход");
+
+    // A module not loaded yet: nothing to map, and no box for its rooms in the others' maps.
+    const TModuleList copies = [&] {
+        TModuleList list = CopyModulesForAnalysis(modules);
+        list[1] = std::make_unique<TModuleInfo>();
+        list[1]->Ident = "other";
+        return list;
+    }();
+    const TModuleAnalysis partial = AnalyseModules(copies);
+    EXPECT_TRUE(ModuleScheme(partial, *copies[1]).Nodes.empty());
+    EXPECT_EQ(Scheme(ModuleScheme(partial, *copies[0])),
+              (Strings{"a ep: Ворота", "b h: Зал", "c p: Яма", "a > b: В обход; Войти;", "b > c: дальше;"}));
 }
 
 } // namespace

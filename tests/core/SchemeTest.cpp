@@ -1,16 +1,14 @@
-// The module map: its graph built from a module's rooms and choices, and its Graphviz layout.
-#include "ModuleFixtures.h"
-
-#include "core/scheme/SchemeFromModule.h"
+// The module map: its graph and its Graphviz layout.
+#include "core/scheme/SchemeGraph.h"
 #include "core/scheme/SchemeLayout.h"
 #include "core/text/Cp1251.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 
 namespace ovr {
 namespace {
-
-using test::TModuleTest;
 
 TSchemeGraph Generated(int nodes, int waysPerNode, bool complete) {
     TSchemeGraph graph;
@@ -103,49 +101,6 @@ TEST(SchemeLayoutTest, EdgesJoinTheirPairAndKeepEachCaptionOnce) {
     ASSERT_EQ(graph.Edges.size(), 2u);
     EXPECT_EQ(graph.EdgeTooltip(0), "x\ny");
     EXPECT_EQ(graph.EdgeTooltip(1), "z");
-}
-
-class SchemeFromModuleTest : public TModuleTest {};
-
-TEST_F(SchemeFromModuleTest, RoomsEntrancesAndWaysOfTheChoices) {
-    dir.Write("Modules/m/m.module", "[НАЗВАНИЕ]\nМ\n[ВХОД]\ngate = У ворот\n"_cp);
-    dir.Write("Modules/m/gate.room",
-              "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nСтена <b>и</b> ворота.\n"
-              "[ВАРИАНТ = hall]\nВойти\n[ВАРИАНТ = hall.inner]\nПрокрасться\n"
-              "[ВАРИАНТ = talk]\nПоговорить\n[ВАРИАНТ = gate.talk]\nЕщё раз\n[ВАРИАНТ = nowhere]\nВ никуда\n"
-              "[ВАРИАНТ = other.road]\nУйти\n[ВАРИАНТ = #end]\nКонец\n"
-              "[ТЕКСТ = talk]\nСтраж молчит.\n"_cp);
-    dir.Write("Modules/m/hall.room",
-              "[НАЗВАНИЕ]\nЗал\n[СКРЫТЬ]\nда\n[ТЕКСТ]\nПусто.\n[ВАРИАНТ = gate]\nНазад\n"
-              "[ТЕКСТ = inner]\nТихо.\n"_cp);
-    dir.Write("Modules/other/other.module", "[НАЗВАНИЕ]\nДругой\n"_cp);
-    TModuleList modules;
-    modules.push_back(ReadModule("Modules/m/m.module"));
-    modules.push_back(ReadModule("Modules/other/other.module"));
-    ASSERT_TRUE(LoadRooms(*modules[0]));
-    const TSchemeGraph graph = SchemeFromModule(*modules[0], modules);
-
-    ASSERT_EQ(graph.Nodes.size(), 3u);
-    const TSchemeNode& gate = graph.Nodes[static_cast<size_t>(graph.FindNode("gate"))];
-    const TSchemeNode& hall = graph.Nodes[static_cast<size_t>(graph.FindNode("hall"))];
-    const TSchemeNode& road = graph.Nodes[static_cast<size_t>(graph.FindNode("other.road"))];
-    EXPECT_EQ(gate.Label, "Ворота"_cp);
-    EXPECT_TRUE(gate.Entrance);
-    EXPECT_TRUE(gate.Problem); // "nowhere"
-    EXPECT_EQ(gate.Preview, "Стена и ворота."_cp);
-    EXPECT_TRUE(hall.Hidden);
-    EXPECT_FALSE(hall.Entrance || hall.Problem);
-    EXPECT_TRUE(road.Foreign);
-    EXPECT_EQ(road.Label, "Другой: road"_cp);
-
-    std::vector<std::string> ways;
-    for (size_t e = 0; e < graph.Edges.size(); ++e)
-        ways.push_back(graph.Nodes[static_cast<size_t>(graph.Edges[e].From)].Id + ">" +
-                       graph.Nodes[static_cast<size_t>(graph.Edges[e].To)].Id + ":" +
-                       Cp1251ToUtf8(graph.EdgeTooltip(static_cast<int>(e))));
-    std::sort(ways.begin(), ways.end());
-    EXPECT_EQ(ways, (std::vector<std::string>{"gate>hall:Войти\nПрокрасться", "gate>other.road:Уйти",
-                                              "hall>gate:Назад"}));
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -22,11 +24,32 @@ namespace {
 void WriteModule(const test::TInstallation& in) {
     in.Write("Modules/keep/keep.module", "[НАЗВАНИЕ]\nЗамок\n[ВХОД]\ngate = У ворот\n"_cp);
     in.Write("Modules/keep/gate.room",
-             "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nСтарые ворота.\n[ВАРИАНТ = yard]\nВо двор\n"_cp);
+             "[НАЗВАНИЕ]\nВорота\n[ТЕКСТ]\nСтарые ворота.\n[ВАРИАНТ = yard]\nВо двор\n"
+             "[ВАРИАНТ = town.square]\nВ посад\n"_cp);
     in.Write("Modules/keep/yard.room", "[НАЗВАНИЕ]\nДвор\n[ТЕКСТ]\nПустой двор.\n[ВАРИАНТ = hall]\nВ зал\n"
                                        "[ВАРИАНТ = nowhere]\nВ никуда\n"_cp);
-    in.Write("Modules/keep/hall.room", "[НАЗВАНИЕ]\nЗал\n[СКРЫТЬ]\nда\n[ТЕКСТ]\nТёмный зал.\n"
-                                       "[ВАРИАНТ = gate]\nК воротам\n"_cp);
+    in.Write("Modules/keep/hall.room",
+             "[НАЗВАНИЕ]\nЗал\n[СКРЫТЬ]\nда\n[ТЕКСТ]\nТёмный зал. <go=yard>Назад во двор</go>\n"
+             "[ВАРИАНТ = gate]\nК воротам\n"_cp);
+    // Another module, not loaded until the map asks for it.
+    in.Write("Modules/town/town.module", "[НАЗВАНИЕ]\nПосад\n"_cp);
+    in.Write("Modules/town/square.room", "[НАЗВАНИЕ]\nПлощадь\n[ТЕКСТ]\nШумно.\n"_cp);
+}
+
+// Whether a box is drawn with a red outline: its picture has pixels of a strong red.
+bool OutlinedRed(TRoomBoxItem* box) {
+    const QRectF area = box->boundingRect().adjusted(-2, -2, 2, 2);
+    QImage image(area.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    box->paint(&painter, nullptr, nullptr);
+    painter.end();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.red() > 180 && c.green() < 80 && c.blue() < 80)
+                return true;
+    return false;
 }
 
 } // namespace
@@ -113,26 +136,32 @@ private slots:
         ShowScheme();
         const struct {
             const char* id;
-            bool entrance, hidden, problem;
-        } rooms[] = {
-            {"gate", true, false, false}, {"yard", false, false, true}, {"hall", false, true, false}};
+            bool entrance, hidden, problem, foreign;
+            const char* label;
+        } rooms[] = {{"gate", true, false, false, false, "Ворота"},
+                     {"yard", false, false, true, false, "Двор"},
+                     {"hall", false, true, false, false, "Зал"},
+                     {"town.square", false, false, false, true, "Посад: Площадь"}};
         for (const auto& room : rooms) {
-            const TRoomBoxItem* box = Scheme()->Box(room.id);
+            TRoomBoxItem* box = Scheme()->Box(room.id);
             QVERIFY2(box != nullptr, room.id);
             QCOMPARE(box->Node.Entrance, room.entrance);
             QCOMPARE(box->Node.Hidden, room.hidden);
-            QCOMPARE(box->Node.Problem, room.problem);
+            QCOMPARE(box->Node.Foreign, room.foreign);
+            QCOMPARE(OutlinedRed(box), room.problem);
+            QCOMPARE(ToQString(box->Node.Label), QString::fromUtf8(room.label));
         }
-        QCOMPARE(Scheme()->ArrowCount(), 3);
+        QCOMPARE(Scheme()->ArrowCount(), 5);
         QStringList tips;
         for (QGraphicsItem* item : Scheme()->View->scene()->items())
             if (dynamic_cast<QGraphicsPathItem*>(item) != nullptr)
                 tips << item->toolTip();
         tips.sort();
-        QCOMPARE(tips, (QStringList{QStringLiteral("В зал"), QStringLiteral("Во двор"),
-                                    QStringLiteral("К воротам")}));
+        QCOMPARE(tips,
+                 (QStringList{QStringLiteral("В зал"), QStringLiteral("В посад"), QStringLiteral("Во двор"),
+                              QStringLiteral("К воротам"), QStringLiteral("Назад во двор")}));
         QCOMPARE(Scheme()->Box("gate")->toolTip(), QStringLiteral("Ворота\n\nСтарые ворота."));
-        QVERIFY(Scheme()->Status->text().contains(QStringLiteral("Комнат: 3")));
+        QVERIFY(Scheme()->Status->text().contains(QStringLiteral("Комнат: 4")));
     }
 
     void highlightFollowsPlay() {

@@ -1,10 +1,10 @@
 #include "gui/modules/ModulesPage.h"
 
+#include "core/analysis/ModuleScheme.h"
 #include "core/app/ContentLibrary.h"
 #include "core/modules/ModuleInfo.h"
 #include "core/modules/RoomInfo.h"
 #include "core/play/GameState.h"
-#include "core/scheme/SchemeFromModule.h"
 #include "core/text/Folders.h"
 #include "gui/modules/MapView.h"
 #include "gui/modules/ModuleLists.h"
@@ -429,8 +429,14 @@ void TModulesPage::FillRoomsList() {
 }
 
 void TModulesPage::ModuleLoaded(TModuleInfo* module) {
-    if (module == nullptr || module != SelectedModule())
+    if (module == nullptr)
         return;
+    if (module != SelectedModule()) {
+        // The map may be waiting for it.
+        if (ViewPages->currentWidget() == SchemeView)
+            RefreshScheme();
+        return;
+    }
     FillRoomsList();
     BuildModulePages(false);
 }
@@ -445,11 +451,32 @@ void TModulesPage::SchemeRoomActivated(const QString& id) {
 
 void TModulesPage::RefreshScheme() {
     const TModuleInfo* module = SelectedModule();
-    if (module == nullptr || !module->Loaded) {
-        SchemeView->ShowGraph({});
+    const TModuleList& modules = Main.Library().Modules;
+    const auto place =
+        std::find_if(modules.begin(), modules.end(), [module](const auto& m) { return m.get() == module; });
+    if (module == nullptr || place == modules.end()) {
+        SchemeView->ShowScheme(QString(), [] { return TSchemeGraph(); });
         return;
     }
-    SchemeView->ShowGraph(SchemeFromModule(*module, Main.Library().Modules));
+    // Ways lead into other modules, and a room may be reached from another module only: the map
+    // waits until every module is loaded (each one loaded asks for the map again).
+    bool waiting = false;
+    for (const auto& m : modules) {
+        if (!m->Loaded) {
+            m->StartLoading();
+            waiting = true;
+        }
+    }
+    if (waiting) {
+        SchemeView->ShowScheme(ToQString(module->Ident), nullptr);
+        return;
+    }
+    // The analysis reads every module: it runs on the map's worker, on a copy of them.
+    auto copies = std::make_shared<TModuleList>(CopyModulesForAnalysis(modules));
+    const size_t index = static_cast<size_t>(place - modules.begin());
+    SchemeView->ShowScheme(ToQString(module->Ident), [copies, index] {
+        return ModuleScheme(AnalyseModules(*copies), *(*copies)[index]);
+    });
     ApplySchemeMarks();
 }
 

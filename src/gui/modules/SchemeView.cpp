@@ -1,19 +1,22 @@
 #include "gui/modules/SchemeView.h"
 
 #include "core/text/Cp1251.h"
+#include "gui/ui/Guarded.h"
 #include "gui/ui/QtText.h"
 
 #include <QGraphicsPathItem>
-#include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionGraphicsItem>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <chrono>
 #include <cmath>
 
 namespace ovr {
@@ -24,6 +27,9 @@ constexpr double kZoomStep = 1.25;
 constexpr double kSmallestScale = 0.05;
 constexpr double kLargestScale = 4.0;
 constexpr double kArrowHalfWidth = 4.0;
+// A large map goes into the scene about half a frame of work at a time, the events waiting
+// meanwhile handled in between.
+constexpr auto kDrawSlice = std::chrono::milliseconds(8);
 
 const QColor kInk(0x2B, 0x3A, 0x4E);
 const QColor kHiddenInk(0x80, 0x80, 0x80);
@@ -35,6 +41,55 @@ const QColor kCurrentFill(0xFF, 0xD8, 0x5A);
 const QColor kProblem(0xD0, 0x20, 0x20);
 const QColor kArrow(0x55, 0x66, 0x7A);
 
+// Below this scale (a large map seen whole) boxes are drawn without their names and ways as thin
+// straight lines without heads: the names could not be read, and a frame stays quick to paint.
+constexpr double kDetailScale = 0.4;
+
+double DetailScale(const QPainter* painter) {
+    return QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+}
+
+// A way: its line, and its head where the line meets the room it leads to.
+class TWayItem : public QGraphicsPathItem {
+public:
+    TWayItem(const QPainterPath& line, QPolygonF head)
+        : QGraphicsPathItem(line), Head(std::move(head)),
+          Chord(line.elementAt(0), line.elementAt(line.elementCount() - 1)) {
+        setPen(QPen(kArrow, 1.1));
+    }
+    QRectF boundingRect() const override {
+        return QGraphicsPathItem::boundingRect().united(Head.boundingRect().adjusted(-1, -1, 1, 1));
+    }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        painter->setBrush(Qt::NoBrush);
+        const bool detailed = DetailScale(painter) >= kDetailScale;
+        painter->setRenderHint(QPainter::Antialiasing, detailed);
+        if (!detailed) {
+            painter->setPen(QPen(kArrow, 0));
+            painter->drawLine(Chord);
+            return;
+        }
+        painter->setPen(pen());
+        painter->drawPath(path());
+        if (!Head.isEmpty()) {
+            painter->setPen(QPen(kArrow, 1));
+            painter->setBrush(kArrow);
+            painter->drawPolygon(Head);
+        }
+    }
+
+    const QPolygonF Head;
+    const QLineF Chord; // from the line's start to its end: the way seen from afar
+};
+
+// Holds the ways' items: hiding it hides them all at once.
+class TLayerItem : public QGraphicsItem {
+public:
+    TLayerItem() { setFlag(QGraphicsItem::ItemHasNoContents); }
+    QRectF boundingRect() const override { return {}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+};
+
 QString NodeTip(const TSchemeNode& node) {
     QString tip = ToQString(node.Label);
     if (!node.Preview.empty())
@@ -43,6 +98,21 @@ QString NodeTip(const TSchemeNode& node) {
 }
 
 } // namespace
+
+// Every way as a straight thin line, in one drawing: the map seen whole.
+class TOverviewItem : public QGraphicsItem {
+public:
+    explicit TOverviewItem(const QRectF& area) : Area(area) {}
+    QRectF boundingRect() const override { return Area; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(kArrow, 0));
+        painter->drawLines(Lines.data(), static_cast<int>(Lines.size()));
+    }
+
+    const QRectF Area;
+    std::vector<QLineF> Lines;
+};
 
 // --- the boxes ---------------------------------------------------------------------------------
 
@@ -61,12 +131,20 @@ void TRoomBoxItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
         fill = kCurrentFill;
     QColor border = Node.Problem ? kProblem : Node.Hidden ? kHiddenInk : kInk;
     double width = Node.Entrance || Current ? 2.6 : Node.Problem ? 2.0 : 1.0;
+    const QRectF box = rect();
+    const bool detailed = DetailScale(painter) >= kDetailScale;
+    painter->setRenderHint(QPainter::Antialiasing, detailed);
+    if (!detailed) {
+        painter->setPen(QPen(border, Node.Problem || Current ? 2 : 0)); // in pixels
+        painter->setBrush(fill);
+        painter->drawRect(box);
+        return;
+    }
     QPen pen(border, width);
     if (Node.Foreign)
         pen.setStyle(Qt::DashLine);
     painter->setPen(pen);
     painter->setBrush(fill);
-    const QRectF box = rect();
     painter->drawRoundedRect(box, 3, 3);
     QFont font = painter->font();
     font.setPointSizeF(Node.Foreign ? 7.0 : 8.5);
@@ -86,12 +164,15 @@ TSchemeGraphicsView::TSchemeGraphicsView(QWidget* parent) : QGraphicsView(parent
     setRenderHint(QPainter::Antialiasing);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     setBackgroundBrush(Qt::white);
+    // Every item sets the pen, brush and hints it paints with.
+    setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
 }
 
 void TSchemeGraphicsView::ZoomBy(double factor) {
     const double now = transform().m11();
     const double next = std::clamp(now * factor, kSmallestScale, kLargestScale);
     scale(next / now, next / now);
+    emit ScaleChanged();
 }
 
 // The zoom keys zoom the map, not the viewers of the window.
@@ -126,6 +207,7 @@ void TSchemeGraphicsView::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_0:
             resetTransform();
+            emit ScaleChanged();
             return;
         default:
             break;
@@ -159,6 +241,7 @@ void TSchemeGraphicsView::mouseDoubleClickEvent(QMouseEvent* event) {
 // --- the page ----------------------------------------------------------------------------------
 
 TSchemeView::TSchemeView(QWidget* parent) : QWidget(parent) {
+    Shown_.Graph = std::make_shared<TSchemeGraph>();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -180,13 +263,17 @@ TSchemeView::TSchemeView(QWidget* parent) : QWidget(parent) {
     View = new TSchemeGraphicsView(this);
     View->setObjectName(QStringLiteral("SchemeGraphicsView"));
     View->setScene(new QGraphicsScene(View));
+    // A map is drawn whole or not at all, and a large one is mostly seen whole: an index of the
+    // items would cost a long stop to build and save nothing.
+    View->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     View->setMinimumSize(1, 1); // the window's smallest size stays that of its other pages
     bar->setMinimumSize(1, 1);
     column->addWidget(View, 1);
     connect(FitButton, &QToolButton::clicked, this, [this] { Fit(); });
+    connect(View, &TSchemeGraphicsView::ScaleChanged, this, [this] { ApplyDetail(); });
     connect(View, &TSchemeGraphicsView::BoxDoubleClicked, this, [this](int node) {
-        if (node >= 0 && node < static_cast<int>(Shown_.Graph.Nodes.size()))
-            emit RoomActivated(ToQString(Shown_.Graph.Nodes[static_cast<size_t>(node)].Id));
+        if (node >= 0 && node < static_cast<int>(Shown_.Graph->Nodes.size()))
+            emit RoomActivated(ToQString(Shown_.Graph->Nodes[static_cast<size_t>(node)].Id));
     });
 }
 
@@ -213,11 +300,32 @@ bool TSchemeView::SameGraph(const TSchemeGraph& a, const TSchemeGraph& b) {
     return true;
 }
 
-void TSchemeView::ShowGraph(TSchemeGraph graph) {
-    const TSchemeGraph& latest = HasPending_ ? Pending_.Graph : Running_ ? Job_.Graph : Shown_.Graph;
-    if ((HasPending_ || Running_ || Shown_.Number != 0) && SameGraph(latest, graph))
+void TSchemeView::ShowScheme(const QString& key, std::function<TSchemeGraph()> make) {
+    if (key != LastKey_) {
+        // Another map: the old drawing goes at once.
+        ++Numbers_;
+        Drawing_ = false;
+        View->viewport()->setUpdatesEnabled(true);
+        View->scene()->clear();
+        Boxes_.clear();
+        WaysLayer_ = nullptr;
+        Overview_ = nullptr;
+        ArrowCount_ = 0;
+        Shown_ = TJob{};
+        Shown_.Graph = std::make_shared<TSchemeGraph>();
+    }
+    LastKey_ = key;
+    Waiting_ = !make;
+    if (Waiting_) {
+        Pending_ = TJob{};
+        HasPending_ = false;
+        Status->setText(QStringLiteral("Схема строится…"));
         return;
-    Pending_ = TJob{std::move(graph), {}, ++Numbers_};
+    }
+    Pending_ = TJob{};
+    Pending_.Make = std::move(make);
+    Pending_.Key = key;
+    Pending_.Number = ++Numbers_;
     HasPending_ = true;
     if (!Running_)
         StartJob();
@@ -229,75 +337,136 @@ void TSchemeView::StartJob() {
     {
         const std::lock_guard lock(JobLock_);
         Job_ = std::move(Pending_);
+        Job_.Shown = Shown_.Number != 0 ? Shown_.Graph : nullptr;
     }
+    Pending_ = TJob{};
     HasPending_ = false;
     Running_ = true;
     Status->setText(QStringLiteral("Схема строится…"));
-    View->scene()->clear();
-    Boxes_.clear();
-    ArrowCount_ = 0;
     const unsigned number = Job_.Number;
     Worker_ = std::thread([this, number] {
-        TSchemeGraph graph;
+        std::function<TSchemeGraph()> make;
+        std::shared_ptr<const TSchemeGraph> shown;
         {
             const std::lock_guard lock(JobLock_);
-            graph = Job_.Graph;
+            make = std::move(Job_.Make);
+            shown = Job_.Shown;
         }
-        TSchemeLayout layout = LayOutScheme(graph);
+        std::shared_ptr<TSchemeGraph> graph;
+        TSchemeLayout layout;
+        bool unchanged = false;
+        try {
+            graph = std::make_shared<TSchemeGraph>(make());
+            unchanged = shown && SameGraph(*shown, *graph);
+            if (!unchanged)
+                layout = LayOutScheme(*graph);
+        } catch (const std::exception& error) {
+            graph = std::make_shared<TSchemeGraph>();
+            layout = TSchemeLayout{};
+            layout.Note = Utf8ToCp1251("Схему не удалось построить: ") + error.what();
+        }
+        make = nullptr; // what it holds goes here, not on the main thread
         {
             const std::lock_guard lock(JobLock_);
+            Job_.Graph = std::move(graph);
             Job_.Layout = std::move(layout);
+            Job_.Unchanged = unchanged;
         }
         // The view joins this thread before it goes, so it is still there; the call runs on the
         // main thread.
         QMetaObject::invokeMethod(
-            this, [this, number] { JobDone(number); }, Qt::QueuedConnection);
+            this, [this, number] { Guarded([&] { JobDone(number); }); }, Qt::QueuedConnection);
     });
 }
 
 void TSchemeView::JobDone(unsigned number) {
     Running_ = false;
-    {
-        const std::lock_guard lock(JobLock_);
-        if (Job_.Number == number)
-            Shown_ = std::move(Job_);
-    }
     if (HasPending_) {
-        StartJob();
+        StartJob(); // a newer map was asked for meanwhile: this one is not drawn
         return;
     }
+    TJob done;
+    {
+        const std::lock_guard lock(JobLock_);
+        if (Job_.Number != number)
+            return;
+        done = std::move(Job_);
+    }
+    if (Waiting_ || done.Key != LastKey_)
+        return; // the page waits for a newer map
+    if (done.Unchanged && Shown_.Number != 0) {
+        Shown_.Key = done.Key;
+        if (!Drawing_) {
+            Status->setText(ShownStatus_);
+            emit LayoutDone();
+        }
+        return;
+    }
+    Shown_ = std::move(done);
     Draw();
-    emit LayoutDone();
 }
 
 void TSchemeView::Draw() {
     QGraphicsScene* scene = View->scene();
     scene->clear();
     Boxes_.clear();
+    WaysLayer_ = nullptr;
+    Overview_ = nullptr;
     ArrowCount_ = 0;
-    const TSchemeGraph& graph = Shown_.Graph;
+    DrawnBoxes_ = 0;
+    DrawnPaths_ = 0;
+    const TSchemeGraph& graph = *Shown_.Graph;
     const TSchemeLayout& layout = Shown_.Layout;
     if (!layout.Laid) {
-        Status->setText(ToQString(layout.Note));
+        ShownStatus_ = ToQString(layout.Note);
+        Status->setText(ShownStatus_);
+        Drawing_ = false;
+        View->viewport()->setUpdatesEnabled(true);
+        emit LayoutDone();
         return;
     }
     const int problems = static_cast<int>(std::count_if(graph.Nodes.begin(), graph.Nodes.end(),
                                                         [](const TSchemeNode& n) { return n.Problem; }));
-    QString status =
+    ShownStatus_ =
         QStringLiteral("Комнат: %1, переходов: %2").arg(graph.Nodes.size()).arg(graph.Edges.size());
     if (problems > 0)
-        status += QStringLiteral(", с ошибками (красная рамка): %1").arg(problems);
-    Status->setText(status);
-    for (size_t i = 0; i < layout.Boxes.size() && i < graph.Nodes.size(); ++i) {
-        const TSchemeBox& b = layout.Boxes[i];
-        auto* box = new TRoomBoxItem(graph.Nodes[i], QRectF(b.X, b.Y, b.W, b.H));
-        box->setData(0, static_cast<int>(i));
+        ShownStatus_ += QStringLiteral(", с ошибками (красная рамка): %1").arg(problems);
+    const QRectF area(-10, -10, layout.Width + 20, layout.Height + 20);
+    scene->setSceneRect(area);
+    WaysLayer_ = new TLayerItem;
+    scene->addItem(WaysLayer_);
+    Overview_ = new TOverviewItem(area);
+    Overview_->setVisible(false);
+    Overview_->Lines.reserve(layout.Paths.size());
+    scene->addItem(Overview_);
+    // A map half put into the scene is not painted.
+    View->viewport()->setUpdatesEnabled(false);
+    Drawing_ = true;
+    DrawSlice(Shown_.Number);
+}
+
+void TSchemeView::DrawSlice(unsigned number) {
+    if (!Drawing_ || number != Shown_.Number)
+        return; // another map took its place
+    const auto start = std::chrono::steady_clock::now();
+    const auto sliceOver = [&start] { return std::chrono::steady_clock::now() - start > kDrawSlice; };
+    QGraphicsScene* scene = View->scene();
+    const TSchemeGraph& graph = *Shown_.Graph;
+    const TSchemeLayout& layout = Shown_.Layout;
+    for (; DrawnBoxes_ < layout.Boxes.size() && DrawnBoxes_ < graph.Nodes.size(); ++DrawnBoxes_) {
+        if (DrawnBoxes_ % 64 == 0 && sliceOver())
+            break;
+        const TSchemeBox& b = layout.Boxes[DrawnBoxes_];
+        auto* box = new TRoomBoxItem(graph.Nodes[DrawnBoxes_], QRectF(b.X, b.Y, b.W, b.H));
+        box->setData(0, static_cast<int>(DrawnBoxes_));
         scene->addItem(box);
         Boxes_.push_back(box);
     }
-    const QPen pen(kArrow, 1.1);
-    for (const TSchemePath& path : layout.Paths) {
-        const QString tip = ToQString(graph.EdgeTooltip(path.Edge));
+    while (DrawnBoxes_ >= std::min(layout.Boxes.size(), graph.Nodes.size()) &&
+           DrawnPaths_ < layout.Paths.size()) {
+        if (DrawnPaths_ % 64 == 0 && sliceOver())
+            break;
+        const TSchemePath& path = layout.Paths[DrawnPaths_++];
         QPainterPath line(QPointF(path.Points[0].X, path.Points[0].Y));
         for (size_t k = 1; k + 2 < path.Points.size(); k += 3)
             line.cubicTo(QPointF(path.Points[k].X, path.Points[k].Y),
@@ -305,26 +474,35 @@ void TSchemeView::Draw() {
                          QPointF(path.Points[k + 2].X, path.Points[k + 2].Y));
         if (path.Points.size() == 2)
             line.lineTo(path.Points[1].X, path.Points[1].Y);
-        auto* item = scene->addPath(line, pen);
-        item->setToolTip(tip);
+        QPolygonF head;
         if (path.HasArrow) {
             const QPointF from(path.Points.back().X, path.Points.back().Y);
-            const QPointF tip_(path.ArrowTip.X, path.ArrowTip.Y);
-            const QPointF along = tip_ - from;
-            const double length = std::hypot(along.x(), along.y());
-            if (length > 0) {
+            const QPointF tip(path.ArrowTip.X, path.ArrowTip.Y);
+            const QPointF along = tip - from;
+            if (const double length = std::hypot(along.x(), along.y()); length > 0) {
                 const QPointF side(-along.y() / length * kArrowHalfWidth,
                                    along.x() / length * kArrowHalfWidth);
-                auto* head =
-                    scene->addPolygon(QPolygonF({tip_, from + side, from - side}), QPen(kArrow, 1), kArrow);
-                head->setToolTip(tip);
+                head = QPolygonF({tip, from + side, from - side});
             }
         }
+        auto* item = new TWayItem(line, std::move(head));
+        item->setToolTip(ToQString(graph.EdgeTooltip(path.Edge)));
+        item->setParentItem(WaysLayer_);
+        Overview_->Lines.push_back(item->Chord);
         ++ArrowCount_;
     }
-    scene->setSceneRect(QRectF(-10, -10, layout.Width + 20, layout.Height + 20));
+    if (DrawnPaths_ < layout.Paths.size() ||
+        DrawnBoxes_ < std::min(layout.Boxes.size(), graph.Nodes.size())) {
+        Status->setText(QStringLiteral("Схема рисуется…"));
+        QTimer::singleShot(0, this, [this, number] { Guarded([&] { DrawSlice(number); }); });
+        return;
+    }
+    Drawing_ = false;
+    View->viewport()->setUpdatesEnabled(true);
+    Status->setText(ShownStatus_);
     ApplyMarks();
     Fit();
+    emit LayoutDone();
 }
 
 void TSchemeView::Fit() {
@@ -334,6 +512,15 @@ void TSchemeView::Fit() {
     // A small map is not blown up beyond its natural size.
     if (View->transform().m11() > 1.0)
         View->resetTransform();
+    ApplyDetail();
+}
+
+void TSchemeView::ApplyDetail() {
+    if (WaysLayer_ == nullptr || Drawing_)
+        return;
+    const bool whole = View->transform().m11() < kDetailScale;
+    WaysLayer_->setVisible(!whole);
+    Overview_->setVisible(whole);
 }
 
 void TSchemeView::SetPlayMarks(std::vector<std::string> taken, std::string shown) {

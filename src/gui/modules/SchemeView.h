@@ -3,13 +3,16 @@
 // arrows. The layout runs on a worker thread (the page says "Схема строится…" meanwhile) and is
 // drawn in a QGraphicsView: the wheel scrolls, Ctrl+wheel and the zoom keys zoom, dragging pans,
 // "Вписать" fits the map into the page. In play the shown room is highlighted and the rooms of
-// the steps up to it are marked.
+// the steps up to it are marked. The graph itself is built on the worker too, and a large map is
+// put into the scene a slice at a time, so that the window never waits for the map.
 #include "core/scheme/SchemeGraph.h"
 #include "core/scheme/SchemeLayout.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
+#include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +35,8 @@ public:
 
 signals:
     void BoxDoubleClicked(int node);
+    // The zoom keys or the wheel changed the scale.
+    void ScaleChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -46,15 +51,18 @@ public:
     explicit TSchemeView(QWidget* parent);
     ~TSchemeView() override;
 
-    // Lays out the graph of the module (a new layout only when the graph differs from the one shown
-    // or being laid out).
-    void ShowGraph(TSchemeGraph graph);
+    // Builds a graph on the worker thread with `make` (which must not touch what the main thread
+    // changes) and lays it out; a graph equal to the one shown keeps its drawing. `key` names what
+    // is mapped: a map of another key clears the page at once. A null `make`: what the map is
+    // built from is not there yet; the page says the map is being built until it is asked again.
+    void ShowScheme(const QString& key, std::function<TSchemeGraph()> make);
     // The rooms of play: `taken` marked, `shown` highlighted (ids of the graph's nodes).
     void SetPlayMarks(std::vector<std::string> taken, std::string shown);
     void Fit();
 
-    bool Busy() const { return Running_; }
-    const TSchemeGraph& Graph() const { return Shown_.Graph; }
+    // A graph is being built or laid out, or its drawing is still being put into the scene.
+    bool Busy() const { return Running_ || HasPending_ || Drawing_ || Waiting_; }
+    const TSchemeGraph& Graph() const { return *Shown_.Graph; }
     // The drawn box of a node (null when the map is not drawn).
     TRoomBoxItem* Box(const std::string& id) const;
     int ArrowCount() const { return ArrowCount_; }
@@ -71,14 +79,22 @@ signals:
 
 private:
     struct TJob {
-        TSchemeGraph Graph;
+        std::function<TSchemeGraph()> Make;        // runs on the worker
+        std::shared_ptr<const TSchemeGraph> Shown; // the graph drawn when the job started
+        std::shared_ptr<const TSchemeGraph> Graph;
         TSchemeLayout Layout;
+        bool Unchanged = false; // the graph built equals Shown: nothing laid out
+        QString Key;
         unsigned Number = 0;
     };
     void StartJob();
     void JobDone(unsigned number);
     void Draw();
+    // Puts the next slice of the drawing into the scene; the last one fits and marks the map.
+    void DrawSlice(unsigned number);
     void ApplyMarks();
+    // Seen whole, a large map shows its ways as one drawing of lines instead of one item each.
+    void ApplyDetail();
     static bool SameGraph(const TSchemeGraph& a, const TSchemeGraph& b);
 
     std::thread Worker_;
@@ -88,8 +104,15 @@ private:
     TJob Pending_;       // waits for the worker
     bool HasPending_ = false;
     TJob Shown_;
+    QString LastKey_; // of the latest map asked for
     unsigned Numbers_ = 0;
+    bool Drawing_ = false;
+    bool Waiting_ = false; // for what the map is built from
+    size_t DrawnBoxes_ = 0, DrawnPaths_ = 0;
+    QString ShownStatus_;
     std::vector<TRoomBoxItem*> Boxes_;
+    QGraphicsItem* WaysLayer_ = nullptr; // the ways' items are its children
+    class TOverviewItem* Overview_ = nullptr;
     int ArrowCount_ = 0;
     std::vector<std::string> Taken_;
     std::string Current_;
