@@ -3,6 +3,7 @@
 #include "gui/search/SearchBox.h"
 #include "gui/ui/Guarded.h"
 #include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/NightTheme.h"
 #include "gui/ui/PageHost.h"
 #include "gui/ui/Pictures.h"
 
@@ -13,6 +14,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 
 namespace ovr {
 
@@ -109,6 +111,18 @@ TTopPanel::TTopPanel(QWidget* parent) : QFrame(parent) {
         MakeToolButton(this, "К игре", "Вернуться к тексту игры (Alt+Left)", TToolPicture::Modules);
     PlayReturnButton->setObjectName(QStringLiteral("PlayReturnButton"));
     row->addWidget(PlayReturnButton);
+    NightButton = MakeToolButton(this, "Ночной режим", "Ночной режим", TToolPicture::Night);
+    NightButton->setObjectName(QStringLiteral("NightButton"));
+    // The only caption longer than the page buttons' takes the room it needs.
+    NightButton->setFixedWidth(
+        std::max(kToolButtonWidth, NightButton->fontMetrics().horizontalAdvance(NightButton->text()) + 12));
+    TNightTheme& theme = TNightTheme::Instance();
+    NightButton->setChecked(theme.IsNight());
+    connect(NightButton, &QToolButton::clicked, this,
+            GuardedSlot([](bool night) { TNightTheme::Instance().SetNight(night); }));
+    connect(&theme, &TNightTheme::Changed, NightButton,
+            GuardedSlot([this] { NightButton->setChecked(TNightTheme::Instance().IsNight()); }));
+    row->addWidget(NightButton);
     row->addStretch(1);
     SearchBox = new TSearchBox(this);
     SearchBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -132,6 +146,7 @@ void TTopPanel::AddShortcuts(QWidget& window, const std::function<void(int)>& sh
     const QKeySequence bookmarks(Qt::ALT | Qt::Key_7);
     AddWindowShortcut(&window, bookmarks, openBookmarks);
     BookmarksButton->setToolTip(HintWithKeys(BookmarksButton->toolTip(), bookmarks));
+    AddButtonShortcut(NightButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), &window);
 }
 
 } // namespace ovr

@@ -263,7 +263,6 @@ void TFightPage::CreateKeys() {
     AddButtonShortcut(RedoButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this);
     AddButtonShortcut(AttackButton, QKeySequence(Qt::Key_F6), this);
     AddButtonShortcut(MoraleButton, QKeySequence(Qt::Key_F7), this);
-    AddButtonShortcut(NewFightButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
     AddButtonShortcut(RemoveButton, QKeySequence(Qt::CTRL | Qt::Key_Delete), this);
     const QKeySequence lifeKeys(Qt::CTRL | Qt::Key_D);
     AddWindowShortcut(this, lifeKeys, [this] {

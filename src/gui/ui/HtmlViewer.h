@@ -158,7 +158,18 @@ private:
     void PlaceFindBar();
     // Puts the next pieces of the page shown in above the others, keeping the view in place.
     void FillEarlierPieces();
+    // A style sheet the page links; at night the night sheet follows the page's own.
     QVariant LoadStyleSheet(const std::string& name1251);
+    QVariant LoadDayStyleSheet(const std::string& name1251);
+    // Whether the page shows in the night's colours (the theme is night, the viewer no print twin).
+    bool NightShown() const;
+    // Text that reads poorly on its ground takes a readable colour (see MakePageReadable).
+    void ShowReadableColours(int from, int to);
+    void ReadableInsertedText(int position, int added);
+    // The theme changed: the page is shown again in its colours, at the same scroll position.
+    void Restyle(const QPalette& previous);
+    // Hands the page in the day's styles to `use` (the page itself by day).
+    void WithDayPage(const std::function<void(QTextDocument&)>& use);
     QVariant LoadPageResource(int type, const std::string& name1251);
 
     std::string ServerRoot_;
@@ -171,6 +182,7 @@ private:
     bool LinksEncoded_ = true;
     TFindBar* FindBar_ = nullptr;
     bool Zoomable_ = true;
+    bool DayOnly_ = false; // shows the day's styles whatever the theme (a page being printed)
     bool Zooming_ = false; // the viewer is changing the page itself: no zoom of inserted text
     int WheelZoom_ = 0;    // wheel turn with Ctrl held, not yet a whole notch
     // What the page shown asked for and did not get: the document asks again at every layout and
