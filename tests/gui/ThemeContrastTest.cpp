@@ -245,6 +245,15 @@ private slots:
         Views()[static_cast<size_t>(view)].second(*Form);
         QTest::qWait(50);
         const QStringList poor = PoorTexts(*Form->centralWidget());
+        // With OLVERNO_THEME_SHOTS set to a folder, the window is saved there as day-VIEW.png or
+        // night-VIEW.png.
+        if (const QString shots = qEnvironmentVariable("OLVERNO_THEME_SHOTS"); !shots.isEmpty()) {
+            const QString name =
+                QString::fromUtf8(Views()[static_cast<size_t>(view)].first).replace(' ', '-');
+            QVERIFY(Form->grab().save(
+                QStringLiteral("%1/%2-%3.png")
+                    .arg(shots, night ? QStringLiteral("night") : QStringLiteral("day"), name)));
+        }
         QVERIFY2(poor.isEmpty(), qPrintable(poor.join(QLatin1Char('\n'))));
     }
 

@@ -197,7 +197,7 @@ bool THtmlViewer::NightShown() const {
 void THtmlViewer::ShowReadableColours(int from, int to) {
     const bool zooming = Zooming_;
     Zooming_ = true; // the colours change, not the text
-    MakePageReadable(*document(), NightShown(), DefBackground(), palette().color(QPalette::Text), from, to);
+    MakePageReadable(*document(), NightShown(), DefBackground(), TextColour(), from, to);
     Zooming_ = zooming;
 }
 
@@ -211,6 +211,11 @@ void THtmlViewer::Restyle(const QPalette& previous) {
     // A viewer on the window's ground keeps to it; one with a ground of its own keeps that.
     if (DefBackground() == previous.color(QPalette::Base))
         SetDefBackground(QApplication::palette().color(QPalette::Base));
+    if (TextColour() == previous.color(QPalette::Text)) {
+        QPalette shades = palette();
+        shades.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
+        setPalette(shades);
+    }
     document()->setDefaultStyleSheet(TNightTheme::LinkCss(NightShown()));
     if (Source_.empty()) {
         ShowReadableColours(0, -1);
@@ -288,6 +293,10 @@ void THtmlViewer::SetDefBackground(const QColor& colour) {
 
 QColor THtmlViewer::DefBackground() const {
     return palette().color(QPalette::Base);
+}
+
+QColor THtmlViewer::TextColour() const {
+    return palette().color(QPalette::Text);
 }
 
 int THtmlViewer::DocumentHeight() {

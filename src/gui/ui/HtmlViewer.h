@@ -72,6 +72,8 @@ public:
     // Background where the page sets none.
     void SetDefBackground(const QColor& colour);
     QColor DefBackground() const;
+    // The colour of text where the page sets none.
+    QColor TextColour() const;
 
     // The height of the laid-out page at the current client width.
     int DocumentHeight();

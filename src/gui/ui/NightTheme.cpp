@@ -1,9 +1,12 @@
 #include "gui/ui/NightTheme.h"
 
+#include "gui/ui/Guarded.h"
+#include "gui/ui/PageColours.h"
 #include "gui/ui/UserSettings.h"
 
 #include <QApplication>
 #include <QStyle>
+#include <QWidget>
 
 namespace ovr {
 
@@ -67,6 +70,11 @@ void TNightTheme::SetChoice(TThemeChoice choice, bool remember) {
         QApplication::setPalette(Desktop_);
     else
         QApplication::setPalette(night ? NightPalette() : QApplication::style()->standardPalette());
+    // Widgets with a style sheet of their own keep the palette they were polished with until
+    // they are polished again.
+    for (QWidget* widget : QApplication::allWidgets())
+        if (!widget->styleSheet().isEmpty())
+            widget->setStyleSheet(widget->styleSheet());
     emit Changed(previous);
 }
 
@@ -135,6 +143,17 @@ QString TNightTheme::LinkCss(bool night) {
                                 "a.dicelink { color: #f5a36c; text-decoration: underline; }")
                : QStringLiteral("a.golink { color: #1d4e89; font-weight: bold; text-decoration: underline; } "
                                 "a.dicelink { color: #8b3a0e; text-decoration: underline; }");
+}
+
+void SetThemedInk(QWidget* widget, const QColor& ink) {
+    const auto apply = [widget, ink] {
+        QPalette colours = widget->palette();
+        colours.setColor(QPalette::WindowText,
+                         ReadableInk(ink, QApplication::palette().color(QPalette::Window)));
+        widget->setPalette(colours);
+    };
+    apply();
+    QObject::connect(&TNightTheme::Instance(), &TNightTheme::Changed, widget, GuardedSlot(apply));
 }
 
 } // namespace ovr

@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QString>
 
+class QWidget;
+
 namespace ovr {
 
 enum class TThemeChoice { FollowDesktop, Day, Night };
@@ -48,6 +50,10 @@ private:
     TThemeChoice Choice_ = TThemeChoice::FollowDesktop;
     bool Night_ = false;
 };
+
+// Gives the widget's text the colour `ink`, or the nearest one that reads on the window's ground
+// in the theme in place, now and after every change of theme.
+void SetThemedInk(QWidget* widget, const QColor& ink);
 
 // Text reads well on its ground from this contrast ratio on.
 inline constexpr double kReadableContrast = 4.5;

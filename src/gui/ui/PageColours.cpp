@@ -140,7 +140,13 @@ void MakePageReadable(QTextDocument& page, bool night, const QColor& ground, con
                     change.Ground = textGround;
             }
             const QColor textInk = HasColour(format.foreground()) ? format.foreground().color() : ink;
-            const QColor readable = ReadableInk(textInk, textGround);
+            // Black or grey the page set for day reading takes the viewer's own ink at night,
+            // not a grey barely readable.
+            const bool grey = textInk.hslSaturationF() < 0.15f;
+            const QColor readable = night && grey && ContrastRatio(textInk, textGround) < kReadableContrast &&
+                                            ContrastRatio(ink, textGround) >= kReadableContrast
+                                        ? ink
+                                        : ReadableInk(textInk, textGround);
             if (readable != textInk)
                 change.Ink = readable;
             if (change.Ink.isValid() || change.Ground.isValid())
