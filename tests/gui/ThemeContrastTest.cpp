@@ -2,8 +2,8 @@
 // text, the fight) reads on its ground with a contrast of at least 4.5:1, measured on the pages'
 // documents (text colour against the ground of its cell, block or frame) and on the widgets'
 // palettes (labels, lists, fields). The night button and Ctrl+Shift+N switch the theme, which is
-// remembered, and a page on screen is shown again at its place. A content folder's own night
-// style sheet takes the place of the program's.
+// remembered, a page on screen is shown again at its place, and printing keeps the day's colours. A content
+// folder's own night style sheet takes the place of the program's.
 #include "PagesTestSupport.h"
 #include "core/content/GameInfo.h"
 #include "core/play/PlayEngine.h"
@@ -257,8 +257,8 @@ private slots:
         QVERIFY2(poor.isEmpty(), qPrintable(poor.join(QLatin1Char('\n'))));
     }
 
-    // The button and its keys switch the theme, the choice is remembered, and the page on screen
-    // shows in the new colours at the place it was read.
+    // The button and its keys switch the theme, the choice is remembered, the page on screen
+    // shows in the new colours at the place it was read, and its printout in the day's.
     void switchingShowsThePageAgainInPlace() {
         TNightTheme::Instance().SetChoice(TThemeChoice::Day, false);
         Form->resize(900, 400); // the page is longer than the window
@@ -280,6 +280,12 @@ private slots:
         QVERIFY2(ContrastRatio(dayGround, Qt::black) > ContrastRatio(dayGround, Qt::white),
                  qPrintable(dayGround.name()));
         QCOMPARE(viewer->Position(), place);
+        // Paper stays white.
+        QColor printedGround;
+        viewer->WithPrintedPage([&](QTextDocument& page) {
+            printedGround = page.rootFrame()->frameFormat().background().color();
+        });
+        QCOMPARE(printedGround, dayGround);
 
         QTest::keyClick(Form.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!TNightTheme::Instance().IsNight());

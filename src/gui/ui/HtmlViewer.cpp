@@ -596,7 +596,7 @@ QString THtmlViewer::PageNameAt(int position) const {
     return nearest.isEmpty() ? PrintTitle() : nearest;
 }
 
-void THtmlViewer::WithDayPage(const std::function<void(QTextDocument&)>& use) {
+void THtmlViewer::WithPrintedPage(const std::function<void(QTextDocument&)>& use) {
     if (!NightShown() || Source_.empty()) {
         use(*document());
         return;
@@ -613,12 +613,12 @@ void THtmlViewer::WithDayPage(const std::function<void(QTextDocument&)>& use) {
 
 void THtmlViewer::PrintPage() {
     const QString title = PrintTitle();
-    WithDayPage([&](QTextDocument& page) { ovr::PrintPage(this, page, title); });
+    WithPrintedPage([&](QTextDocument& page) { ovr::PrintPage(this, page, title); });
 }
 
 void THtmlViewer::SavePageAsPdf() {
     const QString title = PrintTitle();
-    WithDayPage([&](QTextDocument& page) { ovr::SavePageAsPdf(this, page, title); });
+    WithPrintedPage([&](QTextDocument& page) { ovr::SavePageAsPdf(this, page, title); });
 }
 
 THtmlViewer* THtmlViewer::FocusedViewer(const QWidget* window) {

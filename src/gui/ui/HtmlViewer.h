@@ -119,6 +119,9 @@ public:
     // The page through the print dialog, and into a PDF file chosen in a save dialog.
     void PrintPage();
     void SavePageAsPdf();
+    // Hands the page as it is printed to `use`: in the day's styles whatever the theme (the page
+    // itself by day).
+    void WithPrintedPage(const std::function<void(QTextDocument&)>& use);
     // The title printouts and PDF files get: the page's own title, else its window's caption.
     QString PrintTitle() const;
     // The name of the page at a position: the heading above it (a room of the game text, a chapter
@@ -170,8 +173,7 @@ private:
     void ReadableInsertedText(int position, int added);
     // The theme changed: the page is shown again in its colours, at the same scroll position.
     void Restyle(const QPalette& previous);
-    // Hands the page in the day's styles to `use` (the page itself by day).
-    void WithDayPage(const std::function<void(QTextDocument&)>& use);
+
     QVariant LoadPageResource(int type, const std::string& name1251);
 
     std::string ServerRoot_;
