@@ -14,7 +14,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QToolButton>
-#include <algorithm>
 
 namespace ovr {
 
@@ -45,6 +44,7 @@ const TPageButtonInfo kPageButtons[] = {
 
 constexpr int kToolButtonWidth = 69;
 constexpr int kToolButtonHeight = 53;
+constexpr int kNightButtonWidth = 34;
 
 // The font of the tool buttons: the window's font, made smaller until every caption fits.
 QFont ToolButtonFont(const QFont& base) {
@@ -113,9 +113,9 @@ TTopPanel::TTopPanel(QWidget* parent) : QFrame(parent) {
     row->addWidget(PlayReturnButton);
     NightButton = MakeToolButton(this, "Ночной режим", "Ночной режим", TToolPicture::Night);
     NightButton->setObjectName(QStringLiteral("NightButton"));
-    // The only caption longer than the page buttons' takes the room it needs.
-    NightButton->setFixedWidth(
-        std::max(kToolButtonWidth, NightButton->fontMetrics().horizontalAdvance(NightButton->text()) + 12));
+    // A picture only: the window keeps its narrowest width; the hint names it.
+    NightButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    NightButton->setFixedWidth(kNightButtonWidth);
     TNightTheme& theme = TNightTheme::Instance();
     NightButton->setChecked(theme.IsNight());
     connect(NightButton, &QToolButton::clicked, this,
