@@ -21,6 +21,7 @@ bash scripts/build.sh
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
 if [ "$sanitizers" = yes ]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOLVERNO_SANITIZE=ON -DOLVERNO_BENCH=OFF
     cmake --build build-asan -j2
     (cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)

@@ -233,14 +233,15 @@ void HtmlViewerTest::displayCss() {
 void HtmlViewerTest::displayPassReachesTheRenderer() {
     THtmlViewer viewer;
     const std::string page = R"(<html><body><DIV style="padding-left: 16px">)"
-                             R"(<font color="FF0000">red</font></DIV></body></html>)";
+                             R"(<font color="0000FF">blue</font></DIV></body></html>)";
     viewer.LoadFromString(page, "");
     QCOMPARE(viewer.DocumentSource(), page); // what the page said stays as it was
     const QTextBlock block = viewer.document()->begin();
     QCOMPARE(block.blockFormat().leftMargin(), 16.0);
     QTextCursor cursor(viewer.document());
-    cursor.setPosition(PositionOfText(viewer, QStringLiteral("red")) + 1);
-    QCOMPARE(cursor.charFormat().foreground().color(), QColor(Qt::red));
+    // (blue reads on white as it is: a colour that read poorly would be darkened for display)
+    cursor.setPosition(PositionOfText(viewer, QStringLiteral("blue")) + 1);
+    QCOMPARE(cursor.charFormat().foreground().color(), QColor(Qt::blue));
 }
 
 void HtmlViewerTest::requestedFiles_data() {

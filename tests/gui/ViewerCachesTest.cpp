@@ -91,18 +91,19 @@ private slots:
         QCOMPARE(TextColour(viewer), QColor(Qt::blue));
         show(); // the prepared sheet, unchanged on disk
         QCOMPARE(TextColour(viewer), QColor(Qt::blue));
-        files.Write(QStringLiteral("styles/cards.css"), ".x { color: #ff0000 }"); // same size
+        // (colours that read on white: the viewer darkens those that do not)
+        files.Write(QStringLiteral("styles/cards.css"), ".x { color: #b00000 }"); // same size
         show();
-        QCOMPARE(TextColour(viewer), QColor(Qt::red));
+        QCOMPARE(TextColour(viewer), QColor(0xb0, 0x00, 0x00));
         // Edited again at once (the file's time may not move): still seen.
-        files.Write(QStringLiteral("styles/cards.css"), ".x { color: #00ff00 }");
+        files.Write(QStringLiteral("styles/cards.css"), ".x { color: #006000 }");
         show();
-        QCOMPARE(TextColour(viewer), QColor(Qt::green));
+        QCOMPARE(TextColour(viewer), QColor(0x00, 0x60, 0x00));
         // A second viewer shows the same sheet as the first.
         THtmlViewer other;
         other.SetServerRoot(files.Path1251());
         other.LoadFromString(kPage, files.Path1251() + "Cards/");
-        QCOMPARE(TextColour(other), QColor(Qt::green));
+        QCOMPARE(TextColour(other), QColor(0x00, 0x60, 0x00));
     }
 
     void styleSheetAddedAfterAPageShowsOnTheNext() {

@@ -2,6 +2,7 @@
 
 #include "gui/app/Application.h"
 #include "gui/app/MainForm.h"
+#include "gui/ui/NightTheme.h"
 #include "gui/ui/ViewerZoom.h"
 
 #include <QIcon>
@@ -22,6 +23,7 @@ int RunMainWindow(TovrApplication& app) {
         icon.addFile(QStringLiteral(":/icons/olverno-%1.png").arg(size));
     QApplication::setWindowIcon(icon);
     TViewerZoom::Instance().LoadLevel();
+    TNightTheme::Instance().Start();
     TovrMainForm form;
     form.RestoreLayout();
     form.show();

@@ -3,6 +3,7 @@
 #include "gui/search/SearchBox.h"
 #include "gui/ui/Guarded.h"
 #include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/NightTheme.h"
 #include "gui/ui/PageHost.h"
 #include "gui/ui/Pictures.h"
 
@@ -43,6 +44,7 @@ const TPageButtonInfo kPageButtons[] = {
 
 constexpr int kToolButtonWidth = 69;
 constexpr int kToolButtonHeight = 53;
+constexpr int kNightButtonWidth = 34;
 
 // The font of the tool buttons: the window's font, made smaller until every caption fits.
 QFont ToolButtonFont(const QFont& base) {
@@ -109,6 +111,18 @@ TTopPanel::TTopPanel(QWidget* parent) : QFrame(parent) {
         MakeToolButton(this, "К игре", "Вернуться к тексту игры (Alt+Left)", TToolPicture::Modules);
     PlayReturnButton->setObjectName(QStringLiteral("PlayReturnButton"));
     row->addWidget(PlayReturnButton);
+    NightButton = MakeToolButton(this, "Ночной режим", "Ночной режим", TToolPicture::Night);
+    NightButton->setObjectName(QStringLiteral("NightButton"));
+    // A picture only: the window keeps its narrowest width; the hint names it.
+    NightButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    NightButton->setFixedWidth(kNightButtonWidth);
+    TNightTheme& theme = TNightTheme::Instance();
+    NightButton->setChecked(theme.IsNight());
+    connect(NightButton, &QToolButton::clicked, this,
+            GuardedSlot([](bool night) { TNightTheme::Instance().SetNight(night); }));
+    connect(&theme, &TNightTheme::Changed, NightButton,
+            GuardedSlot([this] { NightButton->setChecked(TNightTheme::Instance().IsNight()); }));
+    row->addWidget(NightButton);
     row->addStretch(1);
     SearchBox = new TSearchBox(this);
     SearchBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -132,6 +146,7 @@ void TTopPanel::AddShortcuts(QWidget& window, const std::function<void(int)>& sh
     const QKeySequence bookmarks(Qt::ALT | Qt::Key_7);
     AddWindowShortcut(&window, bookmarks, openBookmarks);
     BookmarksButton->setToolTip(HintWithKeys(BookmarksButton->toolTip(), bookmarks));
+    AddButtonShortcut(NightButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), &window);
 }
 
 } // namespace ovr

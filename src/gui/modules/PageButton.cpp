@@ -162,10 +162,11 @@ void TPageButton::paintEvent(QPaintEvent*) {
                         measured.height());
         painter.setClipRect(area);
         if (Down_) {
+            // Dark letters with a light edge: white on the pale blue would not read.
+            painter.setPen(Qt::white);
+            painter.drawText(box.translated(1, 1), flags, Caption_);
             painter.setPen(Qt::black);
             painter.drawText(box, flags, Caption_);
-            painter.setPen(Qt::white);
-            painter.drawText(box.translated(-1, -1), flags, Caption_);
         } else {
             painter.setPen(palette().color(QPalette::WindowText));
             painter.drawText(box, flags, Caption_);

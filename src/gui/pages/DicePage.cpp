@@ -3,6 +3,7 @@
 #include "gui/pages/DiceFaces.h"
 #include "gui/pages/PagePanels.h"
 #include "gui/ui/Guarded.h"
+#include "gui/ui/NightTheme.h"
 #include "gui/ui/PageHost.h"
 #include "gui/ui/QtText.h"
 
@@ -43,7 +44,7 @@ QLabel* MakeValueLabel(QWidget* parent, const QString& name, bool derived) {
     bold.setPointSizeF(bold.pointSizeF() * 1.2); // read across the table
     label->setFont(bold);
     if (derived)
-        label->setStyleSheet(QStringLiteral("color: navy;"));
+        SetThemedInk(label, QColor(0x00, 0x00, 0x80)); // navy by day
     return label;
 }
 

@@ -5,11 +5,15 @@
 #include "core/content/UrlStream.h"
 #include "core/text/Cp1251.h"
 #include "core/text/FileAccess.h"
+#include "core/text/FilePaths.h"
+#include "core/text/NameMatching.h"
 #include "gui/ui/ContainedPictures.h"
 #include "gui/ui/DocumentZoom.h"
 #include "gui/ui/FindBar.h"
 #include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlCompat.h"
+#include "gui/ui/NightTheme.h"
+#include "gui/ui/PageColours.h"
 #include "gui/ui/PageHost.h"
 #include "gui/ui/PagePrinter.h"
 #include "gui/ui/QtText.h"
@@ -172,17 +176,56 @@ THtmlViewer::THtmlViewer(QWidget* parent) : QTextBrowser(parent) {
     // Go links look like links where the page's style sheet says nothing of them.
     // Dice links are underlined as links are, in a colour of their own (the renderer draws no
     // dotted underline from a style sheet).
-    document()->setDefaultStyleSheet(
-        QStringLiteral("a.golink { color: #1d4e89; font-weight: bold; "
-                       "text-decoration: underline; } "
-                       "a.dicelink { color: #8b3a0e; text-decoration: underline; }"));
+    document()->setDefaultStyleSheet(TNightTheme::LinkCss(NightShown()));
     document()->setUndoRedoEnabled(false); // pages are shown, not edited: changes keep no history
     TContainedPictures::Install(*document());
     connect(this, &QTextBrowser::anchorClicked, this, GuardedSlot(this, &THtmlViewer::AnchorActivated));
     connect(&TViewerZoom::Instance(), &TViewerZoom::LevelChanged, this,
             GuardedSlot(this, &THtmlViewer::ApplyZoom));
     connect(document(), &QTextDocument::contentsChange, this,
-            GuardedSlot([this](int position, int, int added) { ZoomInsertedText(position, added); }));
+            GuardedSlot([this](int position, int, int added) {
+                ZoomInsertedText(position, added);
+                ReadableInsertedText(position, added);
+            }));
+    connect(&TNightTheme::Instance(), &TNightTheme::Changed, this, GuardedSlot(this, &THtmlViewer::Restyle));
+}
+
+bool THtmlViewer::NightShown() const {
+    return !DayOnly_ && TNightTheme::Instance().IsNight();
+}
+
+void THtmlViewer::ShowReadableColours(int from, int to) {
+    const bool zooming = Zooming_;
+    Zooming_ = true; // the colours change, not the text
+    MakePageReadable(*document(), NightShown(), DefBackground(), TextColour(), from, to);
+    Zooming_ = zooming;
+}
+
+void THtmlViewer::ReadableInsertedText(int position, int added) {
+    if (Zooming_ || added <= 0)
+        return;
+    ShowReadableColours(position, position + added);
+}
+
+void THtmlViewer::Restyle(const QPalette& previous) {
+    // A viewer on the window's ground keeps to it; one with a ground of its own keeps that.
+    if (DefBackground() == previous.color(QPalette::Base))
+        SetDefBackground(QApplication::palette().color(QPalette::Base));
+    if (TextColour() == previous.color(QPalette::Text)) {
+        QPalette shades = palette();
+        shades.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
+        setPalette(shades);
+    }
+    document()->setDefaultStyleSheet(TNightTheme::LinkCss(NightShown()));
+    if (Source_.empty()) {
+        ShowReadableColours(0, -1);
+        return;
+    }
+    const int position = Position();
+    DisplayPage(Source_, BaseFolder_);
+    Relayout();
+    DocumentHeight();
+    SetPosition(position);
 }
 
 void THtmlViewer::LoadFromString(const std::string& html1251, const std::string& location1251) {
@@ -198,6 +241,7 @@ void THtmlViewer::DisplayPage(const std::string& html1251, const std::string& ba
     Pieces_.Forget();
     document()->clear();
     setHtml(ToQString(MakeDisplayHtml(html1251)));
+    ShowReadableColours(0, -1);
     Zooming_ = false;
     ZoomPage();
 }
@@ -251,6 +295,10 @@ QColor THtmlViewer::DefBackground() const {
     return palette().color(QPalette::Base);
 }
 
+QColor THtmlViewer::TextColour() const {
+    return palette().color(QPalette::Text);
+}
+
 int THtmlViewer::DocumentHeight() {
     Relayout();
     return static_cast<int>(std::ceil(document()->documentLayout()->documentSize().height()));
@@ -295,7 +343,7 @@ std::string THtmlViewer::RequestedPath(const std::string& name1251) const {
                          TrimLeadingSeparators(name1251));
 }
 
-QVariant THtmlViewer::LoadStyleSheet(const std::string& name1251) {
+QVariant THtmlViewer::LoadDayStyleSheet(const std::string& name1251) {
     const std::string path = RequestedPath(name1251);
     const TFileStamp stamp = StampFile(path); // before reading: a later change shows next time
     if (std::optional<QString> kept = DisplayStyleSheets().Find(path, stamp))
@@ -306,6 +354,29 @@ QVariant THtmlViewer::LoadStyleSheet(const std::string& name1251) {
     const QString css = ToQString(MakeDisplayCss(ContentBytesTo1251(*bytes)));
     DisplayStyleSheets().Keep(path, stamp, css);
     return css;
+}
+
+QVariant THtmlViewer::LoadStyleSheet(const std::string& name1251) {
+    QVariant css = LoadDayStyleSheet(name1251);
+    if (!css.isValid() || !NightShown())
+        return css;
+    // The night sheet the content brings beside the page's own (styles/night/NAME.css), else the program's.
+    const std::string own = RequestedPath(name1251);
+    const std::string night = ExtractFileDir(own) + "night" + kPathSeparator + ExtractFileName(own);
+    QString nightCss = TNightTheme::NightCss();
+    if (FileExists(night)) {
+        const TFileStamp stamp = StampFile(night);
+        if (std::optional<QString> kept = DisplayStyleSheets().Find(night, stamp)) {
+            nightCss = *kept;
+        } else {
+            try {
+                nightCss = ToQString(MakeDisplayCss(ContentBytesTo1251(ReadFileBytes(night))));
+                DisplayStyleSheets().Keep(night, stamp, nightCss);
+            } catch (const EFileOpenError&) {
+            }
+        }
+    }
+    return css.toString() + QLatin1Char('\n') + nightCss;
 }
 
 QVariant THtmlViewer::loadResource(int type, const QUrl& name) {
@@ -525,12 +596,29 @@ QString THtmlViewer::PageNameAt(int position) const {
     return nearest.isEmpty() ? PrintTitle() : nearest;
 }
 
+void THtmlViewer::WithPrintedPage(const std::function<void(QTextDocument&)>& use) {
+    if (!NightShown() || Source_.empty()) {
+        use(*document());
+        return;
+    }
+    // Paper is white: a twin of the page in the day's styles is printed.
+    THtmlViewer day;
+    day.DayOnly_ = true;
+    day.document()->setDefaultStyleSheet(TNightTheme::LinkCss(false));
+    day.ServerRoot_ = ServerRoot_;
+    day.LinksEncoded_ = LinksEncoded_;
+    day.DisplayPage(Source_, BaseFolder_);
+    use(*day.document());
+}
+
 void THtmlViewer::PrintPage() {
-    ovr::PrintPage(this, *document(), PrintTitle());
+    const QString title = PrintTitle();
+    WithPrintedPage([&](QTextDocument& page) { ovr::PrintPage(this, page, title); });
 }
 
 void THtmlViewer::SavePageAsPdf() {
-    ovr::SavePageAsPdf(this, *document(), PrintTitle());
+    const QString title = PrintTitle();
+    WithPrintedPage([&](QTextDocument& page) { ovr::SavePageAsPdf(this, page, title); });
 }
 
 THtmlViewer* THtmlViewer::FocusedViewer(const QWidget* window) {

@@ -72,6 +72,8 @@ public:
     // Background where the page sets none.
     void SetDefBackground(const QColor& colour);
     QColor DefBackground() const;
+    // The colour of text where the page sets none.
+    QColor TextColour() const;
 
     // The height of the laid-out page at the current client width.
     int DocumentHeight();
@@ -117,6 +119,9 @@ public:
     // The page through the print dialog, and into a PDF file chosen in a save dialog.
     void PrintPage();
     void SavePageAsPdf();
+    // Hands the page as it is printed to `use`: in the day's styles whatever the theme (the page
+    // itself by day).
+    void WithPrintedPage(const std::function<void(QTextDocument&)>& use);
     // The title printouts and PDF files get: the page's own title, else its window's caption.
     QString PrintTitle() const;
     // The name of the page at a position: the heading above it (a room of the game text, a chapter
@@ -158,7 +163,17 @@ private:
     void PlaceFindBar();
     // Puts the next pieces of the page shown in above the others, keeping the view in place.
     void FillEarlierPieces();
+    // A style sheet the page links; at night the night sheet follows the page's own.
     QVariant LoadStyleSheet(const std::string& name1251);
+    QVariant LoadDayStyleSheet(const std::string& name1251);
+    // Whether the page shows in the night's colours (the theme is night, the viewer no print twin).
+    bool NightShown() const;
+    // Text that reads poorly on its ground takes a readable colour (see MakePageReadable).
+    void ShowReadableColours(int from, int to);
+    void ReadableInsertedText(int position, int added);
+    // The theme changed: the page is shown again in its colours, at the same scroll position.
+    void Restyle(const QPalette& previous);
+
     QVariant LoadPageResource(int type, const std::string& name1251);
 
     std::string ServerRoot_;
@@ -171,6 +186,7 @@ private:
     bool LinksEncoded_ = true;
     TFindBar* FindBar_ = nullptr;
     bool Zoomable_ = true;
+    bool DayOnly_ = false; // shows the day's styles whatever the theme (a page being printed)
     bool Zooming_ = false; // the viewer is changing the page itself: no zoom of inserted text
     int WheelZoom_ = 0;    // wheel turn with Ctrl held, not yet a whole notch
     // What the page shown asked for and did not get: the document asks again at every layout and

@@ -3,6 +3,7 @@
 #include "core/text/Folders.h"
 #include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
+#include "gui/ui/NightTheme.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -45,7 +46,8 @@ bool TMenuViewerHandler::ControlEvent(QEvent* event) {
         return false;
     if (event->type() == QEvent::Enter) {
         Hot = true;
-        viewer->SetDefBackground(QColor::fromRgb(kHotViewerColour));
+        viewer->SetDefBackground(
+            QColor::fromRgb(TNightTheme::Instance().IsNight() ? kNightHotViewerColour : kHotViewerColour));
     } else if (event->type() == QEvent::Leave) {
         Hot = false;
         viewer->SetDefBackground(WindowColour(viewer));

@@ -47,5 +47,7 @@ void StackViewers(QScrollArea* box);
 
 // Highlight colour of a menu viewer under the mouse.
 inline constexpr QRgb kHotViewerColour = 0xD1FFD1;
+// The same at night: a dark green the page's light text reads on.
+inline constexpr QRgb kNightHotViewerColour = 0x25452C;
 
 } // namespace ovr

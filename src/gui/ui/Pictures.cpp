@@ -271,6 +271,24 @@ void DrawFight(QPainter& p) {
     }
 }
 
+void DrawNight(QPainter& p) {
+    // A crescent moon with two stars.
+    QPainterPath moon;
+    moon.addEllipse(QPointF(15, 17), 11, 11);
+    QPainterPath bite;
+    bite.addEllipse(QPointF(21, 12), 9.5, 9.5);
+    QRadialGradient glow(QPointF(11, 20), 12);
+    glow.setColorAt(0, QColor(0xff, 0xf2, 0xb0));
+    glow.setColorAt(1, QColor(0xe0, 0xb4, 0x3c));
+    p.setPen(QPen(QColor(0x8a, 0x66, 0x10), 0.9));
+    p.setBrush(glow);
+    p.drawPath(moon.subtracted(bite));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xe8, 0xc2, 0x4a));
+    for (const QPointF star : {QPointF(25, 6), QPointF(28.5, 15)})
+        p.drawEllipse(star, 1.6, 1.6);
+}
+
 QPixmap Render(TToolPicture picture, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -301,6 +319,9 @@ QPixmap Render(TToolPicture picture, int size) {
         break;
     case TToolPicture::Fight:
         DrawFight(painter);
+        break;
+    case TToolPicture::Night:
+        DrawNight(painter);
         break;
     }
     return pixmap;

@@ -11,7 +11,7 @@ namespace ovr {
 // picture that decodes into `bitmap`. False (and `bitmap` unchanged) when none does.
 bool LoadPictureToBitmap(QImage& bitmap, const std::string& file1251);
 
-enum class TToolPicture { Book, Creatures, Characters, Spells, Dice, Modules, Bookmarks, Fight };
+enum class TToolPicture { Book, Creatures, Characters, Spells, Dice, Modules, Bookmarks, Fight, Night };
 
 // The picture above a tool button's caption.
 QIcon ToolButtonPicture(TToolPicture picture);
