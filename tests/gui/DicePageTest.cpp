@@ -239,6 +239,8 @@ private slots:
             QCoreApplication::processEvents();
             return Form->width();
         };
+        // The first shrink lets the window learn its minimum: the page's layout was made lazily.
+        smallestWidth();
         const int smallest = smallestWidth();
         edit->setText(QStringLiteral("2к6*2 и ещё много лишних знаков в конце этого выражения"));
         QTest::mouseClick(Page->ExpressionButton, Qt::LeftButton);

@@ -197,6 +197,8 @@ QWidget* TDicePage::CreateLogGroup(QWidget* parent) {
     ExpressionError->setStyleSheet(QStringLiteral("color: maroon;"));
     // Below the field, a long message wraps instead of widening the window.
     ExpressionError->setWordWrap(true);
+    // A wrapped label still asks for the width of a long line; the page's width is its own to give.
+    ExpressionError->setMinimumWidth(1);
 
     auto* row = new QHBoxLayout;
     row->addWidget(ExpressionEdit);
