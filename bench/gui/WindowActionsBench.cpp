@@ -7,9 +7,11 @@
 #include "WindowInstallation.h"
 
 #include "core/app/ContentLibrary.h"
+#include "core/combat/Fight.h"
 #include "core/content/CharacterInfo.h"
 #include "core/content/CreatureInfo.h"
 #include "core/content/SpellInfo.h"
+#include "core/text/Cp1251.h"
 #include "core/text/Folders.h"
 #include "core/text/TextTools.h"
 #include "gui/app/MainForm.h"
@@ -18,6 +20,8 @@
 #include "gui/pages/CharactersPage.h"
 #include "gui/pages/CreatureForm.h"
 #include "gui/pages/DicePage.h"
+#include "gui/pages/FightList.h"
+#include "gui/pages/FightPage.h"
 #include "gui/pages/SpellLevelsPage.h"
 #include "gui/pages/SpellSheetForm.h"
 #include "gui/ui/DropCheckListBox.h"
@@ -446,6 +450,54 @@ void BM_DiceThrowWithLongLog(benchmark::State& state) {
     }
 }
 
+// --- the fight page -------------------------------------------------------------------------------
+
+// A fight of 200 fighters, three marks each: "Новый раунд", "7" applied to ten selected fighters,
+// and "Отменить", each a click on the page; the save after every change is in the stretch.
+void BM_FightOf200(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    fixture.ShowPage(kFightPage);
+    TFightPage& page = *fixture.Window->FightPage();
+    if (page.Fight().Fighters().size() < 200) {
+        TFighterTemplate goblin;
+        goblin.Name = Utf8ToCp1251("Гоблин");
+        goblin.Creature = "Goblin";
+        goblin.TypedLife = 100000; // ten clicks of 7 never fell anyone
+        goblin.ArmourClass = 6;
+        goblin.Protection = 5;
+        goblin.Morale = 7;
+        goblin.Attacks = {Utf8ToCp1251("1к6"), Utf8ToCp1251("2к6+1")};
+        page.Fight().AddFighters(goblin, 200);
+        std::vector<int32_t> all(200);
+        for (int32_t i = 0; i < 200; ++i)
+            all[static_cast<size_t>(i)] = i;
+        for (int mark = 0; mark < 3; ++mark)
+            page.Fight().AddMark(all, Utf8ToCp1251("под заклинанием Сон ") + std::to_string(mark), 1000);
+        QTest::mouseClick(page.NewRoundButton, Qt::LeftButton); // the list shows the fight
+        Settle(200);
+    }
+    std::vector<int32_t> ten;
+    for (int32_t i = 0; i < 10; ++i)
+        ten.push_back(i * 20);
+    TStretch slowestRound, slowestDamage, slowestUndo; // of all iterations
+    Measure(state, [&](int) {
+        const TStretch round =
+            LongestStretch([&] { QTest::mouseClick(page.NewRoundButton, Qt::LeftButton); });
+        page.FighterList->SelectFighters(ten, ten.front());
+        page.LifeEdit->setText(QStringLiteral("7"));
+        Settle(20);
+        const TStretch damage = LongestStretch([&] { QTest::mouseClick(page.ApplyButton, Qt::LeftButton); });
+        const TStretch undo = LongestStretch([&] { QTest::mouseClick(page.UndoButton, Qt::LeftButton); });
+        slowestRound = Longer(slowestRound, round);
+        slowestDamage = Longer(slowestDamage, damage);
+        slowestUndo = Longer(slowestUndo, undo);
+        return Longer(Longer(round, damage), undo);
+    });
+    state.counters["round_cpu_max_ms"] = Milliseconds(slowestRound.Cpu);
+    state.counters["damage_cpu_max_ms"] = Milliseconds(slowestDamage.Cpu);
+    state.counters["undo_cpu_max_ms"] = Milliseconds(slowestUndo.Cpu);
+}
+
 // --- dice links ----------------------------------------------------------------------------------
 
 // The largest page of the installation: of all the cards of creatures, character classes and
@@ -549,6 +601,12 @@ const bool kRegistered = [] {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+    // Nor does a fight: once, at scale 1.
+    benchmark::RegisterBenchmark("BM_FightOf200", BM_FightOf200)
+        ->Arg(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(12);
     // The dice page does not grow with the content: once, at scale 1.
     benchmark::RegisterBenchmark("BM_DiceThrowWithLongLog", BM_DiceThrowWithLongLog)
         ->Arg(1)
