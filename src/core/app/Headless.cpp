@@ -213,6 +213,16 @@ std::string CombatStatsJson(const TCreatureInfo& creature) {
     return json + "]}";
 }
 
+// The start-up content, then every module's rooms, one module after another, each module's
+// reports written once it has loaded, as the window's timer would.
+void LoadEverything(TContentLibrary& library, TStartupObserver& observer) {
+    library.RunStartup(observer);
+    for (const auto& module : library.Modules) {
+        LoadModuleAndWait(*module);
+        library.FlushModuleLogs();
+    }
+}
+
 } // namespace
 
 int RunRoll(const std::string& expression, std::ostream& out, std::ostream& err,
@@ -256,13 +266,7 @@ int RunCheck(std::ostream& out) {
     TContentLibrary library;
     TStartupObserver quiet;
     try {
-        library.RunStartup(quiet);
-        // Every module's rooms, one module after another, each module's reports written once it
-        // has loaded, as the window's timer would.
-        for (const auto& module : library.Modules) {
-            LoadModuleAndWait(*module);
-            library.FlushModuleLogs();
-        }
+        LoadEverything(library, quiet);
     } catch (...) {
         ReportException(std::cerr);
     }
@@ -276,11 +280,7 @@ int RunLint(std::ostream& out, std::ostream& err) {
     TContentLibrary library;
     TStartupObserver quiet;
     try {
-        library.RunStartup(quiet);
-        for (const auto& module : library.Modules) {
-            LoadModuleAndWait(*module);
-            library.FlushModuleLogs();
-        }
+        LoadEverything(library, quiet);
         library.FlushModuleLogs();
         const TModuleAnalysis analysis = AnalyseModules(library.Modules);
         for (const TAnalysisProblem& problem : analysis.Problems)
