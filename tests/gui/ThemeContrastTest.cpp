@@ -143,6 +143,18 @@ QStringList PoorTexts(const QWidget& root) {
     return poor;
 }
 
+// Shown labels under `root` that keep a light ground (a bright bar in a dark window).
+QStringList LightGroundedLabels(const QWidget& root) {
+    QStringList light;
+    for (const QLabel* label : root.findChildren<QLabel*>()) {
+        const QColor ground = label->palette().color(label->backgroundRole());
+        if (label->isVisible() && !label->text().isEmpty() && ground.lightnessF() >= 0.5)
+            light << QStringLiteral("%1 \"%2\" on %3")
+                         .arg(label->objectName(), label->text().left(30), Shade(ground));
+    }
+    return light;
+}
+
 } // namespace
 
 class TThemeContrastTest : public QObject {
@@ -255,6 +267,10 @@ private slots:
                     .arg(shots, night ? QStringLiteral("night") : QStringLiteral("day"), name)));
         }
         QVERIFY2(poor.isEmpty(), qPrintable(poor.join(QLatin1Char('\n'))));
+        if (night) {
+            const QStringList light = LightGroundedLabels(*Form->centralWidget());
+            QVERIFY2(light.isEmpty(), qPrintable(light.join(QLatin1Char('\n'))));
+        }
     }
 
     // The button and its keys switch the theme, the choice is remembered, the page on screen

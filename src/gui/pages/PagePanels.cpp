@@ -1,5 +1,7 @@
 #include "gui/pages/PagePanels.h"
 
+#include "gui/ui/NightTheme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -21,22 +23,30 @@ QLabel* MakeTitleBar(const QString& text, QWidget* parent) {
     return bar;
 }
 
-QLabel* MakeHeaderBar(const QString& text, QWidget* parent) {
+namespace {
+QLabel* MakeThemedHeaderBar(const QString& text, QWidget* parent, const QString& day, const QString& night) {
     auto* bar = new QLabel(text, parent);
     bar->setTextFormat(Qt::PlainText); // captions from content show as written
     bar->setAlignment(Qt::AlignCenter);
     bar->setFixedHeight(21);
-    bar->setStyleSheet(QStringLiteral("background: #dfe6f1; color: #1f3658; border: 1px solid #b4c1d6;"
-                                      " font-weight: bold;"));
+    SetThemedStyleSheet(bar, day, night);
     return bar;
+}
+} // namespace
+
+QLabel* MakeHeaderBar(const QString& text, QWidget* parent) {
+    return MakeThemedHeaderBar(
+        text, parent,
+        QStringLiteral("background: #dfe6f1; color: #1f3658; border: 1px solid #b4c1d6; font-weight: bold;"),
+        QStringLiteral("background: #2e3a4d; color: #dfe6f1; border: 1px solid #46556e; font-weight: bold;"));
 }
 
 QLabel* MakeBlueHeaderBar(const QString& text, QWidget* parent) {
-    QLabel* bar = MakeHeaderBar(text, parent);
-    bar->setStyleSheet(
-        QStringLiteral("background: rgb(153, 170, 255); color: black; border: 1px solid #7d8fd9;"
-                       " font-weight: bold;"));
-    return bar;
+    return MakeThemedHeaderBar(
+        text, parent,
+        QStringLiteral(
+            "background: rgb(153, 170, 255); color: black; border: 1px solid #7d8fd9; font-weight: bold;"),
+        QStringLiteral("background: #36407a; color: #eef0ff; border: 1px solid #5664b0; font-weight: bold;"));
 }
 
 QIcon PageGlyph(TPageGlyph glyph) {

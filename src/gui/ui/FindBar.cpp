@@ -1,6 +1,7 @@
 #include "gui/ui/FindBar.h"
 
 #include "gui/ui/Guarded.h"
+#include "gui/ui/NightTheme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -124,7 +125,10 @@ bool TFindBar::Find(int from, bool backward) {
 
 void TFindBar::ShowFound(bool found) {
     NotFoundLabel->setVisible(!found);
-    Edit->setStyleSheet(found ? QString() : QStringLiteral("QLineEdit { background: #ffd6d6; }"));
+    const bool night = TNightTheme::Instance().IsNight();
+    Edit->setStyleSheet(found   ? QString()
+                        : night ? QStringLiteral("QLineEdit { background: #5c2a2a; }")
+                                : QStringLiteral("QLineEdit { background: #ffd6d6; }"));
 }
 
 bool TFindBar::eventFilter(QObject* watched, QEvent* event) {

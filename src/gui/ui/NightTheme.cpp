@@ -156,4 +156,12 @@ void SetThemedInk(QWidget* widget, const QColor& ink) {
     QObject::connect(&TNightTheme::Instance(), &TNightTheme::Changed, widget, GuardedSlot(apply));
 }
 
+void SetThemedStyleSheet(QWidget* widget, const QString& day, const QString& night) {
+    const auto apply = [widget, day, night] {
+        widget->setStyleSheet(TNightTheme::Instance().IsNight() ? night : day);
+    };
+    apply();
+    QObject::connect(&TNightTheme::Instance(), &TNightTheme::Changed, widget, GuardedSlot(apply));
+}
+
 } // namespace ovr

@@ -55,6 +55,10 @@ private:
 // in the theme in place, now and after every change of theme.
 void SetThemedInk(QWidget* widget, const QColor& ink);
 
+// Gives the widget the style sheet `day` by day and `night` at night, now and after every change
+// of theme.
+void SetThemedStyleSheet(QWidget* widget, const QString& day, const QString& night);
+
 // Text reads well on its ground from this contrast ratio on.
 inline constexpr double kReadableContrast = 4.5;
 
