@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(background(1), colours.color(QPalette::Base).rgb());
         QVERIFY(!redInMargin(1));
         for (int row : {4, 5, 6}) {
-            QCOMPARE(background(row), kSpecialSpellColour.rgb());
+            QCOMPARE(background(row), SpecialSpellColour().rgb());
             QVERIFY2(redInMargin(row), qPrintable(QString::number(row)));
         }
         // Without the focus the selected row turns to the shadow colour.
@@ -197,12 +197,12 @@ private slots:
         const QList<QColor> level2 = boxColours(2);
         QCOMPARE(level2[0], window);
         for (int box = 1; box < 6; ++box)
-            QCOMPARE(level2[box], kSpecialSpellColour);
+            QCOMPARE(level2[box], SpecialSpellColour());
         const QList<QColor> extended = boxColours(0);
         QCOMPARE(extended[0], window);
         // One box a sixth wide; the rest of the header stays unpainted.
         for (int box = 1; box < 6; ++box)
-            QVERIFY2(extended[box] != kSpecialSpellColour && extended[box] != window,
+            QVERIFY2(extended[box] != SpecialSpellColour() && extended[box] != window,
                      qPrintable(QString::number(box)));
 
         // The numbers themselves come from the start-up statistics.

@@ -11,6 +11,7 @@
 #include "gui/ui/KeyboardShortcuts.h"
 #include "gui/ui/ListColours.h"
 #include "gui/ui/MessageBoxes.h"
+#include "gui/ui/NightTheme.h"
 #include "gui/ui/PageHost.h"
 #include "gui/ui/QtText.h"
 
@@ -311,6 +312,10 @@ void TSpellLevelsPage::CardViewerHotSpotClick(const QString& link, bool& handled
 
 // --- painting ----------------------------------------------------------------------------------
 
+QColor SpecialSpellColour() {
+    return ThemedColour(QColor(238, 255, 238), QColor(0x1f, 0x3a, 0x26));
+}
+
 QFont TSpellLevelsPage::CountsBoxFont(const QFont& font, const QString& text, int room) {
     // A narrow window makes the letters smaller rather than cutting "Общие: 12" short.
     constexpr int kSmallestPixelSize = 9;
@@ -329,8 +334,8 @@ void TSpellLevelsPage::CountsHeaderPaint(QPainter& painter) {
          CountsHeaderBoxes(Main.Library().SpellLevelCounts, SelectedLevel(), CountsHeader->width())) {
         // The box one pixel inside its share of the header, its text inside the frame.
         const QRect frame = QRect(box.Left, 0, box.Width, CountsHeader->height()).adjusted(1, 1, -1, -1);
-        painter.setPen(Qt::black);
-        painter.setBrush(box.Special ? kSpecialSpellColour : window);
+        painter.setPen(ThemedColour(Qt::black, palette().color(QPalette::Light)));
+        painter.setBrush(box.Special ? SpecialSpellColour() : window);
         painter.drawRect(frame.adjusted(0, 0, -1, -1));
         const QRect text = frame.adjusted(1 + 4, 1, -1 - 1, -1);
         const QString whole = ToQString(box.Text);
@@ -350,7 +355,7 @@ void TSpellLevelsPage::SpellListDrawItem(QPainter& painter, int index, const QRe
     if (highlighted)
         background = selected.Fill;
     else if (spell != nullptr && spell->Special)
-        background = kSpecialSpellColour;
+        background = SpecialSpellColour();
     else
         background = colours.color(QPalette::Base);
     painter.fillRect(rect, background);

@@ -17,8 +17,9 @@ class TPageHost;
 class THtmlViewer;
 class TSpellInfo;
 
-// Background of the special spells of an element (and of the element boxes of the header).
-inline const QColor kSpecialSpellColour(238, 255, 238);
+// Background of the special spells of an element (and of the element boxes of the header), a
+// pale green by day, a dark one at night.
+QColor SpecialSpellColour();
 
 class TSpellLevelsPage : public QWidget {
     Q_OBJECT

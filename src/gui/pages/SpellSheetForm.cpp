@@ -6,6 +6,7 @@
 #include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/NightTheme.h"
 #include "gui/ui/PageHost.h"
 #include "gui/ui/QtText.h"
 
@@ -34,8 +35,13 @@ namespace {
 
 constexpr int kRowHeight = 17;
 constexpr int kToggleRow = 20;
-const QColor kSpecialRowColour(204, 255, 204);
-const QColor kExtendedRowColour(204, 204, 255);
+// Special spells green, extended ones blue: pale by day, dark at night.
+QColor SpecialRowColour() {
+    return ThemedColour(QColor(204, 255, 204), QColor(0x24, 0x45, 0x2a));
+}
+QColor ExtendedRowColour() {
+    return ThemedColour(QColor(204, 204, 255), QColor(0x2a, 0x2d, 0x55));
+}
 const char* const kElementCaptions[kElementCount] = {"Огонь", "Земля", "Вода", "Воздух", "Дух"};
 // The elements in the object names of their limit controls ("WaterPlusButton").
 const QString kElementKeys[kElementCount] = {QStringLiteral("Fire"), QStringLiteral("Earth"),
@@ -513,9 +519,9 @@ void TSpellSheetForm::SpellTableDrawItem(QPainter& painter, int row, const QRect
     if (highlighted)
         background = colours.color(QPalette::Highlight);
     else if (spell.Special)
-        background = kSpecialRowColour;
+        background = SpecialRowColour();
     else if (spell.Level == 0)
-        background = kExtendedRowColour;
+        background = ExtendedRowColour();
     painter.fillRect(rect, background);
     painter.setPen(highlighted ? colours.color(QPalette::HighlightedText) : colours.color(QPalette::Text));
 

@@ -164,4 +164,8 @@ void SetThemedStyleSheet(QWidget* widget, const QString& day, const QString& nig
     QObject::connect(&TNightTheme::Instance(), &TNightTheme::Changed, widget, GuardedSlot(apply));
 }
 
+QColor ThemedColour(const QColor& day, const QColor& night) {
+    return TNightTheme::Instance().IsNight() ? night : day;
+}
+
 } // namespace ovr

@@ -59,6 +59,9 @@ void SetThemedInk(QWidget* widget, const QColor& ink);
 // of theme.
 void SetThemedStyleSheet(QWidget* widget, const QString& day, const QString& night);
 
+// `day` by day, `night` at night: for grounds a page paints itself.
+QColor ThemedColour(const QColor& day, const QColor& night);
+
 // Text reads well on its ground from this contrast ratio on.
 inline constexpr double kReadableContrast = 4.5;
 
