@@ -1,6 +1,7 @@
 #include "gui/modules/PageButton.h"
 
 #include "gui/ui/Guarded.h"
+#include "gui/ui/NightTheme.h"
 
 #include <QBitmap>
 #include <QMouseEvent>
@@ -11,7 +12,10 @@ namespace ovr {
 
 namespace {
 
-const QColor kDownColour(153, 170, 255);
+// The chosen button's ground: pale blue by day, deep blue at night.
+QColor DownColour() {
+    return ThemedColour(QColor(153, 170, 255), QColor(0x36, 0x40, 0x7a));
+}
 
 QList<TPageButton*> PageButtonsOf(QWidget* parent) {
     return parent->findChildren<TPageButton*>(QString(), Qt::FindDirectChildrenOnly);
@@ -144,11 +148,12 @@ void TPageButton::paintEvent(QPaintEvent*) {
         QPainter painter(this);
         const int w = width();
         const int h = height();
-        const QColor background = Down_ ? kDownColour : palette().color(QPalette::Base);
+        const bool night = TNightTheme::Instance().IsNight();
+        const QColor background = Down_ ? DownColour() : palette().color(QPalette::Base);
         painter.fillRect(0, 0, w, h, background);
-        painter.setPen(Qt::black);
+        painter.setPen(night ? palette().color(QPalette::Light) : QColor(Qt::black));
         painter.drawRect(0, 0, w - 1, h - 1);
-        painter.setPen(Down_ ? QColor(Qt::white) : kDownColour);
+        painter.setPen(Down_ ? QColor(Qt::white) : DownColour());
         painter.drawRect(1, 1, w - 3, h - 3);
         if (!Glyph_.isNull())
             painter.drawPixmap(6, (h - Glyph_.height()) / 2, Glyph_);
@@ -161,7 +166,10 @@ void TPageButton::paintEvent(QPaintEvent*) {
         const QRect box(area.left(), (area.height() - measured.height()) / 2, measured.width(),
                         measured.height());
         painter.setClipRect(area);
-        if (Down_) {
+        if (Down_ && night) {
+            painter.setPen(Qt::white);
+            painter.drawText(box, flags, Caption_);
+        } else if (Down_) {
             // Dark letters with a light edge: white on the pale blue would not read.
             painter.setPen(Qt::white);
             painter.drawText(box.translated(1, 1), flags, Caption_);

@@ -194,7 +194,7 @@ QWidget* TDicePage::CreateLogGroup(QWidget* parent) {
     CopyLogButton->setToolTip(QStringLiteral("Скопировать журнал бросков как текст"));
     ExpressionError = new QLabel(parent);
     ExpressionError->setObjectName(QStringLiteral("ExpressionError"));
-    SetThemedInk(ExpressionError, QColor(0x80, 0x00, 0x00)); // maroon, lighter at night
+    SetThemedStyleSheet(ExpressionError, QStringLiteral("color: maroon;"), QStringLiteral("color: #ff8a80;"));
     // Below the field, a long message wraps instead of widening the window.
     ExpressionError->setWordWrap(true);
     // A wrapped label still asks for the width of a long line; the page's width is its own to give.
