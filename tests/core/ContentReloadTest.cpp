@@ -335,6 +335,7 @@ TEST_F(ModuleReloadTest, EditedModuleFilesTakeTheirPlaceAndPlayGoesOn) {
              EXPECT_EQ(Tower().RoomCount(), 1);
              EXPECT_EQ(Shown(), "tower.stairs."); // the history begins with the visit after it
              EXPECT_EQ(engine->GameParts.size(), 1u);
+             ASSERT_EQ(library.Retired.size(), 1u);
              for (const auto& part : engine->GameParts)
                  EXPECT_NE(part->Room, library.Retired.front().get());
          }},

@@ -187,8 +187,11 @@ void ReadModuleFamilyFile(TReloadedFile& file) {
 
 void ApplyModuleFamilyFile(TContentLibrary& library, TReloadedFile& file, TReloadSummary& summary,
                            std::vector<TContentChange>& waiting) {
+    // What reading the room or the description reported, as a loading module does.
     if (file.Owner)
-        LogLines(file.Owner->Messages); // what reading the room reported, as a loading module does
+        LogLines(file.Owner->Messages);
+    else if (file.Change.Kind == TContentFileKind::Module && file.Record)
+        LogLines(static_cast<TModuleInfo*>(file.Record.get())->Messages);
     switch (file.Change.Kind) {
     case TContentFileKind::Room:
         ApplyRoom(library, file, summary, waiting);
