@@ -1,8 +1,10 @@
+#include "PlayFixtures.h"
 #include "TestSupport.h"
 
 #include "core/app/ContentChanges.h"
 #include "core/app/ContentReloader.h"
 #include "core/content/GameInfo.h"
+#include "core/play/GameSession.h"
 #include "core/text/Cp1251.h"
 #include "core/text/Folders.h"
 #include "core/text/Log.h"
@@ -229,6 +231,171 @@ TEST_F(ContentReloadTest, ABurstOfAThousandFilesIsReadOnceEach) {
     EXPECT_EQ(std::count_if(gLogged.begin(), gLogged.end(),
                             [](const std::string& line) { return line.starts_with("Reloaded "); }),
               1000);
+}
+
+// A module being played while its files are edited: the tower's hall leads up the stairs, and the
+// game has gone from the hall up to the stairs.
+class ModuleReloadTest : public test::TModuleTest {
+protected:
+    static std::string Room(const std::string& title, const std::string& text, const std::string& variant) {
+        return "[НАЗВАНИЕ]\n"_cp + title + "\n[ТЕКСТ]\n"_cp + text + "\n[ВАРИАНТ = "_cp + variant + "]\n" +
+               variant + "\n";
+    }
+
+    void Start() {
+        dir.Write("Modules/tower/tower.module", "[НАЗВАНИЕ]\nБашня\n"_cp);
+        dir.Write(kHall, Room("Зал"_cp, "Старый зал."_cp, "stairs"));
+        dir.Write(kStairs, Room("Лестница"_cp, "Ступени."_cp, "hall"));
+        dir.Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nКлюч\n"_cp);
+        dir.Write("Modules/far/far.module", "[НАЗВАНИЕ]\nДаль\n"_cp);
+        dir.Write(kRoad, Room("Дорога"_cp, "Пыль."_cp, "road"));
+        TStartupObserver quiet;
+        library.ReadModules(quiet);
+        ASSERT_EQ(library.Modules.size(), 2u);
+        ASSERT_TRUE(LoadRooms(Tower()));
+        reloader = std::make_unique<TContentReloader>(library, reloadQueue);
+        reloader->OnApplied = [this](const TReloadSummary& summary) {
+            if (summary.Play) // as the window does
+                RebindPlayState(*engine);
+        };
+        engine = std::make_unique<TPlayEngine>(library.Modules, window);
+        window.queue = queue.get();
+        engine->EnterRoom("tower", "hall");
+        engine->RunSpecialTarget(0); // up the stairs
+        ASSERT_EQ(Shown(), "tower.stairs.");
+    }
+    void Stop() {
+        engine.reset();
+        reloader.reset();
+        library = {};
+        ClearItemRegistry();
+        for (const char* extra : {"Modules/tower/cellar.room", "Modules/tower/coin.ITEM"})
+            std::filesystem::remove(dir.Path() + extra);
+        window = {};
+    }
+
+    TModuleInfo& Tower() { return *FindModuleByIdent(library.Modules, "tower"); }
+    TModuleInfo& Far() { return *FindModuleByIdent(library.Modules, "far"); }
+    std::string Shown() {
+        const TGamePart* part = engine->GetGamePart(engine->CurrentPart);
+        return part == nullptr || part->IsIdle()
+                   ? "none"
+                   : part->Module->Ident + "." + part->Room->Ident + "." + part->Block->Name;
+    }
+    // Hands the reported paths over as the window does and waits until they are in place.
+    void Reload(const std::vector<std::string>& paths) {
+        std::vector<TContentChange> changes;
+        for (const std::string& path : paths)
+            changes.push_back({path, ClassifyContentFile(path, dir.Path())});
+        reloader->Reload(std::move(changes));
+        ASSERT_TRUE(reloadQueue->PumpUntil([&] { return reloader->Idle(); }, 10s));
+    }
+    bool Logged(const std::string& prefix) const {
+        const std::vector<std::string> lines = test::CapturedLog::Lines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.starts_with(prefix); });
+    }
+
+    const std::string kHall = "Modules/tower/hall.room";
+    const std::string kStairs = "Modules/tower/stairs.room";
+    const std::string kRoad = "Modules/far/road.room";
+    TContentLibrary library;
+    std::shared_ptr<TPumpedQueue> reloadQueue = std::make_shared<TPumpedQueue>();
+    std::unique_ptr<TContentReloader> reloader;
+    test::RecordingPlayWindow window;
+    std::unique_ptr<TPlayEngine> engine;
+};
+
+TEST_F(ModuleReloadTest, EditedModuleFilesTakeTheirPlaceAndPlayGoesOn) {
+    const struct {
+        const char* Name;
+        std::function<void()> Edit;
+        std::function<void()> Check;
+    } cases[] = {
+        {"room changed: its new text shows on the next page",
+         [&] { Reload({dir.Write(kHall, Room("Зал"_cp, "Новый зал."_cp, "stairs"))}); },
+         [&] {
+             EXPECT_TRUE(Logged("Reloaded " + dir.Path() + kHall));
+             EXPECT_EQ(library.Retired.size(), 1u);
+             engine->RunSpecialTarget(0); // down to the hall
+             EXPECT_EQ(Shown(), "tower.hall.");
+             EXPECT_NE(window.page.Html.find("Новый зал."_cp), std::string::npos);
+             EXPECT_EQ(window.page.Html.find("Старый зал."_cp), std::string::npos);
+             EXPECT_EQ(engine->GameParts.size(), 3u); // nothing of the history was lost
+             EXPECT_TRUE(engine->CanGoBack());
+         }},
+        {"room removed while it is in the history",
+         [&] {
+             std::filesystem::remove(dir.Path() + kHall);
+             Reload({dir.Path() + kHall});
+         },
+         [&] {
+             EXPECT_TRUE(Logged("Reloaded " + dir.Path() + kHall));
+             EXPECT_EQ(Tower().FindRoom("hall"), nullptr);
+             EXPECT_EQ(Tower().RoomCount(), 1);
+             EXPECT_EQ(Shown(), "tower.stairs."); // the history begins with the visit after it
+             EXPECT_EQ(engine->GameParts.size(), 1u);
+             ASSERT_EQ(library.Retired.size(), 1u);
+             for (const auto& part : engine->GameParts)
+                 EXPECT_NE(part->Room, library.Retired.front().get());
+         }},
+        {"room added",
+         [&] { Reload({dir.Write("Modules/tower/cellar.room", Room("Погреб"_cp, "Сыро."_cp, "hall"))}); },
+         [&] {
+             ASSERT_NE(Tower().FindRoom("cellar"), nullptr);
+             EXPECT_EQ(Tower().FindRoom("cellar")->Module, &Tower());
+             EXPECT_EQ(Tower().RoomCount(), 3);
+             EXPECT_EQ(Shown(), "tower.stairs.");
+             EXPECT_EQ(engine->GameParts.size(), 2u);
+         }},
+        {"item changed",
+         [&] { Reload({dir.Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nРжавый ключ\n"_cp)}); },
+         [&] {
+             EXPECT_TRUE(Logged("Reloaded " + dir.Path() + "Modules/tower/key.ITEM"));
+             ASSERT_NE(FindItem("key"), nullptr);
+             EXPECT_EQ(FindItem("key")->Title, "Ржавый ключ"_cp);
+         }},
+        {"item added", [&] { Reload({dir.Write("Modules/tower/coin.ITEM", "[НАЗВАНИЕ]\nМонета\n"_cp)}); },
+         [&] {
+             ASSERT_NE(FindItem("coin"), nullptr);
+             EXPECT_EQ(FindItem("coin")->Title, "Монета"_cp);
+         }},
+        {"bad room edit keeps the old one",
+         [&] {
+             Reload({dir.Write(kHall, Room("Зал"_cp, "Новый зал."_cp, "stairs") +
+                                          "[ВАРИАНТ = stairs]\n<table=missing.table>\n"_cp)});
+         },
+         [&] {
+             EXPECT_TRUE(Logged("Exception: "));
+             EXPECT_FALSE(Logged("Reloaded "));
+             EXPECT_TRUE(library.Retired.empty());
+             ASSERT_NE(Tower().FindRoom("hall"), nullptr);
+             EXPECT_EQ(Tower().FindRoom("hall")->GetTextBlock(0)->Text, "Старый зал."_cp);
+             EXPECT_EQ(engine->GameParts.size(), 2u);
+         }},
+        {"room changed while its module loads: read once loading finishes",
+         [&] {
+             Far().StartLoading();
+             ASSERT_TRUE(queue->WaitForPending(1, 10s)); // read, not yet handed over
+             Reload({dir.Write(kRoad, Room("Дорога"_cp, "Грязь."_cp, "road"))});
+             EXPECT_FALSE(Far().Loaded);
+             ASSERT_TRUE(queue->PumpUntil([&] { return Far().Loaded; }, 10s));
+             ASSERT_TRUE(reloadQueue->PumpUntil([&] { return reloader->Idle(); }, 10s));
+         },
+         [&] {
+             ASSERT_NE(Far().FindRoom("road"), nullptr);
+             EXPECT_EQ(Far().FindRoom("road")->GetTextBlock(0)->Text, "Грязь."_cp);
+             EXPECT_EQ(Far().RoomCount(), 1);
+         }},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Name);
+        Start();
+        test::CapturedLog::Start();
+        item.Edit();
+        item.Check();
+        Stop();
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The window while an author edits its content: a saved creature file is read again and shown
-// with the list's selection kept, a bad edit keeps the record read before and is logged, and
-// the setting switches watching off.
+// with the list's selection kept, a bad edit keeps the record read before and is logged, the
+// setting switches watching off, and a room edited during play shows its new text on the next page.
 #include "PagesTestSupport.h"
+#include "PlayTestSupport.h"
 
 #include "gui/app/ContentWatch.h"
 #include "gui/app/TopPanel.h"
@@ -40,6 +41,13 @@ std::unique_ptr<TovrMainForm> StartOnTheOrc(const TInstallation& installation) {
     return form;
 }
 
+std::string Room(const std::string& title, const std::string& text, const std::string& variant) {
+    return "[НАЗВАНИЕ]\r\n"_cp + title + "\r\n[ТЕКСТ]\r\n"_cp + text + "\r\n[ВАРИАНТ = "_cp + variant +
+           "]\r\n" + variant + "\r\n";
+}
+
+const std::string kStairs = "Modules/tower/stairs.room";
+
 QString SelectedName(const TBestiaryPage& page) {
     const TCreatureInfo* creature = page.SelectedCreature();
     return creature != nullptr ? ToQString(creature->Name) : QString();
@@ -53,6 +61,7 @@ private slots:
     void anEditedCreatureIsShownWithTheSelectionKept();
     void aBadEditKeepsTheRecordReadBefore();
     void theSettingSwitchesWatchingOff();
+    void anEditedRoomShowsOnTheNextPageOfTheGame();
 };
 
 void LiveContentTest::anEditedCreatureIsShownWithTheSelectionKept() {
@@ -114,6 +123,39 @@ void LiveContentTest::theSettingSwitchesWatchingOff() {
     installation.Write(kOrc, Creature("Орк"_cp, "С двумя топорами."_cp));
     QTRY_VERIFY_WITH_TIMEOUT(
         form->BestiaryPage()->CardViewer->toPlainText().contains(QStringLiteral("С двумя топорами.")), 10000);
+}
+
+void LiveContentTest::anEditedRoomShowsOnTheNextPageOfTheGame() {
+    const auto stairs = [](const std::string& steps, const std::string& top) {
+        return Room("Лестница"_cp, steps, "top") + "[ТЕКСТ = top]\r\n"_cp + top +
+               "\r\n[ВАРИАНТ = hall]\r\nhall\r\n"_cp;
+    };
+    TPlayFixture play;
+    play.Start(
+        [&](const TInstallation& installation) {
+            installation.Write("Modules/tower/tower.module", "[НАЗВАНИЕ]\r\nБашня\r\n"_cp);
+            installation.Write("Modules/tower/hall.room", Room("Зал"_cp, "Зал."_cp, "stairs"));
+            installation.Write(kStairs, stairs("Ступени."_cp, "Верх."_cp));
+        },
+        2);
+    play.EnterRoom("hall");
+    play.ClickChoice(0); // onto the stairs
+    QTRY_VERIFY(play.GameText().contains(QStringLiteral("Ступени.")));
+    const QString reading = play.GameText();
+
+    play.Installation->Write(kStairs, stairs("Скрипучие ступени."_cp, "Шаткий верх."_cp));
+    QTRY_VERIFY_WITH_TIMEOUT(play.Installation->LogHas("Reloaded " + play.Installation->Path1251() + kStairs),
+                             10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(play.GameText(), reading); // the page being read stays as it is
+    play.ClickChoice(0);                // up: the next page of the same visit
+    QTRY_VERIFY(play.GameText().contains(QStringLiteral("Шаткий верх.")));
+    QVERIFY(play.GameText().contains(QStringLiteral("Скрипучие ступени.")));
+
+    // A room added under the running window joins the room list.
+    play.Installation->Write("Modules/tower/cellar.room", Room("Погреб"_cp, "Сыро."_cp, "hall"));
+    QTRY_COMPARE_WITH_TIMEOUT(play.Page->RoomList->model()->rowCount(), 3, 10000);
+    play.Stop();
 }
 
 QTEST_MAIN(LiveContentTest)

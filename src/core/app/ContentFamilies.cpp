@@ -171,15 +171,7 @@ public:
 
     void ReadChunk(size_t, const std::atomic<bool>& stop) override {
         // The handler runs on the main thread once a module's rooms have loaded.
-        TContentLibrary* library = &library_;
-        ScanModules(
-            ModulesDir(), modules_,
-            [library](TModuleInfo* module) {
-                library->PendingLogModules.Queue(module);
-                if (library->OnModuleLoaded)
-                    library->OnModuleLoaded(module);
-            },
-            [&stop] { return stop.load(); });
+        ScanModules(ModulesDir(), modules_, library_.ModuleLoadedHandler(), [&stop] { return stop.load(); });
     }
 
     void HandOver(TContentLibrary& library, TStartupObserver& observer,

@@ -42,6 +42,16 @@ void TContentLibrary::ReadSpells(TStartupObserver& observer) {
     ReadFamilyNow(TContentFamily::Spells, *this, observer);
 }
 
+TModuleInfo::TLoadedHandler TContentLibrary::ModuleLoadedHandler() {
+    return [this](TModuleInfo* module) {
+        PendingLogModules.Queue(module);
+        if (OnModuleLoaded)
+            OnModuleLoaded(module);
+        if (AfterModuleLoaded)
+            AfterModuleLoaded(module);
+    };
+}
+
 void TContentLibrary::ReadModules(TStartupObserver& observer) {
     ReadFamilyNow(TContentFamily::Modules, *this, observer);
 }

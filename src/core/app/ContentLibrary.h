@@ -61,6 +61,11 @@ public:
     // Run on the main thread when a module's rooms have loaded, after its reports were queued for
     // the log (the window refreshes its lists and closes its loading window there).
     std::function<void(TModuleInfo*)> OnModuleLoaded;
+    // Run after OnModuleLoaded: content files of the module changed while it loaded are read now.
+    std::function<void(TModuleInfo*)> AfterModuleLoaded;
+    // The handler every module of the library runs when its rooms have loaded: it queues the
+    // module's reports and calls OnModuleLoaded, then AfterModuleLoaded.
+    TModuleInfo::TLoadedHandler ModuleLoadedHandler();
 
     // Creates the saves folder and reads creatures, characters, the book, spells and modules,
     // logging progress and counts, and calls the observer's hooks in between. A record or a book

@@ -1,5 +1,7 @@
 #include "core/app/ContentReloader.h"
 
+#include "core/app/ModuleReloader.h"
+
 #include "core/content/TableInfo.h"
 #include "core/text/FilePaths.h"
 #include "core/text/FileReading.h"
@@ -7,6 +9,7 @@
 #include "core/text/Log.h"
 #include "core/text/NameMatching.h"
 
+#include <algorithm>
 #include <map>
 
 namespace ovr {
@@ -43,6 +46,12 @@ void Read(TReloadedFile& file) {
         table.LoadFromFile(path);
         break;
     }
+    case TContentFileKind::Module:
+    case TContentFileKind::Room:
+    case TContentFileKind::Item:
+    case TContentFileKind::Map:
+        ReadModuleFamilyFile(file);
+        break;
     default: // pages and includes are read where they are shown
         (void)ReadFileBytes(path);
         break;
@@ -81,16 +90,7 @@ void Replace(std::vector<std::unique_ptr<TRecord>>& list, TReloadedFile& file, T
 } // namespace
 
 bool ReadAgainWhileRunning(TContentFileKind kind) {
-    switch (kind) {
-    case TContentFileKind::Other:
-    case TContentFileKind::Module:
-    case TContentFileKind::Room:
-    case TContentFileKind::Item:
-    case TContentFileKind::Map:
-        return false;
-    default:
-        return true;
-    }
+    return kind != TContentFileKind::Other;
 }
 
 TReloadedFile ReadChangedFile(const TContentChange& change) {
@@ -107,13 +107,16 @@ TReloadedFile ReadChangedFile(const TContentChange& change) {
         file.Outcome = TOutcome::Failed;
         file.Record.reset();
         file.Book.reset();
+        file.Owner.reset();
         Log(std::string("Exception: ") + error.what());
     }
     return file;
 }
 
-TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile>& files) {
+TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile>& files,
+                             std::vector<TContentChange>* waiting) {
     TReloadSummary summary;
+    std::vector<TContentChange> unused;
     for (TReloadedFile& file : files) {
         ++summary.Files;
         if (file.Outcome != TOutcome::Failed)
@@ -143,6 +146,12 @@ TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile
                 summary.Book = true;
             }
             break;
+        case TContentFileKind::Module:
+        case TContentFileKind::Room:
+        case TContentFileKind::Item:
+        case TContentFileKind::Map:
+            ApplyModuleFamilyFile(library, file, summary, waiting ? *waiting : unused);
+            break;
         default:
             summary.Pages = true;
             break;
@@ -153,9 +162,12 @@ TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile
 
 TContentReloader::TContentReloader(TContentLibrary& library, std::shared_ptr<TMainThreadQueue> queue)
     : library_(library), queue_(std::move(queue)), self_(std::make_shared<TContentReloader*>(this)),
-      worker_([this] { Work(); }) {}
+      worker_([this] { Work(); }) {
+    library_.AfterModuleLoaded = [this](TModuleInfo* module) { ModuleLoaded(module); };
+}
 
 TContentReloader::~TContentReloader() {
+    library_.AfterModuleLoaded = nullptr;
     {
         const std::lock_guard lock(lock_);
         stop_ = true;
@@ -216,11 +228,25 @@ void TContentReloader::HandOver(std::vector<TReloadedFile> files) {
         if (!alive)
             return;
         TContentReloader& self = **alive;
-        const TReloadSummary summary = ApplyReloaded(self.library_, *shared);
+        const TReloadSummary summary = ApplyReloaded(self.library_, *shared, &self.waiting_);
         --self.unfinished_;
         if (self.OnApplied)
             self.OnApplied(summary);
     });
+}
+
+// Changes to the module's files met while it loaded: the loading may have read them before they
+// were saved, so they are read once more.
+void TContentReloader::ModuleLoaded(TModuleInfo* module) {
+    std::vector<TContentChange> again;
+    std::erase_if(waiting_, [&](const TContentChange& change) {
+        if (ExtractFileDir(change.Path) != module->Dir)
+            return false;
+        if (std::find(again.begin(), again.end(), change) == again.end())
+            again.push_back(change);
+        return true;
+    });
+    Reload(std::move(again));
 }
 
 } // namespace ovr

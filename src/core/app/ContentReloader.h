@@ -23,14 +23,14 @@ struct TReloadedFile {
     enum class TOutcome { Read, Removed, Failed };
     TContentChange Change;
     TOutcome Outcome = TOutcome::Read;
-    std::unique_ptr<TGameInfo> Record; // a creature, spell or character class read
-    std::unique_ptr<TRuleBook> Book;   // the book structure read
-    std::vector<std::string> Lines;    // the log lines of the reading, its exception last
+    std::unique_ptr<TGameInfo> Record;  // a creature, spell, character class, module or room read
+    std::unique_ptr<TModuleInfo> Owner; // a room's stand-in module, holding what its reading reported
+    std::unique_ptr<TRuleBook> Book;    // the book structure read
+    std::vector<std::string> Lines;     // the log lines of the reading, its exception last
 };
 
-// Whether a changed file of the kind is read again: creatures, spells, character classes, the book
-// structure, and the files pages are made from (book pages, tables, includes). Module files
-// (descriptions, rooms, items, maps) are not: they are read as a module loads.
+// Whether a changed file of the kind is read again: every content file (creatures, spells, character
+// classes, the book structure, the files pages are made from, and module files).
 bool ReadAgainWhileRunning(TContentFileKind kind);
 
 // Reads the changed file on the calling thread.
@@ -44,11 +44,19 @@ struct TReloadSummary {
     bool Book = false;       // the book structure changed
     bool Pages = false;      // a file a page is made from (a book page, a table, an include)
     size_t Files = 0;        // files handed over, failed ones too
+    bool ModuleList = false; // a module came, went or changed its description
+    bool Items = false;      // an item file changed
+    // Play points into rooms that were replaced or removed: it is to be bound again
+    // (RebindPlayState).
+    bool Play = false;
+    std::vector<TModuleInfo*> Modules; // modules whose rooms, description or maps changed
 };
 
 // Moves what was read into the library and writes the log lines, on the library's thread.
 // Replaced and removed records go to the library's Retired list: a window may still show them.
-TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile>& files);
+// Changes to a module still loading go to `waiting`, to be read again once it has loaded.
+TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile>& files,
+                             std::vector<TContentChange>* waiting = nullptr);
 
 class TContentReloader {
 public:
@@ -70,6 +78,7 @@ public:
 private:
     void Work();
     void HandOver(std::vector<TReloadedFile> files);
+    void ModuleLoaded(TModuleInfo* module);
 
     TContentLibrary& library_;
     std::shared_ptr<TMainThreadQueue> queue_;
@@ -78,6 +87,7 @@ private:
     std::deque<std::vector<TContentChange>> batches_;
     std::atomic<size_t> unfinished_{0}; // batches queued and not yet handed over
     bool stop_ = false;
+    std::vector<TContentChange> waiting_; // library's thread: changes to modules still loading
     std::shared_ptr<TContentReloader*> self_;
     std::thread worker_; // last: it starts once everything above exists
 };

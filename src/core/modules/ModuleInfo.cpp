@@ -142,15 +142,19 @@ void TModuleInfo::LoadingDone() {
     finishedThread_ = std::move(LoadingThread);
     if (std::shared_ptr<TModuleLoadingWnd> receiver = std::move(LoadingWnd))
         receiver->Release();
+    ReindexRooms();
+    Loaded = true;
+    AddError("Module '" + Name + "' files loaded");
+    if (OnLoaded)
+        OnLoaded(this);
+}
+
+void TModuleInfo::ReindexRooms() {
     roomIndex_.clear();
     roomIndex_.reserve(Rooms.size());
     for (const auto& room : Rooms)
         roomIndex_.emplace(room->Ident, room.get());
     indexedRooms_ = Rooms.size();
-    Loaded = true;
-    AddError("Module '" + Name + "' files loaded");
-    if (OnLoaded)
-        OnLoaded(this);
 }
 
 TRoomInfo* TModuleInfo::FindRoom(const std::string& ident) const {

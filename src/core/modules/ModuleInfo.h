@@ -54,6 +54,8 @@ public:
     void LoadingDone();
 
     TRoomInfo* FindRoom(const std::string& ident) const;
+    // Rooms was changed after loading (a location file read again): FindRoom follows it.
+    void ReindexRooms();
     int RoomCount() const;
     TRoomInfo* GetRoom(int index) const;
     int MapCount() const { return static_cast<int>(MapFiles.size()); }

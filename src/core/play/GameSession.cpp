@@ -155,6 +155,22 @@ bool LoadSessionFromBytes(TPlayEngine& engine, TPlayWindow& window, std::string_
     return true;
 }
 
+void RebindPlayState(TPlayEngine& engine) {
+    TSessionData data;
+    if (!ParseSession(SessionBytes(engine), data))
+        return;
+    engine.ForgetHistoryPointers();
+    ResetAllItems();
+    RestoreItems(engine, data.Items);
+    engine.GameNotes.clear();
+    RestoreNotes(engine, data.Notes);
+    engine.GameParts.clear();
+    for (const TSessionStep& step : data.Steps)
+        engine.GameParts.push_back(RestoreStep(engine, step));
+    engine.CurrentPart = data.CurrentPart;
+    RepairHistory(engine.GameParts, engine.CurrentPart);
+}
+
 std::string AutoSavePath(int generation) {
     if (generation <= 1)
         return SavesDir() + "Автосохранение.ovsession"_cp;

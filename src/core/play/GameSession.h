@@ -30,6 +30,13 @@ bool LoadSession(TPlayEngine& engine, TPlayWindow& window, const std::string& fi
 // The same for the bytes of a file.
 bool LoadSessionFromBytes(TPlayEngine& engine, TPlayWindow& window, std::string_view bytes);
 
+// Binds the play state again to the module records after rooms or modules were read again while
+// running: the state goes through its session bytes and back, as loading a session does, so a step
+// whose room (or text part) is gone is marked Broken and the history repaired around it, and item
+// mentions and revealed notes follow the new rooms. Nothing else of the game changes, the page on
+// screen stays as it is and nothing is autosaved: the next page shows the new text.
+void RebindPlayState(TPlayEngine& engine);
+
 // Saves a game in progress (any step, revealed note or master note) to AutoSavePath(), creating
 // the saves folder when needed; nothing for an empty game. The autosaves before it move one
 // generation down first ("Автосохранение.ovsession" becomes "Автосохранение 2.ovsession", that one

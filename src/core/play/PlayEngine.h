@@ -87,6 +87,9 @@ public:
     // Announces game-over message 0, 1 or 2 and resets the game, unless the game master chooses to
     // go back to the step before the end: the game then stays exactly as it was.
     void EndGame(int index);
+    // The steps are about to be made anew (RebindPlayState): a move waiting for a module to load
+    // gives up, as after a reset.
+    void ForgetHistoryPointers() { ++historyChanges_; }
     // "Продолжить последнюю игру": loads the newest autosave.
     void ContinueLastGame();
 

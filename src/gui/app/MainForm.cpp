@@ -475,6 +475,13 @@ void TovrMainForm::ContentReloaded(const TReloadSummary& summary) {
     if (summary.Book || summary.Pages)
         BookPage_->PageChanged();
     Search_->Reindex(summary.Creatures, summary.Spells, summary.Characters, summary.Book || summary.Pages);
+    // Play goes on over the rooms read again; the page on screen stays until the next move.
+    if (summary.Play)
+        RebindPlayState(Play_->Engine());
+    if (summary.ModuleList || !summary.Modules.empty())
+        ModulesPage_->ContentChanged(summary.Modules, summary.ModuleList);
+    if (summary.Play)
+        ModulesPage_->ShowPlay(Play_->Engine().GameParts, Play_->Engine().CurrentPart);
 }
 
 void TovrMainForm::RestoreLayout() {

@@ -20,6 +20,8 @@
 #include "gui/ui/PageHost.h"
 #include "gui/ui/QtText.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -438,6 +440,49 @@ void TModulesPage::ModuleLoaded(TModuleInfo* module) {
         return;
     }
     FillRoomsList();
+    BuildModulePages(false);
+}
+
+void TModulesPage::ContentChanged(const std::vector<TModuleInfo*>& changed, bool listChanged) {
+    TModuleInfo* selected = SelectedModule();
+    bool rebuild = std::find(changed.begin(), changed.end(), selected) != changed.end();
+    if (listChanged) {
+        const QSignalBlocker quiet(ModuleList);
+        ModuleList->clear();
+        int row = -1;
+        for (const auto& module : Main.Library().Modules) {
+            auto* item = new QListWidgetItem(ToQString(module->Name), ModuleList);
+            item->setData(kModuleRole, QVariant::fromValue(static_cast<void*>(module.get())));
+            item->setSizeHint(QSize(0, TModuleRowDelegate::kRowHeight));
+            if (module.get() == selected)
+                row = ModuleList->count() - 1;
+        }
+        if (row < 0 && ModuleList->count() > 0) { // the selected module went: the first shows
+            ModuleList->setCurrentRow(0);
+            ShowSelectedModule(true);
+            return;
+        }
+        ModuleList->setCurrentRow(row);
+        if (row < 0) {
+            ShowSelectedModule(true);
+            return;
+        }
+    }
+    for (TModuleInfo* module : changed)
+        if (module != selected)
+            ModuleLoaded(module); // the map may show it
+    if (!rebuild || selected == nullptr)
+        return;
+    const TRoomInfo* room = SelectedRoom();
+    const std::string ident = room != nullptr ? room->Ident : std::string();
+    const bool isRoom = room != nullptr && room->IsRoom;
+    FillRoomsList();
+    for (int row = 0; row < Rooms_->rowCount(); ++row)
+        if (const TRoomInfo* listed = Rooms_->Room(row);
+            room != nullptr && listed->Ident == ident && listed->IsRoom == isRoom) {
+            RoomList->setCurrentIndex(Rooms_->index(row));
+            break;
+        }
     BuildModulePages(false);
 }
 

@@ -66,6 +66,10 @@ public:
     void FillRoomsList();
     // The selected module's rooms have loaded: the lists and pages show them.
     void ModuleLoaded(TModuleInfo* module);
+    // Module files were read again: the module list follows when `listChanged` (modules came, went
+    // or were renamed), the room list and pages of a changed module that is selected follow, each
+    // keeping its selection where it still exists, and the map of another changed module.
+    void ContentChanged(const std::vector<TModuleInfo*>& changed, bool listChanged);
 
     int PageButtonCount() const { return static_cast<int>(PageButtons_.size()); }
     TPageButton* PageButton(int index) const;
