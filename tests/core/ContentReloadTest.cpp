@@ -3,6 +3,7 @@
 
 #include "core/app/ContentChanges.h"
 #include "core/app/ContentReloader.h"
+#include "core/app/LibrarySearch.h"
 #include "core/content/GameInfo.h"
 #include "core/play/GameSession.h"
 #include "core/text/Cp1251.h"
@@ -396,6 +397,39 @@ TEST_F(ModuleReloadTest, EditedModuleFilesTakeTheirPlaceAndPlayGoesOn) {
         item.Check();
         Stop();
     }
+}
+
+// The search follows: a room read again is found by its new text, an item by its new title, and
+// the rooms of a module that went are found no more.
+TEST_F(ModuleReloadTest, TheSearchFollowsModuleFilesReadAgain) {
+    Start();
+    TLibrarySearch search(library, {});
+    search.IndexLibrary();
+    reloader->OnApplied = [&](const TReloadSummary& summary) {
+        if (summary.Play)
+            RebindPlayState(*engine);
+        search.ReindexModules(summary.Modules, summary.Items);
+    };
+    const auto rooms = [&](const std::string& query) {
+        EXPECT_TRUE(search.Index().WaitUntilIdle(10s));
+        return search.Index().Find(query, 5).Totals[static_cast<size_t>(TSearchKind::Room)];
+    };
+    EXPECT_EQ(rooms("старый"_cp), 1);
+
+    Reload({dir.Write(kHall, Room("Зал"_cp, "Новый зал."_cp, "stairs"))});
+    EXPECT_EQ(rooms("новый"_cp), 1);
+    EXPECT_EQ(rooms("старый"_cp), 0);
+
+    Reload({dir.Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nРжавый ключ\n"_cp)});
+    EXPECT_TRUE(search.Index().WaitUntilIdle(10s));
+    EXPECT_EQ(search.Index().Find("ржавый"_cp, 5).Totals[static_cast<size_t>(TSearchKind::Item)], 1);
+
+    std::filesystem::remove(dir.Path() + "Modules/tower/tower.module");
+    Reload({dir.Path() + "Modules/tower/tower.module"});
+    ASSERT_EQ(FindModuleByIdent(library.Modules, "tower"), nullptr);
+    EXPECT_EQ(rooms("новый"_cp), 0);
+    EXPECT_EQ(rooms("ступени"_cp), 0);
+    Stop();
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 #include "core/search/SearchIndex.h"
 
 #include <functional>
-#include <set>
+#include <map>
+#include <vector>
 
 namespace ovr {
 
@@ -24,6 +25,10 @@ public:
     void Reindex(bool creatures, bool spells, bool characters, bool book);
     // Queues the rooms of a module that has loaded; a module is indexed once.
     void IndexModuleRooms(const TModuleInfo& module);
+    // After module files were read again: the rooms of the `changed` modules indexed before are
+    // queued again, the rooms of modules no longer in the library leave the index, and with
+    // `items` the item files are queued again.
+    void ReindexModules(const std::vector<TModuleInfo*>& changed, bool items);
 
     const TSearchIndex& Index() const { return index_; }
     TSearchIndex& Index() { return index_; }
@@ -31,7 +36,11 @@ public:
 private:
     const TContentLibrary& library_;
     bool libraryQueued_ = false;
-    std::set<const TModuleInfo*> indexedModules_;
+    // The index group of the rooms of each module indexed so far.
+    std::map<const TModuleInfo*, int> moduleGroups_;
+    int nextModuleGroup_;
+    void QueueRooms(const TModuleInfo& module, int group);
+    void QueueItems();
     // Last: its worker stops before anything it reads goes.
     TSearchIndex index_;
 };

@@ -145,10 +145,24 @@ std::vector<TSearchDocument> BookDocuments(const std::vector<TBookPageSource>& p
     return documents;
 }
 
+TModuleRoomsSource ModuleRoomsSource(const TModuleInfo& module) {
+    TModuleRoomsSource source{module.Ident, module.Name, {}};
+    source.Rooms.reserve(static_cast<size_t>(module.RoomCount()));
+    for (int index = 0; index < module.RoomCount(); ++index)
+        source.Rooms.push_back(module.GetRoom(index));
+    return source;
+}
+
 std::vector<TSearchDocument> RoomDocuments(const TModuleInfo& module, std::stop_token stop) {
+    return RoomDocuments(ModuleRoomsSource(module), stop);
+}
+
+std::vector<TSearchDocument> RoomDocuments(const TModuleRoomsSource& module, std::stop_token stop) {
     std::vector<TSearchDocument> documents;
-    for (int index = 0; index < module.RoomCount() && !stop.stop_requested(); ++index) {
-        const TRoomInfo& room = *module.GetRoom(index);
+    for (const TRoomInfo* each : module.Rooms) {
+        if (stop.stop_requested())
+            break;
+        const TRoomInfo& room = *each;
         std::string text;
         for (const auto& block : room.TextBlocks) {
             text += PlainText(block->Text) + ' ';

@@ -35,6 +35,15 @@ std::vector<TBookPageSource> BookPageSources(const TRuleBook& book, const std::s
 // A page file that cannot be read is found by its caption only.
 std::vector<TSearchDocument> BookDocuments(const std::vector<TBookPageSource>& pages, std::stop_token stop);
 
+// The rooms and sectors of a loaded module, taken on the main thread: rooms read again take the
+// place of others there while the worker reads these (the ones it reads live on).
+struct TModuleRoomsSource {
+    std::string Ident;
+    std::string Name;
+    std::vector<const TRoomInfo*> Rooms;
+};
+TModuleRoomsSource ModuleRoomsSource(const TModuleInfo& module);
+std::vector<TSearchDocument> RoomDocuments(const TModuleRoomsSource& module, std::stop_token stop);
 // The rooms and sectors of a loaded module (none while it is not loaded).
 std::vector<TSearchDocument> RoomDocuments(const TModuleInfo& module, std::stop_token stop);
 

@@ -480,6 +480,8 @@ void TovrMainForm::ContentReloaded(const TReloadSummary& summary) {
         RebindPlayState(Play_->Engine());
     if (summary.ModuleList || !summary.Modules.empty())
         ModulesPage_->ContentChanged(summary.Modules, summary.ModuleList);
+    if (summary.ModuleList || summary.Items || !summary.Modules.empty())
+        Search_->ReindexModules(summary.Modules, summary.Items);
     if (summary.Play)
         ModulesPage_->ShowPlay(Play_->Engine().GameParts, Play_->Engine().CurrentPart);
 }
