@@ -71,6 +71,8 @@ public:
     QToolButton* FitButton = nullptr;
     TSchemeGraphicsView* View = nullptr;
 
+    struct TPreparedBox;
+    struct TPreparedWay;
 signals:
     // A room's box was double-clicked: the id of its node.
     void RoomActivated(const QString& id);
@@ -78,12 +80,14 @@ signals:
     void LayoutDone();
 
 private:
+    struct TDrawing;
     struct TJob {
         std::function<TSchemeGraph()> Make;        // runs on the worker
         std::shared_ptr<const TSchemeGraph> Shown; // the graph drawn when the job started
         std::shared_ptr<const TSchemeGraph> Graph;
         TSchemeLayout Layout;
-        bool Unchanged = false; // the graph built equals Shown: nothing laid out
+        std::shared_ptr<const TDrawing> Drawing; // the items' geometry, made on the worker
+        bool Unchanged = false;                  // the graph built equals Shown: nothing laid out
         QString Key;
         unsigned Number = 0;
     };
@@ -95,6 +99,7 @@ private:
     void ApplyMarks();
     // Seen whole, a large map shows its ways as one drawing of lines instead of one item each.
     void ApplyDetail();
+    static std::shared_ptr<const TDrawing> Prepare(const TSchemeGraph& graph, const TSchemeLayout& layout);
     static bool SameGraph(const TSchemeGraph& a, const TSchemeGraph& b);
 
     std::thread Worker_;
@@ -121,7 +126,7 @@ private:
 // A room's box: its name, drawn by its flags and play marks.
 class TRoomBoxItem : public QGraphicsRectItem {
 public:
-    TRoomBoxItem(const TSchemeNode& node, const QRectF& rect);
+    TRoomBoxItem(const TSchemeNode& node, const QRectF& rect, const QString& tip);
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     TSchemeNode Node;
