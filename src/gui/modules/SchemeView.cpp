@@ -385,13 +385,14 @@ void TSchemeView::ShowScheme(const QString& key, std::function<TSchemeGraph()> m
         ArrowCount_ = 0;
         Shown_ = TJob{};
         Shown_.Graph = std::make_shared<TSchemeGraph>();
+        ShownStatus_.clear();
     }
     LastKey_ = key;
     Waiting_ = !make;
     if (Waiting_) {
         Pending_ = TJob{};
         HasPending_ = false;
-        Status->setText(QStringLiteral("Схема строится…"));
+        ShowBuilding();
         return;
     }
     Pending_ = TJob{};
@@ -414,7 +415,7 @@ void TSchemeView::StartJob() {
     Pending_ = TJob{};
     HasPending_ = false;
     Running_ = true;
-    Status->setText(QStringLiteral("Схема строится…"));
+    ShowBuilding();
     const unsigned number = Job_.Number;
     Worker_ = std::thread([this, number] {
         std::function<TSchemeGraph()> make;
@@ -454,6 +455,15 @@ void TSchemeView::StartJob() {
         QMetaObject::invokeMethod(
             this, [this, number] { Guarded([&] { JobDone(number); }); }, Qt::QueuedConnection);
     });
+}
+
+// A map drawn stays and says so while its successor is made; the first map of a module is "being
+// built".
+void TSchemeView::ShowBuilding() {
+    if (Shown_.Number != 0 && !Drawing_ && !ShownStatus_.isEmpty())
+        Status->setText(ShownStatus_ + QStringLiteral(" (схема обновляется…)"));
+    else
+        Status->setText(QStringLiteral("Схема строится…"));
 }
 
 void TSchemeView::JobDone(unsigned number) {

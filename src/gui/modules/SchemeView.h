@@ -93,6 +93,7 @@ private:
     };
     void StartJob();
     void JobDone(unsigned number);
+    void ShowBuilding();
     void Draw();
     // Puts the next slice of the drawing into the scene; the last one fits and marks the map.
     void DrawSlice(unsigned number);
