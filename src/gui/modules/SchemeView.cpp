@@ -389,6 +389,8 @@ void TSchemeView::ShowScheme(const QString& key, std::function<TSchemeGraph()> m
     }
     LastKey_ = key;
     Waiting_ = !make;
+    // What the worker makes now would not be drawn: it stops at its next step.
+    Newest_.store(++Numbers_);
     if (Waiting_) {
         Pending_ = TJob{};
         HasPending_ = false;
@@ -398,7 +400,7 @@ void TSchemeView::ShowScheme(const QString& key, std::function<TSchemeGraph()> m
     Pending_ = TJob{};
     Pending_.Make = std::move(make);
     Pending_.Key = key;
-    Pending_.Number = ++Numbers_;
+    Pending_.Number = Numbers_;
     HasPending_ = true;
     if (!Running_)
         StartJob();
@@ -425,16 +427,19 @@ void TSchemeView::StartJob() {
             make = std::move(Job_.Make);
             shown = Job_.Shown;
         }
-        std::shared_ptr<TSchemeGraph> graph;
+        const auto stale = [this, number] { return Newest_.load() != number; };
+        std::shared_ptr<TSchemeGraph> graph = std::make_shared<TSchemeGraph>();
         TSchemeLayout layout;
         std::shared_ptr<const TDrawing> drawing;
         bool unchanged = false;
         try {
-            graph = std::make_shared<TSchemeGraph>(make());
+            if (!stale())
+                graph = std::make_shared<TSchemeGraph>(make());
             unchanged = shown && SameGraph(*shown, *graph);
-            if (!unchanged) {
-                layout = LayOutScheme(*graph);
-                drawing = Prepare(*graph, layout);
+            if (!unchanged && !stale()) {
+                layout = LayOutScheme(*graph, stale);
+                if (!layout.Abandoned && !stale())
+                    drawing = Prepare(*graph, layout);
             }
         } catch (const std::exception& error) {
             graph = std::make_shared<TSchemeGraph>();
@@ -479,7 +484,8 @@ void TSchemeView::JobDone(unsigned number) {
             return;
         done = std::move(Job_);
     }
-    if (Waiting_ || done.Key != LastKey_)
+    if (Waiting_ || done.Key != LastKey_ || done.Number != Newest_.load() ||
+        (!done.Unchanged && !done.Drawing))
         return; // the page waits for a newer map
     if (done.Unchanged && Shown_.Number != 0) {
         Shown_.Key = done.Key;

@@ -12,6 +12,7 @@
 #include <QGraphicsView>
 #include <QString>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,9 @@ private:
     TJob Shown_;
     QString LastKey_; // of the latest map asked for
     unsigned Numbers_ = 0;
+    // The number of the latest map asked for: a job of another number is stale, and the worker
+    // gives it up at its next step.
+    std::atomic<unsigned> Newest_{0};
     bool Drawing_ = false;
     bool Waiting_ = false; // for what the map is built from
     size_t DrawnBoxes_ = 0, DrawnPaths_ = 0;
