@@ -350,7 +350,9 @@ TSchemeView::TSchemeView(QWidget* parent) : QWidget(parent) {
 }
 
 TSchemeView::~TSchemeView() {
-    // A layout in progress finishes first (the layout's limits keep that within seconds).
+    // A layout in progress finishes first (the layout's limits keep that within seconds); the
+    // worker's other steps are given up.
+    Newest_.store(++Numbers_);
     if (Worker_.joinable())
         Worker_.join();
 }

@@ -72,8 +72,10 @@ public:
     QToolButton* FitButton = nullptr;
     TSchemeGraphicsView* View = nullptr;
 
+    // A box's and a way's geometry and texts, made ready for their items on the worker.
     struct TPreparedBox;
     struct TPreparedWay;
+
 signals:
     // A room's box was double-clicked: the id of its node.
     void RoomActivated(const QString& id);
