@@ -3,13 +3,13 @@
 // (selection, loading started, pages built), the hand-over when the rooms have loaded (room list
 // filled and sorted, pages and entrances rebuilt) and the next paint of the room list.
 #include "BigModuleFixture.h"
+#include "PageHostStub.h"
 
 #include "core/app/ContentLibrary.h"
 #include "core/modules/ItemInfo.h"
 #include "core/modules/MainThreadQueue.h"
 #include "core/modules/ModuleInfo.h"
 #include "gui/modules/ModulesPage.h"
-#include "gui/ui/PageHost.h"
 
 #include <QApplication>
 #include <QListView>
@@ -30,23 +30,7 @@ double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// The window side the page needs, without the rest of the window.
-class THost : public TPageHost {
-public:
-    QWidget* HostWindow() override { return &Window; }
-    TContentLibrary& Library() override { return Content; }
-    bool RouteLink(const QString&, bool) override { return false; }
-    void OpenDocument(const std::string&) override {}
-    void SetPage(int) override {}
-    void ShowBookEntry(const std::string&) override {}
-    void ShowSpellSheet() override {}
-    void AddBookmarkWindow(QWidget*) override {}
-    void LogDiceThrow(TDiceLogEntry) override {}
-    void AddToFight(const std::string&, int) override {}
-
-    QWidget Window;
-    TContentLibrary Content;
-};
+using THost = bench::TPageHostStub;
 
 // Runs the hand-over tasks on the main thread and times each.
 class TTimedQueue : public TMainThreadQueue {

@@ -5,6 +5,8 @@
 // loop while the graph is built and laid out on the worker and its items go into the scene, and
 // the paint of the drawn map. Each is given as wall time and as the main thread's own processor
 // time (the machine's other work stretches the first, not the second).
+#include "PageHostStub.h"
+
 #include "core/app/ContentLibrary.h"
 #include "core/modules/ItemInfo.h"
 #include "core/modules/MainThreadQueue.h"
@@ -13,7 +15,6 @@
 #include "core/text/Folders.h"
 #include "gui/modules/ModulesPage.h"
 #include "gui/modules/SchemeView.h"
-#include "gui/ui/PageHost.h"
 
 #include <QApplication>
 #include <QGraphicsView>
@@ -62,23 +63,7 @@ struct TLongest {
     }
 };
 
-// The window side the page needs, without the rest of the window.
-class THost : public TPageHost {
-public:
-    QWidget* HostWindow() override { return &Window; }
-    TContentLibrary& Library() override { return Content; }
-    bool RouteLink(const QString&, bool) override { return false; }
-    void OpenDocument(const std::string&) override {}
-    void SetPage(int) override {}
-    void ShowBookEntry(const std::string&) override {}
-    void ShowSpellSheet() override {}
-    void AddBookmarkWindow(QWidget*) override {}
-    void LogDiceThrow(TDiceLogEntry) override {}
-    void AddToFight(const std::string&, int) override {}
-
-    QWidget Window;
-    TContentLibrary Content;
-};
+using THost = bench::TPageHostStub;
 
 // A module "big" of `rooms` rooms in a temporary folder, rooms in groups of ten.
 class TGeneratedModule {

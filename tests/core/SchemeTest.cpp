@@ -89,6 +89,26 @@ TEST(SchemeLayoutTest, TooLargeMapsGiveANoteAtOnce) {
     }
 }
 
+TEST(SchemeLayoutTest, AMapNoLongerWantedIsNotLaidOut) {
+    const struct {
+        const char* name;
+        bool stale;
+    } cases[] = {{"still wanted", false}, {"a newer map asked for", true}};
+    const TSchemeGraph graph = Generated(12, 2, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        const TSchemeLayout layout = LayOutScheme(graph, [&] {
+            ++asked;
+            return c.stale;
+        });
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(layout.Abandoned, c.stale);
+        EXPECT_EQ(layout.Laid, !c.stale);
+        EXPECT_EQ(layout.Boxes.size(), c.stale ? 0u : graph.Nodes.size());
+    }
+}
+
 TEST(SchemeLayoutTest, EdgesJoinTheirPairAndKeepEachCaptionOnce) {
     TSchemeGraph graph;
     const int a = graph.AddNode("a", "A");

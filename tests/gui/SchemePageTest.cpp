@@ -164,6 +164,33 @@ private slots:
         QVERIFY(Scheme()->Status->text().contains(QStringLiteral("Комнат: 4")));
     }
 
+    // While a map is made the page says so; a map already drawn stays, and its status with it,
+    // while the page is shown again and the map made anew.
+    void statusWhileTheMapIsMade_data() {
+        QTest::addColumn<bool>("drawnBefore");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("first map") << false << QStringLiteral("Схема строится…");
+        QTest::newRow("map drawn, page shown again")
+            << true
+            << QStringLiteral("Комнат: 4, переходов: 5, с ошибками (красная рамка): 1 (схема обновляется…)");
+    }
+    void statusWhileTheMapIsMade() {
+        QFETCH(bool, drawnBefore);
+        QFETCH(QString, status);
+        if (drawnBefore) {
+            ShowScheme();
+            Play.Page->SelectPage(0);
+        }
+        Play.Page->SelectPage(kSchemePage);
+        QVERIFY(Scheme()->Busy());
+        QCOMPARE(Scheme()->Status->text(), status);
+        QCOMPARE(Scheme()->Box("gate") != nullptr, drawnBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(!Scheme()->Busy(), 20000);
+        QCOMPARE(Scheme()->Status->text(),
+                 QStringLiteral("Комнат: 4, переходов: 5, с ошибками (красная рамка): 1"));
+        QVERIFY(Scheme()->Box("gate") != nullptr);
+    }
+
     void highlightFollowsPlay() {
         ShowScheme();
         QCOMPARE(Marks(), QStringLiteral(" / "));

@@ -65,7 +65,7 @@ double SchemeBoxWidth(const TSchemeNode& node) {
     return node.Foreign ? width * 0.85 : width;
 }
 
-TSchemeLayout LayOutScheme(const TSchemeGraph& graph) {
+TSchemeLayout LayOutScheme(const TSchemeGraph& graph, const std::function<bool()>& stale) {
     TSchemeLayout result;
     const int nodes = static_cast<int>(graph.Nodes.size());
     const int edges = static_cast<int>(graph.Edges.size());
@@ -81,6 +81,10 @@ TSchemeLayout LayOutScheme(const TSchemeGraph& graph) {
     result.Engine = dot ? "dot" : "sfdp";
 
     const std::lock_guard lock(LayoutMutex());
+    if (stale && stale()) {
+        result.Abandoned = true;
+        return result;
+    }
     TGraphHolder holder;
     holder.Graph = agopen(const_cast<char*>("scheme"), Agdirected, nullptr);
     Agraph_t* g = holder.Graph;

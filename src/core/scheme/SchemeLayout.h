@@ -5,6 +5,7 @@
 // top-left corner at (0, 0).
 #include "core/scheme/SchemeGraph.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct TSchemePath {
 struct TSchemeLayout {
     // False when the map was not laid out: Note says why.
     bool Laid = false;
+    // Given up unlaid: a newer map was asked for meanwhile.
+    bool Abandoned = false;
     std::string Note;   // Windows-1251
     std::string Engine; // "dot" or "sfdp"
     double Width = 0;
@@ -61,6 +64,9 @@ constexpr double kSchemeBoxHeight = 26.0;
 constexpr double kSchemeForeignBoxHeight = 18.0;
 double SchemeBoxWidth(const TSchemeNode& node);
 
-TSchemeLayout LayOutScheme(const TSchemeGraph& graph);
+// `stale` (when given) is asked once this layout's turn has come, after any other layout of the
+// program: when it says the map is no longer wanted the layout is abandoned, and the next one
+// waiting goes on. A layout under way runs to its end.
+TSchemeLayout LayOutScheme(const TSchemeGraph& graph, const std::function<bool()>& stale = nullptr);
 
 } // namespace ovr

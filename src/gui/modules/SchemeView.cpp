@@ -28,8 +28,10 @@ constexpr double kSmallestScale = 0.05;
 constexpr double kLargestScale = 4.0;
 constexpr double kArrowHalfWidth = 4.0;
 // A large map goes into the scene about half a frame of work at a time, the events waiting
-// meanwhile handled in between.
+// meanwhile handled in between. The scene takes in the boxes put in after the slice, in the same
+// turn of the event loop and for longer than it took to make them: a slice holds a bounded number.
 constexpr auto kDrawSlice = std::chrono::milliseconds(8);
+constexpr size_t kBoxesPerSlice = 500;
 
 const QColor kInk(0x2B, 0x3A, 0x4E);
 const QColor kHiddenInk(0x80, 0x80, 0x80);
@@ -49,17 +51,43 @@ double DetailScale(const QPainter* painter) {
     return QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
 }
 
-// A way: its line, and its head where the line meets the room it leads to.
+} // namespace
+
+// A way, made ready for its item on the worker thread: its line, its head where the line meets the
+// room it leads to, the area both cover and its tooltip.
+struct TSchemeView::TPreparedWay {
+    QPainterPath Line;
+    QPolygonF Head;
+    QLineF Chord; // from the line's start to its end: the way seen from afar
+    QRectF Bounds;
+    QString Tip;
+};
+
+// A box, made ready on the worker thread.
+struct TSchemeView::TPreparedBox {
+    QRectF Rect;
+    QString Tip;
+};
+
+struct TSchemeView::TDrawing {
+    std::vector<TPreparedBox> Boxes; // in node order
+    std::vector<TPreparedWay> Ways;
+};
+
+namespace {
+
+constexpr double kWayWidth = 1.1;
+
+// A way's item. Its area comes with it: the path item's own would outline the curve's stroke,
+// far too slow for thousands of ways.
 class TWayItem : public QGraphicsPathItem {
 public:
-    TWayItem(const QPainterPath& line, QPolygonF head)
-        : QGraphicsPathItem(line), Head(std::move(head)),
-          Chord(line.elementAt(0), line.elementAt(line.elementCount() - 1)) {
-        setPen(QPen(kArrow, 1.1));
+    explicit TWayItem(const TSchemeView::TPreparedWay& way)
+        : QGraphicsPathItem(way.Line), Head(way.Head), Chord(way.Chord), Bounds(way.Bounds) {
+        setPen(QPen(kArrow, kWayWidth));
+        setToolTip(way.Tip);
     }
-    QRectF boundingRect() const override {
-        return QGraphicsPathItem::boundingRect().united(Head.boundingRect().adjusted(-1, -1, 1, 1));
-    }
+    QRectF boundingRect() const override { return Bounds; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
         painter->setBrush(Qt::NoBrush);
         const bool detailed = DetailScale(painter) >= kDetailScale;
@@ -79,7 +107,8 @@ public:
     }
 
     const QPolygonF Head;
-    const QLineF Chord; // from the line's start to its end: the way seen from afar
+    const QLineF Chord;
+    const QRectF Bounds;
 };
 
 // Holds the ways' items: hiding it hides them all at once.
@@ -114,11 +143,54 @@ public:
     std::vector<QLineF> Lines;
 };
 
+// The items' geometry and texts, made on the worker so that the main thread only makes the items.
+std::shared_ptr<const TSchemeView::TDrawing> TSchemeView::Prepare(const TSchemeGraph& graph,
+                                                                  const TSchemeLayout& layout) {
+    auto drawing = std::make_shared<TDrawing>();
+    if (!layout.Laid)
+        return drawing;
+    const size_t boxes = std::min(layout.Boxes.size(), graph.Nodes.size());
+    drawing->Boxes.reserve(boxes);
+    for (size_t i = 0; i < boxes; ++i) {
+        const TSchemeBox& b = layout.Boxes[i];
+        drawing->Boxes.push_back({QRectF(b.X, b.Y, b.W, b.H), NodeTip(graph.Nodes[i])});
+    }
+    drawing->Ways.reserve(layout.Paths.size());
+    for (const TSchemePath& path : layout.Paths) {
+        TPreparedWay way;
+        way.Line = QPainterPath(QPointF(path.Points[0].X, path.Points[0].Y));
+        for (size_t k = 1; k + 2 < path.Points.size(); k += 3)
+            way.Line.cubicTo(QPointF(path.Points[k].X, path.Points[k].Y),
+                             QPointF(path.Points[k + 1].X, path.Points[k + 1].Y),
+                             QPointF(path.Points[k + 2].X, path.Points[k + 2].Y));
+        if (path.Points.size() == 2)
+            way.Line.lineTo(path.Points[1].X, path.Points[1].Y);
+        if (path.HasArrow) {
+            const QPointF from(path.Points.back().X, path.Points.back().Y);
+            const QPointF tip(path.ArrowTip.X, path.ArrowTip.Y);
+            const QPointF along = tip - from;
+            if (const double length = std::hypot(along.x(), along.y()); length > 0) {
+                const QPointF side(-along.y() / length * kArrowHalfWidth,
+                                   along.x() / length * kArrowHalfWidth);
+                way.Head = QPolygonF({tip, from + side, from - side});
+            }
+        }
+        way.Chord = QLineF(way.Line.elementAt(0), way.Line.elementAt(way.Line.elementCount() - 1));
+        // The curve lies within its control points; the pen and the head's outline add a little.
+        way.Bounds = way.Line.controlPointRect().adjusted(-kWayWidth, -kWayWidth, kWayWidth, kWayWidth);
+        if (!way.Head.isEmpty())
+            way.Bounds = way.Bounds.united(way.Head.boundingRect().adjusted(-1, -1, 1, 1));
+        way.Tip = ToQString(graph.EdgeTooltip(path.Edge));
+        drawing->Ways.push_back(std::move(way));
+    }
+    return drawing;
+}
+
 // --- the boxes ---------------------------------------------------------------------------------
 
-TRoomBoxItem::TRoomBoxItem(const TSchemeNode& node, const QRectF& rect)
+TRoomBoxItem::TRoomBoxItem(const TSchemeNode& node, const QRectF& rect, const QString& tip)
     : QGraphicsRectItem(rect), Node(node) {
-    setToolTip(NodeTip(node));
+    setToolTip(tip);
     setAcceptHoverEvents(true);
     setZValue(1);
 }
@@ -278,7 +350,9 @@ TSchemeView::TSchemeView(QWidget* parent) : QWidget(parent) {
 }
 
 TSchemeView::~TSchemeView() {
-    // A layout in progress finishes first (the layout's limits keep that within seconds).
+    // A layout in progress finishes first (the layout's limits keep that within seconds); the
+    // worker's other steps are given up.
+    Newest_.store(++Numbers_);
     if (Worker_.joinable())
         Worker_.join();
 }
@@ -313,19 +387,22 @@ void TSchemeView::ShowScheme(const QString& key, std::function<TSchemeGraph()> m
         ArrowCount_ = 0;
         Shown_ = TJob{};
         Shown_.Graph = std::make_shared<TSchemeGraph>();
+        ShownStatus_.clear();
     }
     LastKey_ = key;
     Waiting_ = !make;
+    // What the worker makes now would not be drawn: it stops at its next step.
+    Newest_.store(++Numbers_);
     if (Waiting_) {
         Pending_ = TJob{};
         HasPending_ = false;
-        Status->setText(QStringLiteral("Схема строится…"));
+        ShowBuilding();
         return;
     }
     Pending_ = TJob{};
     Pending_.Make = std::move(make);
     Pending_.Key = key;
-    Pending_.Number = ++Numbers_;
+    Pending_.Number = Numbers_;
     HasPending_ = true;
     if (!Running_)
         StartJob();
@@ -342,7 +419,7 @@ void TSchemeView::StartJob() {
     Pending_ = TJob{};
     HasPending_ = false;
     Running_ = true;
-    Status->setText(QStringLiteral("Схема строится…"));
+    ShowBuilding();
     const unsigned number = Job_.Number;
     Worker_ = std::thread([this, number] {
         std::function<TSchemeGraph()> make;
@@ -352,24 +429,32 @@ void TSchemeView::StartJob() {
             make = std::move(Job_.Make);
             shown = Job_.Shown;
         }
-        std::shared_ptr<TSchemeGraph> graph;
+        const auto stale = [this, number] { return Newest_.load() != number; };
+        std::shared_ptr<TSchemeGraph> graph = std::make_shared<TSchemeGraph>();
         TSchemeLayout layout;
+        std::shared_ptr<const TDrawing> drawing;
         bool unchanged = false;
         try {
-            graph = std::make_shared<TSchemeGraph>(make());
+            if (!stale())
+                graph = std::make_shared<TSchemeGraph>(make());
             unchanged = shown && SameGraph(*shown, *graph);
-            if (!unchanged)
-                layout = LayOutScheme(*graph);
+            if (!unchanged && !stale()) {
+                layout = LayOutScheme(*graph, stale);
+                if (!layout.Abandoned && !stale())
+                    drawing = Prepare(*graph, layout);
+            }
         } catch (const std::exception& error) {
             graph = std::make_shared<TSchemeGraph>();
             layout = TSchemeLayout{};
             layout.Note = Utf8ToCp1251("Схему не удалось построить: ") + error.what();
+            drawing = std::make_shared<TDrawing>();
         }
         make = nullptr; // what it holds goes here, not on the main thread
         {
             const std::lock_guard lock(JobLock_);
             Job_.Graph = std::move(graph);
             Job_.Layout = std::move(layout);
+            Job_.Drawing = std::move(drawing);
             Job_.Unchanged = unchanged;
         }
         // The view joins this thread before it goes, so it is still there; the call runs on the
@@ -377,6 +462,15 @@ void TSchemeView::StartJob() {
         QMetaObject::invokeMethod(
             this, [this, number] { Guarded([&] { JobDone(number); }); }, Qt::QueuedConnection);
     });
+}
+
+// A map drawn stays and says so while its successor is made; the first map of a module is "being
+// built".
+void TSchemeView::ShowBuilding() {
+    if (Shown_.Number != 0 && !Drawing_ && !ShownStatus_.isEmpty())
+        Status->setText(ShownStatus_ + QStringLiteral(" (схема обновляется…)"));
+    else
+        Status->setText(QStringLiteral("Схема строится…"));
 }
 
 void TSchemeView::JobDone(unsigned number) {
@@ -392,7 +486,8 @@ void TSchemeView::JobDone(unsigned number) {
             return;
         done = std::move(Job_);
     }
-    if (Waiting_ || done.Key != LastKey_)
+    if (Waiting_ || done.Key != LastKey_ || done.Number != Newest_.load() ||
+        (!done.Unchanged && !done.Drawing))
         return; // the page waits for a newer map
     if (done.Unchanged && Shown_.Number != 0) {
         Shown_.Key = done.Key;
@@ -433,7 +528,10 @@ void TSchemeView::Draw() {
         ShownStatus_ += QStringLiteral(", с ошибками (красная рамка): %1").arg(problems);
     const QRectF area(-10, -10, layout.Width + 20, layout.Height + 20);
     scene->setSceneRect(area);
+    // The ways go in hidden: a hidden item costs the scene nothing until it is shown, and a large
+    // map seen whole shows its overview instead.
     WaysLayer_ = new TLayerItem;
+    WaysLayer_->setVisible(false);
     scene->addItem(WaysLayer_);
     Overview_ = new TOverviewItem(area);
     Overview_->setVisible(false);
@@ -452,47 +550,26 @@ void TSchemeView::DrawSlice(unsigned number) {
     const auto sliceOver = [&start] { return std::chrono::steady_clock::now() - start > kDrawSlice; };
     QGraphicsScene* scene = View->scene();
     const TSchemeGraph& graph = *Shown_.Graph;
-    const TSchemeLayout& layout = Shown_.Layout;
-    for (; DrawnBoxes_ < layout.Boxes.size() && DrawnBoxes_ < graph.Nodes.size(); ++DrawnBoxes_) {
-        if (DrawnBoxes_ % 64 == 0 && sliceOver())
+    const TDrawing& drawing = *Shown_.Drawing;
+    const size_t boxesEnd = std::min(drawing.Boxes.size(), DrawnBoxes_ + kBoxesPerSlice);
+    for (; DrawnBoxes_ < boxesEnd; ++DrawnBoxes_) {
+        if (DrawnBoxes_ % 32 == 0 && sliceOver())
             break;
-        const TSchemeBox& b = layout.Boxes[DrawnBoxes_];
-        auto* box = new TRoomBoxItem(graph.Nodes[DrawnBoxes_], QRectF(b.X, b.Y, b.W, b.H));
+        const TPreparedBox& b = drawing.Boxes[DrawnBoxes_];
+        auto* box = new TRoomBoxItem(graph.Nodes[DrawnBoxes_], b.Rect, b.Tip);
         box->setData(0, static_cast<int>(DrawnBoxes_));
         scene->addItem(box);
         Boxes_.push_back(box);
     }
-    while (DrawnBoxes_ >= std::min(layout.Boxes.size(), graph.Nodes.size()) &&
-           DrawnPaths_ < layout.Paths.size()) {
-        if (DrawnPaths_ % 64 == 0 && sliceOver())
+    while (DrawnBoxes_ >= drawing.Boxes.size() && DrawnPaths_ < drawing.Ways.size()) {
+        if (DrawnPaths_ % 32 == 0 && sliceOver())
             break;
-        const TSchemePath& path = layout.Paths[DrawnPaths_++];
-        QPainterPath line(QPointF(path.Points[0].X, path.Points[0].Y));
-        for (size_t k = 1; k + 2 < path.Points.size(); k += 3)
-            line.cubicTo(QPointF(path.Points[k].X, path.Points[k].Y),
-                         QPointF(path.Points[k + 1].X, path.Points[k + 1].Y),
-                         QPointF(path.Points[k + 2].X, path.Points[k + 2].Y));
-        if (path.Points.size() == 2)
-            line.lineTo(path.Points[1].X, path.Points[1].Y);
-        QPolygonF head;
-        if (path.HasArrow) {
-            const QPointF from(path.Points.back().X, path.Points.back().Y);
-            const QPointF tip(path.ArrowTip.X, path.ArrowTip.Y);
-            const QPointF along = tip - from;
-            if (const double length = std::hypot(along.x(), along.y()); length > 0) {
-                const QPointF side(-along.y() / length * kArrowHalfWidth,
-                                   along.x() / length * kArrowHalfWidth);
-                head = QPolygonF({tip, from + side, from - side});
-            }
-        }
-        auto* item = new TWayItem(line, std::move(head));
-        item->setToolTip(ToQString(graph.EdgeTooltip(path.Edge)));
+        auto* item = new TWayItem(drawing.Ways[DrawnPaths_++]);
         item->setParentItem(WaysLayer_);
         Overview_->Lines.push_back(item->Chord);
         ++ArrowCount_;
     }
-    if (DrawnPaths_ < layout.Paths.size() ||
-        DrawnBoxes_ < std::min(layout.Boxes.size(), graph.Nodes.size())) {
+    if (DrawnPaths_ < drawing.Ways.size() || DrawnBoxes_ < drawing.Boxes.size()) {
         Status->setText(QStringLiteral("Схема рисуется…"));
         QTimer::singleShot(0, this, [this, number] { Guarded([&] { DrawSlice(number); }); });
         return;

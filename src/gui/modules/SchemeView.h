@@ -12,6 +12,7 @@
 #include <QGraphicsView>
 #include <QString>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,10 @@ public:
     QToolButton* FitButton = nullptr;
     TSchemeGraphicsView* View = nullptr;
 
+    // A box's and a way's geometry and texts, made ready for their items on the worker.
+    struct TPreparedBox;
+    struct TPreparedWay;
+
 signals:
     // A room's box was double-clicked: the id of its node.
     void RoomActivated(const QString& id);
@@ -78,23 +83,27 @@ signals:
     void LayoutDone();
 
 private:
+    struct TDrawing;
     struct TJob {
         std::function<TSchemeGraph()> Make;        // runs on the worker
         std::shared_ptr<const TSchemeGraph> Shown; // the graph drawn when the job started
         std::shared_ptr<const TSchemeGraph> Graph;
         TSchemeLayout Layout;
-        bool Unchanged = false; // the graph built equals Shown: nothing laid out
+        std::shared_ptr<const TDrawing> Drawing; // the items' geometry, made on the worker
+        bool Unchanged = false;                  // the graph built equals Shown: nothing laid out
         QString Key;
         unsigned Number = 0;
     };
     void StartJob();
     void JobDone(unsigned number);
+    void ShowBuilding();
     void Draw();
     // Puts the next slice of the drawing into the scene; the last one fits and marks the map.
     void DrawSlice(unsigned number);
     void ApplyMarks();
     // Seen whole, a large map shows its ways as one drawing of lines instead of one item each.
     void ApplyDetail();
+    static std::shared_ptr<const TDrawing> Prepare(const TSchemeGraph& graph, const TSchemeLayout& layout);
     static bool SameGraph(const TSchemeGraph& a, const TSchemeGraph& b);
 
     std::thread Worker_;
@@ -106,6 +115,9 @@ private:
     TJob Shown_;
     QString LastKey_; // of the latest map asked for
     unsigned Numbers_ = 0;
+    // The number of the latest map asked for: a job of another number is stale, and the worker
+    // gives it up at its next step.
+    std::atomic<unsigned> Newest_{0};
     bool Drawing_ = false;
     bool Waiting_ = false; // for what the map is built from
     size_t DrawnBoxes_ = 0, DrawnPaths_ = 0;
@@ -121,7 +133,7 @@ private:
 // A room's box: its name, drawn by its flags and play marks.
 class TRoomBoxItem : public QGraphicsRectItem {
 public:
-    TRoomBoxItem(const TSchemeNode& node, const QRectF& rect);
+    TRoomBoxItem(const TSchemeNode& node, const QRectF& rect, const QString& tip);
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     TSchemeNode Node;
