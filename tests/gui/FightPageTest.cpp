@@ -7,6 +7,8 @@
 #include "ModalTestSupport.h"
 #include "PagesTestSupport.h"
 #include "core/combat/FightFile.h"
+#include "core/combat/FightReport.h"
+#include "core/text/Folders.h"
 #include "core/text/TextTools.h"
 #include "gui/pages/BestiaryPage.h"
 #include "gui/pages/CreatureForm.h"
@@ -20,6 +22,7 @@
 #include "gui/ui/PagePrinter.h"
 #include "gui/ui/QtText.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QInputDialog>
@@ -32,9 +35,12 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 namespace ovr {
 
@@ -110,6 +116,51 @@ private:
         for (const TFighter& fighter : Page->Fight().Fighters())
             lives.push_back(fighter.Life);
         return lives;
+    }
+    // Everything a fighter list shows: each row's texts, colour and fighter, each mark row.
+    static QStringList ListShown(const TFighterList& list) {
+        QStringList shown;
+        const auto row = [&list](const QTreeWidgetItem* item) {
+            QStringList cells;
+            for (int column = 0; column < list.columnCount(); ++column)
+                if (!list.isColumnHidden(column))
+                    cells << item->text(column) + QLatin1Char('/') + item->foreground(column).color().name();
+            cells << item->data(TFighterList::kNameColumn, TFighterList::kFighterRole).toString()
+                  << item->data(TFighterList::kNameColumn, TFighterList::kMarkRole).toString()
+                  << item->toolTip(TFighterList::kNameColumn)
+                  << (item->isExpanded() || item->childCount() == 0 ? QString() : QStringLiteral("closed"));
+            return cells.join(QLatin1Char('|'));
+        };
+        for (int g = 0; g < list.topLevelItemCount(); ++g) {
+            const QTreeWidgetItem* group = list.topLevelItem(g);
+            shown << row(group);
+            for (int c = 0; c < group->childCount(); ++c) {
+                shown << row(group->child(c));
+                for (int m = 0; m < group->child(c)->childCount(); ++m)
+                    shown << QStringLiteral("  ") + row(group->child(c)->child(m));
+            }
+        }
+        return shown;
+    }
+    // Everything the fight's page shows: its text and the links in it.
+    static QStringList PageShown(const QTextDocument& page) {
+        QStringList shown = page.toPlainText().split(QLatin1Char('\n'));
+        for (QTextBlock block = page.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor())
+                    shown << it.fragment().text() + QStringLiteral(" -> ") +
+                                 it.fragment().charFormat().anchorHref();
+        return shown;
+    }
+    // The list and the page, changed in place, show what a list and a page made anew would.
+    void ShowsAsMadeAnew() {
+        TFighterList fresh(nullptr);
+        fresh.Show(Page->Fight(), {}, -1);
+        QCOMPARE(ListShown(*Page->FighterList), ListShown(fresh));
+        THtmlViewer viewer;
+        viewer.LoadFromString(FightHtml(Page->Fight(), true), AppDir());
+        QTRY_COMPARE(PageShown(*Page->FightViewer->document()), PageShown(*viewer.document()));
+        QCOMPARE(Page->FightViewer->DocumentSource(), FightHtml(Page->Fight(), true));
     }
 
 private slots:
@@ -630,6 +681,85 @@ private slots:
         QCOMPARE(Rows().size(), 3);
         QCOMPARE(ToQString(Page->Fight().Fighters().back().Name), QStringLiteral("Трус 3"));
         QVERIFY(!box->ResultsShown());
+    }
+
+    // The list and the page change only what a change touched: after every kind of change, in a
+    // fight too large for its page to be put right at once, both show what they would show made
+    // anew, and the selection is the one the change leaves.
+    void theListAndThePageFollowEveryChange() {
+        Start();
+        Form->SetPage(kFightPage);
+        Page->AddCreatures("Гоблин"_cp, 20);
+        Page->PartyNameEdit->setText(QStringLiteral("Воин"));
+        QTest::keyClick(Page->PartyNameEdit, Qt::Key_Return);
+        const auto mark = [this](const std::vector<int32_t>& fighters, const QString& text, int rounds) {
+            SelectWithCtrl(fighters);
+            Page->MarkRoundsSpin->setValue(rounds);
+            Page->MarkBox->setCurrentText(text);
+            QTest::mouseClick(Page->AddMarkButton, Qt::LeftButton);
+        };
+        const auto keys = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            return [this, key, modifiers] { QTest::keyClick(Page->FighterList, key, modifiers); };
+        };
+        std::vector<int32_t> all(21);
+        for (int32_t i = 0; i < 21; ++i)
+            all[static_cast<size_t>(i)] = i;
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            std::vector<int32_t> selected; // afterwards
+        } steps[] = {
+            {"marks on all, counting", [&] { mark(all, QStringLiteral("в строю"), 5); }, all},
+            {"a mark that ends",
+             [&] {
+                 mark({0, 3, 5}, QStringLiteral("ослеплён"), 1);
+             },
+             {0, 3, 5}},
+            {"new round drops it", keys(Qt::Key_F5), {0, 3, 5}},
+            {"two fall",
+             [&] {
+                 TypeDamage({1, 4}, QStringLiteral("99"));
+             },
+             {1, 4}},
+            {"two removed in the middle",
+             [&] {
+                 SelectWithCtrl({2, 6});
+                 keys(Qt::Key_Delete)();
+             },
+             {2}},
+            {"undo brings them back", keys(Qt::Key_Z, Qt::ControlModifier), {2}},
+            {"each throws", [this] { QTest::mouseClick(Page->PerFighterCheck, Qt::LeftButton); }, {2}},
+            {"a round in order of throws", keys(Qt::Key_F5), {2}},
+            {"another round", keys(Qt::Key_F5), {2}},
+            {"undo twice",
+             [&] {
+                 keys(Qt::Key_Z, Qt::ControlModifier)();
+                 keys(Qt::Key_Z, Qt::ControlModifier)();
+             },
+             {2}},
+            {"redo", keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier), {2}},
+            {"a fallen one healed", [&] { TypeDamage({1}, QStringLiteral("+200")); }, {1}},
+            {"the last one removed",
+             [&] {
+                 SelectWithCtrl({20});
+                 keys(Qt::Key_Delete)();
+             },
+             {19}},
+            {"a new fight", [this] { QTest::mouseClick(Page->NewFightButton, Qt::LeftButton); }, {}},
+            {"back to this one",
+             [this] { QTest::mouseClick(Page->PreviousFightButton, Qt::LeftButton); },
+             {}},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            QVERIFY2(
+                Page->MessageLabel->isHidden() || Page->MessageLabel->styleSheet().isEmpty(),
+                qPrintable(QString::fromUtf8(step.name) + QStringLiteral(": ") + Page->MessageLabel->text()));
+            ShowsAsMadeAnew();
+            if (QTest::currentTestFailed())
+                QFAIL(step.name);
+            QCOMPARE(Page->FighterList->SelectedFighters(), step.selected);
+        }
     }
 
     // Alt+8 shows the page; Alt+7 stays the bookmarks' key.

@@ -1,5 +1,5 @@
 // Day and night: every text of the sample's pages (cards, dice, the rules book, a module, the game
-// text, the fight) reads on its ground with a contrast of at least 4.5:1, measured on the pages'
+// text, the fight, its alerts) reads on its ground with a contrast of at least 4.5:1, measured on the pages'
 // documents (text colour against the ground of its cell, block or frame) and on the widgets'
 // palettes (labels, lists, fields). The night button and Ctrl+Shift+N switch the theme, which is
 // remembered, a page on screen is shown again at its place, and printing keeps the day's colours. A content
@@ -13,6 +13,7 @@
 #include "gui/pages/BestiaryPage.h"
 #include "gui/pages/CharactersPage.h"
 #include "gui/pages/DicePage.h"
+#include "gui/pages/FightList.h"
 #include "gui/pages/FightPage.h"
 #include "gui/pages/SpellLevelsPage.h"
 #include "gui/play/GameTextPage.h"
@@ -25,6 +26,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBlock>
@@ -211,6 +213,17 @@ class TThemeContrastTest : public QObject {
             {"module text", [](TovrMainForm& form) { ShowModule(form, kInfoViewPage); }},
             {"game text", [](TovrMainForm& form) { ShowModule(form, kTextViewPage); }},
             {"fight", [](TovrMainForm& form) { form.SetPage(kFightPage); }},
+            {"fight alerts",
+             [](TovrMainForm& form) {
+                 form.SetPage(kFightPage);
+                 TFightPage& page = *form.FightPage();
+                 page.FighterList->SelectFighters({0, 1}, 0);
+                 page.LifeEdit->setText(QStringLiteral("999"));
+                 QTest::mouseClick(page.ApplyButton, Qt::LeftButton); // both fall: morale is due
+                 page.FighterList->clearSelection();
+                 QTest::mouseClick(page.ApplyButton, Qt::LeftButton); // no one selected: an error
+                 QVERIFY(!page.MessageLabel->isHidden() && !page.MoraleLabel->text().isEmpty());
+             }},
         };
     }
 

@@ -95,9 +95,10 @@ std::string FighterStateText(const TFighter& fighter) {
     return {};
 }
 
-std::string FightHtml(const TFight& fight, bool links) {
-    std::string html = "<html><head><title>Бой</title></head><body>\n<h3>"_cp +
-                       Escaped(FightRoundText(fight.Round())) + "</h3>\n";
+TFightHtmlParts FightHtmlParts(const TFight& fight, bool links) {
+    TFightHtmlParts parts;
+    parts.Head = "<html><head><title>Бой</title></head><body>\n"_cp;
+    parts.Blocks.push_back("<h3>" + Escaped(FightRoundText(fight.Round())) + "</h3>\n");
     if (fight.Round().PerFighter) {
         std::string order;
         for (const int32_t fighter : fight.ActingOrder()) {
@@ -106,20 +107,31 @@ std::string FightHtml(const TFight& fight, bool links) {
                 (order.empty() ? "" : ", ") + Escaped(one.Name) + " (" + std::to_string(one.Initiative) + ")";
         }
         if (!order.empty())
-            html += "<p>Порядок: "_cp + order + "</p>\n";
+            parts.Blocks.push_back("<p>Порядок: "_cp + order + "</p>\n");
     }
     for (const TFightSide side : {TFightSide::Party, TFightSide::Foes}) {
-        html += "<h4 style=\"margin-bottom:2px\">" + Escaped(FightSideName(side)) + "</h4>\n";
+        parts.Blocks.push_back("<h4 style=\"margin-bottom:2px\">" + Escaped(FightSideName(side)) + "</h4>\n");
         bool any = false;
         for (int32_t i = 0; i < static_cast<int32_t>(fight.Fighters().size()); ++i)
             if (fight.Fighters()[static_cast<size_t>(i)].Side == side) {
+                std::string html;
                 AppendFighter(html, fight, i, links);
+                parts.Blocks.push_back(std::move(html));
                 any = true;
             }
         if (!any)
-            html += "<p><i>никого</i></p>\n"_cp;
+            parts.Blocks.push_back("<p><i>никого</i></p>\n"_cp);
     }
-    return html + "</body></html>\n";
+    parts.End = "</body></html>\n";
+    return parts;
+}
+
+std::string FightHtml(const TFight& fight, bool links) {
+    const TFightHtmlParts parts = FightHtmlParts(fight, links);
+    std::string html = parts.Head;
+    for (const std::string& block : parts.Blocks)
+        html += block;
+    return html + parts.End;
 }
 
 } // namespace ovr

@@ -1,5 +1,7 @@
 #include "gui/pages/FightDialogs.h"
 
+#include "gui/pages/FightInk.h"
+
 #include "gui/ui/Guarded.h"
 #include "gui/ui/QtText.h"
 
@@ -93,11 +95,11 @@ void TAttackDialog::Throw() {
                       AttackBox->currentData().toInt(), result);
     ApplyButton->setEnabled(false);
     if (!error.empty()) {
-        ResultLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+        ResultLabel->setStyleSheet(FightInkStyle(TFightInk::Alert));
         ResultLabel->setText(ToQString(error));
         return;
     }
-    ResultLabel->setStyleSheet(result.Hit ? QStringLiteral("color: #006000; font-weight: bold")
+    ResultLabel->setStyleSheet(result.Hit ? FightInkStyle(TFightInk::Success, true)
                                           : QStringLiteral("font-weight: bold"));
     ResultLabel->setText(ToQString(result.Outcome)); // who attacks whom is in the boxes above
     DamageTarget_ = target;
@@ -110,7 +112,7 @@ void TAttackDialog::Apply() {
     const std::string error = ApplyDamage_(DamageTarget_, Damage_);
     ApplyButton->setEnabled(false);
     if (!error.empty()) {
-        ResultLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+        ResultLabel->setStyleSheet(FightInkStyle(TFightInk::Alert));
         ResultLabel->setText(ToQString(error));
         return;
     }

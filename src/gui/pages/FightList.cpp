@@ -1,6 +1,7 @@
 #include "gui/pages/FightList.h"
 
 #include "core/combat/FightReport.h"
+#include "gui/pages/FightInk.h"
 #include "gui/ui/QtText.h"
 
 #include <QApplication>
@@ -40,95 +41,182 @@ TFighterList::TFighterList(QWidget* parent) : QTreeWidget(parent) {
                              QStringLiteral("Свой бросок 1...8 в этом раунде и очередь хода"));
 }
 
-void TFighterList::Show(const TFight& fight, const std::vector<int32_t>& selected, int32_t current) {
-    setUpdatesEnabled(false);
-    clear();
-    const QColor grey(128, 128, 128);
-    // Each fighter's turn this round when each threw for himself (0: none).
-    std::vector<int> turn(fight.Fighters().size(), 0);
-    if (fight.Round().PerFighter) {
-        int place = 0;
-        for (const int32_t fighter : fight.ActingOrder())
-            turn[static_cast<size_t>(fighter)] = ++place;
-    }
-    for (const TFightSide side : {TFightSide::Party, TFightSide::Foes}) {
+QTreeWidgetItem* TFighterList::Group(TFightSide side) {
+    const int index = side == TFightSide::Party ? 0 : 1;
+    while (topLevelItemCount() <= index) {
+        const TFightSide made = topLevelItemCount() == 0 ? TFightSide::Party : TFightSide::Foes;
         auto* group = new QTreeWidgetItem(this);
-        group->setText(kNameColumn, ToQString(FightSideName(side)));
+        group->setText(kNameColumn, ToQString(FightSideName(made)));
         group->setFlags(Qt::ItemIsEnabled);
         group->setFirstColumnSpanned(true);
         QFont bold = font();
         bold.setBold(true);
         group->setFont(kNameColumn, bold);
         group->setData(kNameColumn, kFighterRole, -1);
-        const std::vector<TFighter>& fighters = fight.Fighters();
+        group->setExpanded(true);
+    }
+    return topLevelItem(index);
+}
+
+void TFighterList::FillRow(QTreeWidgetItem* item, const TShownRow& row, const TShownRow* before) {
+    const TFighter& fighter = row.Fighter;
+    const int32_t i = row.Index;
+    if (before == nullptr || before->Fighter.Name != fighter.Name ||
+        before->Fighter.State() != fighter.State()) {
+        QString name = QStringLiteral("  ") + ToQString(fighter.Name);
+        if (const std::string state = FighterStateText(fighter); !state.empty())
+            name += QStringLiteral(" (") + ToQString(state) + QLatin1Char(')');
+        item->setText(kNameColumn, name);
+    }
+    if (before == nullptr || before->Fighter.Life != fighter.Life ||
+        before->Fighter.FullLife != fighter.FullLife || before->Fighter.Standing() != fighter.Standing()) {
+        item->setText(kLifeColumn, QStringLiteral("%1 / %2").arg(fighter.Life).arg(fighter.FullLife));
+        item->setData(kLifeColumn, TLifeBarDelegate::kLifeRole, fighter.Life);
+        item->setData(kLifeColumn, TLifeBarDelegate::kFullLifeRole, fighter.FullLife);
+        item->setData(kLifeColumn, TLifeBarDelegate::kStandingRole, fighter.Standing());
+    }
+    if (before == nullptr || before->Fighter.ArmourClass != fighter.ArmourClass ||
+        before->Fighter.Protection != fighter.Protection || before->Fighter.Morale != fighter.Morale) {
+        item->setText(kArmourColumn, NumberText(fighter.ArmourClass));
+        item->setText(kProtectionColumn, NumberText(fighter.Protection));
+        item->setText(kMoraleColumn, NumberText(fighter.Morale));
+    }
+    if (before == nullptr || before->Turn != row.Turn || before->Fighter.Initiative != fighter.Initiative)
+        item->setText(kInitiativeColumn,
+                      row.Turn > 0 ? QStringLiteral("%1 (%2-й)").arg(fighter.Initiative).arg(row.Turn)
+                                   : QString());
+    if (before == nullptr) {
+        for (int column : {kArmourColumn, kProtectionColumn, kMoraleColumn, kInitiativeColumn})
+            item->setTextAlignment(column, Qt::AlignCenter);
+        item->setData(kNameColumn, kMarkRole, -1);
+    }
+    if (before == nullptr || before->Index != i) {
+        item->setData(kNameColumn, kFighterRole, i);
+        for (int m = 0; m < item->childCount(); ++m)
+            item->child(m)->setData(kNameColumn, kFighterRole, i);
+    }
+    if (before == nullptr || before->Fighter.IsCreature() != fighter.IsCreature())
+        item->setToolTip(kNameColumn, fighter.IsCreature()
+                                          ? QStringLiteral("Двойной щелчок открывает описание существа")
+                                          : QString());
+    if (before == nullptr || before->Fighter.Standing() != fighter.Standing())
+        for (int column = 0; column < columnCount(); ++column)
+            item->setData(column, Qt::ForegroundRole,
+                          fighter.Standing() ? QVariant() : QVariant(QBrush(QColor(128, 128, 128))));
+    const std::vector<TFightMark> none;
+    const std::vector<TFightMark>& marksBefore = before != nullptr ? before->Fighter.Marks : none;
+    if (before != nullptr && marksBefore == fighter.Marks)
+        return;
+    while (item->childCount() > static_cast<int>(fighter.Marks.size()))
+        delete item->takeChild(item->childCount() - 1);
+    for (size_t m = 0; m < fighter.Marks.size(); ++m) {
+        const TFightMark& mark = fighter.Marks[m];
+        if (m < marksBefore.size() && static_cast<int>(m) < item->childCount() && marksBefore[m] == mark)
+            continue;
+        QTreeWidgetItem* markItem =
+            static_cast<int>(m) < item->childCount() ? item->child(static_cast<int>(m)) : nullptr;
+        if (markItem == nullptr) {
+            markItem = new QTreeWidgetItem(item);
+            markItem->setFirstColumnSpanned(true);
+            markItem->setForeground(kNameColumn, FightInkColour(TFightInk::Mark));
+            markItem->setData(kNameColumn, kFighterRole, i);
+            markItem->setData(kNameColumn, kMarkRole, static_cast<int>(m));
+        }
+        QString text = QStringLiteral("      • ") + ToQString(mark.Text);
+        if (mark.RoundsLeft > 0)
+            text += QStringLiteral(" (ещё %1 р.)").arg(mark.RoundsLeft);
+        markItem->setText(kNameColumn, text);
+    }
+    item->setExpanded(true);
+}
+
+void TFighterList::Show(const TFight& fight, const std::vector<int32_t>& selected, int32_t current) {
+    // Each fighter's turn this round when each threw for himself (0: none).
+    const std::vector<TFighter>& fighters = fight.Fighters();
+    std::vector<int> turn(fighters.size(), 0);
+    if (fight.Round().PerFighter) {
+        int place = 0;
+        for (const int32_t fighter : fight.ActingOrder())
+            turn[static_cast<size_t>(fighter)] = ++place;
+    }
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    // The columns that fit their contents are measured once after the rows change, not after
+    // each text put in.
+    for (int column = kLifeColumn; column <= kInitiativeColumn; ++column)
+        header()->setSectionResizeMode(column, QHeaderView::Interactive);
+    Rows_.assign(fighters.size(), nullptr);
+    for (const TFightSide side : {TFightSide::Party, TFightSide::Foes}) {
+        QTreeWidgetItem* group = Group(side);
+        std::vector<TShownRow>& shown = Shown_[side == TFightSide::Party ? 0 : 1];
+        // The side's rows in list order take the side's fighters in list order.
+        size_t row = 0;
         for (int32_t i = 0; i < static_cast<int32_t>(fighters.size()); ++i) {
             const TFighter& fighter = fighters[static_cast<size_t>(i)];
             if (fighter.Side != side)
                 continue;
-            auto* item = new QTreeWidgetItem(group);
-            QString name = QStringLiteral("  ") + ToQString(fighter.Name);
-            if (const std::string state = FighterStateText(fighter); !state.empty())
-                name += QStringLiteral(" (") + ToQString(state) + QLatin1Char(')');
-            item->setText(kNameColumn, name);
-            item->setText(kLifeColumn, QStringLiteral("%1 / %2").arg(fighter.Life).arg(fighter.FullLife));
-            item->setData(kLifeColumn, TLifeBarDelegate::kLifeRole, fighter.Life);
-            item->setData(kLifeColumn, TLifeBarDelegate::kFullLifeRole, fighter.FullLife);
-            item->setData(kLifeColumn, TLifeBarDelegate::kStandingRole, fighter.Standing());
-            item->setText(kArmourColumn, NumberText(fighter.ArmourClass));
-            item->setText(kProtectionColumn, NumberText(fighter.Protection));
-            item->setText(kMoraleColumn, NumberText(fighter.Morale));
-            const int place = turn[static_cast<size_t>(i)];
-            item->setText(kInitiativeColumn,
-                          place > 0 ? QStringLiteral("%1 (%2-й)").arg(fighter.Initiative).arg(place)
-                                    : QString());
-            for (int column : {kArmourColumn, kProtectionColumn, kMoraleColumn, kInitiativeColumn})
-                item->setTextAlignment(column, Qt::AlignCenter);
-            item->setData(kNameColumn, kFighterRole, i);
-            item->setData(kNameColumn, kMarkRole, -1);
-            if (fighter.IsCreature())
-                item->setToolTip(kNameColumn, QStringLiteral("Двойной щелчок открывает описание существа"));
-            if (!fighter.Standing())
-                for (int column = 0; column < columnCount(); ++column)
-                    item->setForeground(column, grey);
-            for (size_t m = 0; m < fighter.Marks.size(); ++m) {
-                const TFightMark& mark = fighter.Marks[m];
-                auto* markItem = new QTreeWidgetItem(item);
-                QString text = QStringLiteral("      • ") + ToQString(mark.Text);
-                if (mark.RoundsLeft > 0)
-                    text += QStringLiteral(" (ещё %1 р.)").arg(mark.RoundsLeft);
-                markItem->setText(kNameColumn, text);
-                markItem->setFirstColumnSpanned(true);
-                markItem->setForeground(kNameColumn, QColor(0x30, 0x50, 0x90));
-                markItem->setData(kNameColumn, kFighterRole, i);
-                markItem->setData(kNameColumn, kMarkRole, static_cast<int>(m));
+            TShownRow now{fighter, i, turn[static_cast<size_t>(i)]};
+            QTreeWidgetItem* item = nullptr;
+            if (row < shown.size()) {
+                item = group->child(static_cast<int>(row));
+                if (!(shown[row] == now))
+                    FillRow(item, now, &shown[row]);
+                shown[row] = std::move(now);
+            } else {
+                item = new QTreeWidgetItem(group);
+                FillRow(item, now, nullptr);
+                shown.push_back(std::move(now));
             }
+            Rows_[static_cast<size_t>(i)] = item;
+            ++row;
+        }
+        while (shown.size() > row) {
+            delete group->takeChild(group->childCount() - 1);
+            shown.pop_back();
         }
     }
-    expandAll();
-    setColumnHidden(kInitiativeColumn, !fight.Round().PerFighter);
+    if (isColumnHidden(kInitiativeColumn) == fight.Round().PerFighter)
+        setColumnHidden(kInitiativeColumn, !fight.Round().PerFighter);
+    for (int column = kLifeColumn; column <= kInitiativeColumn; ++column)
+        header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     SelectFighters(selected, current);
-    setUpdatesEnabled(true);
+    setUpdatesEnabled(updates);
 }
 
 void TFighterList::SelectFighters(const std::vector<int32_t>& fighters, int32_t current) {
-    clearSelection();
+    // The rows to select; nothing is done when they are selected already.
+    QList<QTreeWidgetItem*> wanted;
     for (const int32_t fighter : fighters)
         if (QTreeWidgetItem* item = FighterItem(fighter))
-            item->setSelected(true);
-    if (QTreeWidgetItem* item = FighterItem(current))
+            wanted << item;
+    QList<QTreeWidgetItem*> now = selectedItems();
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::sort(now.begin(), now.end());
+    if (now != wanted) {
+        QItemSelection selection;
+        for (QTreeWidgetItem* item : wanted) {
+            const QModelIndex index = indexFromItem(item);
+            selection.select(index, index);
+        }
+        selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    QTreeWidgetItem* item = FighterItem(current);
+    if (item != nullptr && item != currentItem())
         setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
 }
 
+void TFighterList::ShowInks() {
+    const QColor ink = FightInkColour(TFightInk::Mark);
+    for (QTreeWidgetItem* row : Rows_)
+        for (int m = 0; m < row->childCount(); ++m)
+            row->child(m)->setForeground(kNameColumn, ink);
+}
+
 QTreeWidgetItem* TFighterList::FighterItem(int32_t fighter) const {
-    if (fighter < 0)
+    if (fighter < 0 || fighter >= static_cast<int32_t>(Rows_.size()))
         return nullptr;
-    for (int g = 0; g < topLevelItemCount(); ++g) {
-        QTreeWidgetItem* group = topLevelItem(g);
-        for (int c = 0; c < group->childCount(); ++c)
-            if (group->child(c)->data(kNameColumn, kFighterRole).toInt() == fighter)
-                return group->child(c);
-    }
-    return nullptr;
+    return Rows_[static_cast<size_t>(fighter)];
 }
 
 std::vector<int32_t> TFighterList::SelectedFighters() const {

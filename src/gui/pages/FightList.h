@@ -26,7 +26,9 @@ public:
 
     explicit TFighterList(QWidget* parent);
 
-    // Fills the list from the fight, the fighters in `selected` selected and `current` current.
+    // Shows the fight, the fighters in `selected` selected and `current` current. Rows are
+    // changed in place, only those whose fighter changed; rows are added or taken away only as
+    // fighters are; the scroll position stays.
     void Show(const TFight& fight, const std::vector<int32_t>& selected, int32_t current);
     // The fighters of the selected rows (a mark row selects its fighter), in list order.
     std::vector<int32_t> SelectedFighters() const;
@@ -37,6 +39,22 @@ public:
     // The row of the fighter, or null.
     QTreeWidgetItem* FighterItem(int32_t fighter) const;
     void SelectFighters(const std::vector<int32_t>& fighters, int32_t current);
+    // The marks' colour for the theme in place.
+    void ShowInks();
+
+private:
+    // What a fighter's row shows: the fighter and its turn this round (0: none).
+    struct TShownRow {
+        TFighter Fighter;
+        int32_t Index = -1;
+        int Turn = 0;
+        bool operator==(const TShownRow&) const = default;
+    };
+    QTreeWidgetItem* Group(TFightSide side);
+    void FillRow(QTreeWidgetItem* item, const TShownRow& row, const TShownRow* before);
+
+    std::vector<QTreeWidgetItem*> Rows_; // the fighter's row by index
+    std::vector<TShownRow> Shown_[2];    // per side, what each row of its group shows
 };
 
 // Draws a fighter's life: current / full over a bar, green while most of it is left, yellow,

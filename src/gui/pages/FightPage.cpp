@@ -9,10 +9,13 @@
 #include "core/text/Folders.h"
 #include "core/text/TextTools.h"
 #include "gui/pages/FightDialogs.h"
+#include "gui/pages/FightInk.h"
 #include "gui/pages/FightList.h"
+#include "gui/pages/FightPane.h"
 #include "gui/ui/Guarded.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/KeyboardShortcuts.h"
+#include "gui/ui/NightTheme.h"
 #include "gui/ui/PageHost.h"
 #include "gui/ui/QtText.h"
 
@@ -214,7 +217,6 @@ void TFightPage::CreateControls() {
     NoteLabel = new QLabel(left);
     NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
     NoteLabel->setWordWrap(true);
-    NoteLabel->setStyleSheet(QStringLiteral("color: #905000"));
     NoteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     NoteLabel->hide();
     column->addWidget(NoteLabel);
@@ -222,6 +224,7 @@ void TFightPage::CreateControls() {
     FightViewer = new THtmlViewer(this);
     FightViewer->setObjectName(QStringLiteral("FightViewer"));
     FightViewer->setMinimumWidth(120); // the page may be narrow: its paragraphs wrap
+    Pane = new TFightPane(*FightViewer, AppDir());
 
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("FightSplitter"));
@@ -258,6 +261,10 @@ void TFightPage::CreateControls() {
                 if (item != nullptr && item->parent() != nullptr)
                     OpenCard(item->data(TFighterList::kNameColumn, TFighterList::kFighterRole).toInt());
             }));
+    connect(&TNightTheme::Instance(), &TNightTheme::Changed, this, GuardedSlot([this] {
+        ShowInks();
+        FighterList->ShowInks();
+    }));
     connect(FightViewer, &THtmlViewer::HotSpotClick, this, GuardedSlot(this, &TFightPage::ViewerLinkClicked));
     FighterList->installEventFilter(new TListKeys(
         FighterList, [this] { NextFighter(); }, [this] { RemoveSelected(); }));
@@ -330,24 +337,36 @@ void TFightPage::Refresh(std::vector<int32_t> selected, int32_t current) {
                          .arg(need.LeaderLost ? QStringLiteral(", выбыл вожак") : QString());
     }
     MoraleLabel->setText(needs.join(QLatin1Char('\n')));
-    MoraleLabel->setStyleSheet(needs.isEmpty() ? QString()
-                                               : QStringLiteral("color: #b00000; font-weight: bold"));
+    MoraleAlert_ = !needs.isEmpty();
+    ShowInks();
     MoraleButton->setEnabled(!needs.isEmpty());
     MoraleResultLabel->hide(); // a check's outcome holds until the fight changes
 
-    const QString typed = MarkBox->currentText();
-    MarkBox->clear();
-    for (const std::string& mark : Fight_.KnownMarks())
-        MarkBox->addItem(ToQString(mark));
-    MarkBox->setCurrentText(typed);
+    if (ShownMarks_ != Fight_.KnownMarks()) {
+        ShownMarks_ = Fight_.KnownMarks();
+        const QString typed = MarkBox->currentText();
+        MarkBox->clear();
+        for (const std::string& mark : ShownMarks_)
+            MarkBox->addItem(ToQString(mark));
+        MarkBox->setCurrentText(typed);
+    }
 
-    const int position = FightViewer->Position();
-    FightViewer->LoadFromString(FightHtml(Fight_, true), AppDir());
-    FightViewer->SetPosition(position);
+    Pane->Show(FightHtmlParts(Fight_, true));
+}
+
+void TFightPage::ShowInks() {
+    const auto style = [](QLabel* label, const QString& sheet) {
+        if (label->styleSheet() != sheet) // a new sheet styles the label anew
+            label->setStyleSheet(sheet);
+    };
+    style(NoteLabel, FightInkStyle(TFightInk::Note));
+    style(MessageLabel, MessageError_ ? FightInkStyle(TFightInk::Alert) : QString());
+    style(MoraleLabel, MoraleAlert_ ? FightInkStyle(TFightInk::Alert, true) : QString());
 }
 
 void TFightPage::ShowMessage(const std::string& text1251, bool error) {
-    MessageLabel->setStyleSheet(error ? QStringLiteral("color: #b00000") : QString());
+    MessageError_ = error;
+    ShowInks();
     MessageLabel->setText(ToQString(text1251));
     MessageLabel->setVisible(!text1251.empty());
 }

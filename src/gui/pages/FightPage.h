@@ -20,6 +20,7 @@ class QSplitter;
 namespace ovr {
 
 class TFighterList;
+class TFightPane;
 class THtmlViewer;
 class TPageHost;
 
@@ -74,6 +75,7 @@ public:
     QLabel* NoteLabel = nullptr; // the fight file could not be read
     THtmlViewer* FightViewer = nullptr;
     QSplitter* Splitter = nullptr;
+    TFightPane* Pane = nullptr; // keeps FightViewer showing the fight
 
 private:
     void CreateControls();
@@ -83,6 +85,8 @@ private:
     void Refresh(std::vector<int32_t> selected, int32_t current);
     void Refresh();
     void ShowMessage(const std::string& text1251, bool error);
+    // The labels' colours for the theme in place.
+    void ShowInks();
     // A change's outcome: an error is shown, else the fight is shown anew; false on error.
     bool Done(const std::string& error);
     // The fight's throws not yet in the dice page's log go there.
@@ -95,6 +99,8 @@ private:
     TFight Fight_;
     TDiceLog Throws_;
     size_t Forwarded_ = 0;
+    std::vector<std::string> ShownMarks_; // what the mark box offers
+    bool MessageError_ = false, MoraleAlert_ = false;
 };
 
 } // namespace ovr

@@ -44,6 +44,9 @@ public:
     // separator, or a file): relative names resolve against its folder. CurrentFile becomes
     // "source:" + location.
     void LoadFromString(const std::string& html1251, const std::string& location1251 = {});
+    // The page shown was changed in place by its owner and is now this one: a new theme and the
+    // printout read it again from here.
+    void KeepSource(const std::string& html1251) { Source_ = html1251; }
     // Shows a page made of pieces (see TPiecedPage). When the page shown came from the same
     // location with the same head and end, the pieces it begins with as before stay as they are
     // laid out and only the rest is read and laid out again; otherwise the whole page is read.
