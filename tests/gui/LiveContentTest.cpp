@@ -1,6 +1,6 @@
 // The window while an author edits its content: a saved creature file is read again and shown
 // with the list's selection kept, a bad edit keeps the record read before and is logged, and
-// the setting switches watching off.
+// the setting switches watching off; folders made under the running window are watched too.
 #include "PagesTestSupport.h"
 
 #include "gui/app/ContentWatch.h"
@@ -37,7 +37,18 @@ std::unique_ptr<TovrMainForm> StartOnTheOrc(const TInstallation& installation) {
     page.CreatureList->setFocus();
     QTest::keyClick(page.CreatureList, Qt::Key_Home);
     QTest::keyClick(page.CreatureList, Qt::Key_Down);
+    // The folders are handed to the watcher a slice at a time.
+    if (!QTest::qWaitFor([&] { return form->ContentWatch() != nullptr && form->ContentWatch()->Ready(); },
+                         10000))
+        qWarning("the content folders were not watched");
     return form;
+}
+
+size_t LogCount(const TInstallation& installation, const std::string& line) {
+    size_t count = 0;
+    for (const std::string& logged : installation.LogLines())
+        count += logged == line ? 1 : 0;
+    return count;
 }
 
 QString SelectedName(const TBestiaryPage& page) {
@@ -53,6 +64,7 @@ private slots:
     void anEditedCreatureIsShownWithTheSelectionKept();
     void aBadEditKeepsTheRecordReadBefore();
     void theSettingSwitchesWatchingOff();
+    void foldersMadeWhileRunningAreWatched();
 };
 
 void LiveContentTest::anEditedCreatureIsShownWithTheSelectionKept() {
@@ -111,9 +123,29 @@ void LiveContentTest::theSettingSwitchesWatchingOff() {
 
     watch.Action->trigger(); // on again: later edits are seen
     QVERIFY(TContentWatch::SettingOn());
+    QTRY_VERIFY(watch.Ready());
     installation.Write(kOrc, Creature("Орк"_cp, "С двумя топорами."_cp));
     QTRY_VERIFY_WITH_TIMEOUT(
         form->BestiaryPage()->CardViewer->toPlainText().contains(QStringLiteral("С двумя топорами.")), 10000);
+}
+
+void LiveContentTest::foldersMadeWhileRunningAreWatched() {
+    TInstallation installation; // with no spells folder
+    const auto form = StartOnTheOrc(installation);
+    QVERIFY(form->Library().Spells.empty());
+
+    // A content folder that appears, with a spell in it: the spell is read.
+    installation.Write("Spells/Искра.spell"_cp, "[УЗ]\n1\n[СТИХИЯ]\nогонь\n[СЛОЖНОСТЬ]\n1\n"_cp);
+    QTRY_COMPARE_WITH_TIMEOUT(form->Library().Spells.size(), size_t{1}, 10000);
+
+    // A folder made inside a watched one: its file is read, and read again when it changes.
+    const std::string include = "Creatures/inc/Орк.inc"_cp;
+    const std::string reloaded = "Reloaded " + installation.Path1251() + include;
+    installation.Write(include, "Первый текст."_cp);
+    QTRY_COMPARE_WITH_TIMEOUT(LogCount(installation, reloaded), size_t{1}, 10000);
+    QTRY_VERIFY(form->ContentWatch()->Ready());
+    installation.Write(include, "Второй текст."_cp);
+    QTRY_COMPARE_WITH_TIMEOUT(LogCount(installation, reloaded), size_t{2}, 10000);
 }
 
 QTEST_MAIN(LiveContentTest)
