@@ -27,6 +27,8 @@ constexpr int kMaxDepth = 16;
 constexpr qint64 kSliceMs = 6;
 // Files handed to the watcher in one call, between looks at the clock.
 constexpr qsizetype kPathsAtOnce = 64;
+// Files in one watcher (each is a notification handle of the system: there are a few per watch).
+constexpr qsizetype kFilesPerWatcher = 2048;
 
 QStringList ContentFolders() {
     QStringList folders;
@@ -176,8 +178,12 @@ void TContentWatch::SetWatching(bool on) {
     if (on == Watching())
         return;
     if (!on) {
-        delete Watcher_;
+        delete Watcher_; // the files' watchers with it
         Watcher_ = nullptr;
+        FileWatchers_.clear();
+        LastWatcherFiles_ = 0;
+        WatchedBy_.clear();
+        Recheck_.clear();
         Folders_.clear();
         Expected_.clear();
         Pending_.clear();
@@ -191,7 +197,6 @@ void TContentWatch::SetWatching(bool on) {
     Watcher_ = new QFileSystemWatcher(this);
     connect(Watcher_, &QFileSystemWatcher::directoryChanged, this,
             GuardedSlot(this, &TContentWatch::FolderChanged));
-    connect(Watcher_, &QFileSystemWatcher::fileChanged, this, GuardedSlot(this, &TContentWatch::FileChanged));
     for (const QString& folder : ContentFolders())
         if (QFileInfo(folder).isDir())
             WatchTree(folder, false);
@@ -222,7 +227,7 @@ void TContentWatch::Listed(quint64 generation, const QStringList& roots, std::ve
         Expected_.insert(folder.Path);
         Pending_.push_back(std::move(folder));
     }
-    if (!Pending_.empty())
+    if (!Pending_.empty() && !SliceTimer_->isActive())
         SliceTimer_->start();
 }
 
@@ -231,6 +236,11 @@ void TContentWatch::Listed(quint64 generation, const QStringList& roots, std::ve
 void TContentWatch::WatchSlice() {
     QElapsedTimer clock;
     clock.start();
+    while (!Recheck_.isEmpty() && Watcher_ != nullptr && clock.elapsed() < kSliceMs) {
+        const QString path = *Recheck_.cbegin();
+        Recheck_.erase(Recheck_.cbegin());
+        LookAtChangedFile(path);
+    }
     while (!Pending_.empty() && Watcher_ != nullptr && clock.elapsed() < kSliceMs) {
         TListedFolder& folder = Pending_.front();
         if (!folder.Registered) {
@@ -248,7 +258,7 @@ void TContentWatch::WatchSlice() {
         if (count > 0) {
             const QStringList paths = folder.Content.mid(folder.Next, count);
             folder.Next += count;
-            Watcher_->addPaths(paths);
+            WatchFiles(paths);
             if (folder.Report)
                 for (const QString& path : paths)
                     Report(path);
@@ -261,8 +271,30 @@ void TContentWatch::WatchSlice() {
         if (report)
             FolderChanged(path);
     }
-    if (Pending_.empty() || Watcher_ == nullptr)
+    if ((Pending_.empty() && Recheck_.isEmpty()) || Watcher_ == nullptr)
         SliceTimer_->stop();
+}
+
+// Watches the files, each in the watcher that had it before or else in one with room.
+void TContentWatch::WatchFiles(const QStringList& paths) {
+    QHash<QFileSystemWatcher*, QStringList> added;
+    for (const QString& path : paths) {
+        QFileSystemWatcher*& watcher = WatchedBy_[path];
+        if (watcher == nullptr) {
+            if (FileWatchers_.empty() || LastWatcherFiles_ >= kFilesPerWatcher) {
+                auto* files = new QFileSystemWatcher(Watcher_);
+                connect(files, &QFileSystemWatcher::fileChanged, this,
+                        GuardedSlot(this, &TContentWatch::FileChanged));
+                FileWatchers_.push_back(files);
+                LastWatcherFiles_ = 0;
+            }
+            watcher = FileWatchers_.back();
+            ++LastWatcherFiles_;
+        }
+        added[watcher].push_back(path);
+    }
+    for (auto it = added.cbegin(); it != added.cend(); ++it)
+        it.key()->addPaths(it.value());
 }
 
 // A file came, went or was renamed in the folder (a file written in place reports itself).
@@ -312,22 +344,32 @@ void TContentWatch::FolderChanged(const QString& folder) {
         if (ClassifyContentFile(PathFromNativeText(path), AppDir()) != TContentFileKind::Other)
             content.push_back(path);
     if (!content.isEmpty())
-        Watcher_->addPaths(content);
+        WatchFiles(content);
 }
 
+// A file written in place reports itself; a checkout reports a thousand at once. They are looked
+// at a few at a time (WatchSlice).
 void TContentWatch::FileChanged(const QString& path) {
     if (Watcher_ == nullptr)
         return;
+    Recheck_.insert(path);
+    if (!SliceTimer_->isActive())
+        SliceTimer_->start();
+}
+
+void TContentWatch::LookAtChangedFile(const QString& path) {
     Report(path);
     const QFileInfo info(path);
-    if (info.exists()) {
-        // Keep the folder's record of the file current, so that its folder does not report it again.
-        const auto folder = Folders_.find(QDir::cleanPath(info.absolutePath()));
-        if (folder != Folders_.end())
-            folder->insert(info.fileName(), {info.lastModified().toMSecsSinceEpoch(), info.size()});
-        if (!Watcher_->files().contains(path))
-            Watcher_->addPath(path);
-    }
+    if (!info.exists())
+        return;
+    // Keep the folder's record of the file current, so that its folder does not report it again.
+    const auto folder = Folders_.find(QDir::cleanPath(info.absolutePath()));
+    if (folder != Folders_.end())
+        folder->insert(info.fileName(), {info.lastModified().toMSecsSinceEpoch(), info.size()});
+    // A file renamed into place is another file than the one watched before.
+    const QFileSystemWatcher* watcher = WatchedBy_.value(path);
+    if (watcher == nullptr || !watcher->files().contains(path))
+        WatchFiles({path});
 }
 
 void TContentWatch::Report(const QString& path) {

@@ -35,7 +35,7 @@ public:
     bool Watching() const { return Watcher_ != nullptr; }
     // Every folder asked for is listed and watched (the folders are listed on a worker and handed
     // to the watcher a slice at a time, so that the window never waits for a whole tree).
-    bool Ready() const { return Expected_.isEmpty() && Pending_.empty(); }
+    bool Ready() const { return Expected_.isEmpty() && Pending_.empty() && Recheck_.isEmpty(); }
     // The setting as stored (on by default).
     static bool SettingOn();
 
@@ -67,18 +67,26 @@ private:
     void WatchTree(const QString& folder, bool report);
     void Listed(quint64 generation, const QStringList& roots, std::vector<TListedFolder> folders);
     void WatchSlice();
+    void WatchFiles(const QStringList& paths);
     bool Known(const QString& folder) const {
         return Folders_.contains(folder) || Expected_.contains(folder);
     }
     void FolderChanged(const QString& folder);
     void FileChanged(const QString& path);
+    void LookAtChangedFile(const QString& path);
     void Report(const QString& path);
     void Flush();
 
     std::function<void(const TReloadSummary&)> Applied_;
     std::unique_ptr<TContentReloader> Reloader_;
     TChangeGatherer Gatherer_;
-    QFileSystemWatcher* Watcher_ = nullptr;
+    QFileSystemWatcher* Watcher_ = nullptr; // the folders
+    // The content files, a bounded number in each watcher: a watcher looks through all its paths
+    // whenever one is added.
+    std::vector<QFileSystemWatcher*> FileWatchers_;
+    qsizetype LastWatcherFiles_ = 0;
+    QHash<QString, QFileSystemWatcher*> WatchedBy_;
+    QSet<QString> Recheck_; // files the watchers reported changed, not yet looked at
     QTimer* Timer_ = nullptr;
     QHash<QString, TFolder> Folders_; // what each watched folder held when last looked at
     QSet<QString> Expected_;          // folders being listed or waiting to be watched
