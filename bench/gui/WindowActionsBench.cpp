@@ -14,6 +14,7 @@
 #include "core/text/Cp1251.h"
 #include "core/text/Folders.h"
 #include "core/text/TextTools.h"
+#include "gui/app/ContentWatch.h"
 #include "gui/app/MainForm.h"
 #include "gui/book/BookPage.h"
 #include "gui/pages/BestiaryPage.h"
@@ -47,7 +48,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace ovr {
@@ -573,6 +576,143 @@ void BM_LargestPageDiceLinks(benchmark::State& state) {
     std::printf("largest page: %s (%zu bytes)\n", Cp1251ToUtf8(page.Name).c_str(), page.Html.size());
 }
 
+// --- live content ------------------------------------------------------------------------------
+
+// Runs the event loop until `done` holds (or `limitMs` have passed) and `settleMs` more, and gives
+// the longest stretch of the main thread in that time.
+TStretch StretchesUntil(const std::function<bool()>& done, int settleMs = 0, int limitMs = 60000) {
+    TStretch longest;
+    const auto limit = Clock::now() + std::chrono::milliseconds(limitMs);
+    const auto round = [&] {
+        longest = Longer(longest, Timed([] {
+                             QCoreApplication::processEvents(QEventLoop::AllEvents);
+                             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                         }));
+        QTest::qSleep(1);
+    };
+    while (!done() && Clock::now() < limit)
+        round();
+    const auto until = Clock::now() + std::chrono::milliseconds(settleMs);
+    while (Clock::now() < until)
+        round();
+    return longest;
+}
+
+TContentWatch& ReadyWatch(TWindowFixture& fixture) {
+    TContentWatch& watch = *fixture.Window->ContentWatch();
+    watch.SetWatching(true);
+    StretchesUntil([&] { return watch.Ready(); });
+    Settle(400); // the quiet moment of whatever was reported before
+    return watch;
+}
+
+std::string CreatureFile(const TWindowFixture& fixture, int creature) {
+    return fixture.Installation.Dir() + "Creatures/" + bench::TGeneratedInstallation::CreatureName(creature) +
+           ".creature";
+}
+
+// Writes the creature's file again in place, its description starting with `mark` (1251).
+void EditCreature(const TWindowFixture& fixture, int creature, const std::string& mark) {
+    const std::string native = Cp1251ToUtf8(CreatureFile(fixture, creature));
+    std::string bytes;
+    {
+        std::ifstream in(native, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string section = "[ОПИСАНИЕ]\n"_cp;
+    const size_t at = bytes.find(section);
+    const size_t end = bytes.find('\n', at + section.size());
+    bytes.replace(at + section.size(), end - at - section.size(), mark);
+    std::ofstream(native, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Turning watching on over the whole installation: the longest stretch from turning it on until
+// every folder is watched; watched_ms the median time until then.
+void BM_WatchSetup(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    TContentWatch& watch = ReadyWatch(fixture);
+    std::vector<double> watched;
+    Measure(state, [&](int) {
+        watch.SetWatching(false);
+        Settle();
+        const auto start = Clock::now();
+        TStretch longest = Timed([&] { watch.SetWatching(true); });
+        longest = Longer(longest, StretchesUntil([&] { return watch.Ready(); }));
+        watched.push_back(Milliseconds(Clock::now() - start));
+        return Longer(longest, StretchesUntil([] { return true; }, 100));
+    });
+    state.counters["watched_ms"] = Median(watched);
+    Settle(400);
+}
+
+// An author saves the creature shown in the bestiary: the time from writing the file until its card
+// shows the new text (shown_ms, shown_max_ms) and the longest main-thread stretch meanwhile.
+void BM_CreatureEditShown(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    ReadyWatch(fixture);
+    fixture.ShowPage(kBestiaryPage);
+    TBestiaryPage& page = fixture.Bestiary();
+    std::vector<double> shown;
+    Measure(state, [&](int iteration) {
+        const int creature = 40 + 13 * iteration;
+        const QPoint at = ShowListRow(*page.CreatureList, creature);
+        QTest::mouseClick(page.CreatureList->viewport(), Qt::LeftButton, {}, at);
+        Settle();
+        const std::string mark = "Правка номер "_cp + std::to_string(iteration) + ".";
+        const QString expected = ToQString(mark);
+        const auto start = Clock::now();
+        EditCreature(fixture, creature, mark);
+        const TStretch longest =
+            StretchesUntil([&] { return page.CardViewer->toPlainText().contains(expected); }, 0, 10000);
+        shown.push_back(Milliseconds(Clock::now() - start));
+        if (!page.CardViewer->toPlainText().contains(expected))
+            state.SkipWithError("the card did not show the edit");
+        Settle(100);
+        return longest;
+    });
+    if (!shown.empty()) {
+        state.counters["shown_ms"] = Median(shown);
+        state.counters["shown_max_ms"] = *std::max_element(shown.begin(), shown.end());
+    }
+}
+
+// A checkout changes 1,000 creature files, the one on screen last: the longest main-thread stretch
+// from the writing until the card shows the new text and the window has settled; done_ms the time
+// until the card showed it.
+void BM_ThousandFilesRead(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    TContentWatch& watch = ReadyWatch(fixture);
+    fixture.ShowPage(kBestiaryPage);
+    TBestiaryPage& page = fixture.Bestiary();
+    constexpr int kFiles = 1000;
+    int reloads = 0;
+    const QMetaObject::Connection counted =
+        QObject::connect(&watch, &TContentWatch::Reloaded, [&] { ++reloads; });
+    std::vector<double> done;
+    Measure(state, [&](int iteration) {
+        const int first = 1000 + iteration * kFiles;
+        const int shownCreature = first + kFiles - 1;
+        const QPoint at = ShowListRow(*page.CreatureList, shownCreature);
+        QTest::mouseClick(page.CreatureList->viewport(), Qt::LeftButton, {}, at);
+        Settle();
+        const std::string mark = "Выгрузка номер "_cp + std::to_string(iteration) + ".";
+        const QString expected = ToQString(mark);
+        const int before = reloads;
+        const auto start = Clock::now();
+        for (int creature = first; creature <= shownCreature; ++creature)
+            EditCreature(fixture, creature, mark);
+        const TStretch longest = StretchesUntil(
+            [&] { return reloads > before && page.CardViewer->toPlainText().contains(expected); }, 500);
+        done.push_back(Milliseconds(Clock::now() - start));
+        if (!page.CardViewer->toPlainText().contains(expected))
+            state.SkipWithError("the card did not show the new text");
+        return longest;
+    });
+    QObject::disconnect(counted);
+    if (!done.empty())
+        state.counters["done_ms"] = Median(done);
+}
+
 // Every action at scale 1 first, then every action at scale 4: one window per scale.
 const bool kRegistered = [] {
     const std::pair<const char*, void (*)(benchmark::State&)> actions[] = {
@@ -595,6 +735,18 @@ const bool kRegistered = [] {
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(12);
+    // Live content, at scale 4 only.
+    const std::pair<const char*, void (*)(benchmark::State&)> live[] = {
+        {"BM_WatchSetup", BM_WatchSetup},
+        {"BM_CreatureEditShown", BM_CreatureEditShown},
+        {"BM_ThousandFilesRead", BM_ThousandFilesRead},
+    };
+    for (const auto& [name, action] : live)
+        benchmark::RegisterBenchmark(name, action)
+            ->Arg(4)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
     // The largest page is that of the installation four times the size.
     benchmark::RegisterBenchmark("BM_LargestPageDiceLinks", BM_LargestPageDiceLinks)
         ->Arg(4)

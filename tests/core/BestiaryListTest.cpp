@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace ovr {
@@ -77,6 +78,51 @@ TEST_F(BestiaryList, CreaturesShareAtLeastOneCategoryWithTheFilter) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Listed(c.filter), c.names) << "filter " << c.filter;
+}
+
+// Records read again take the places of those with their names; anything else asks for a new order.
+TEST_F(BestiaryList, RecordsReadAgainTakeTheirEntriesWithoutSorting) {
+    const auto records = [](const std::vector<std::unique_ptr<TCreatureInfo>>& list) {
+        std::vector<TCreatureInfo*> pointers;
+        for (const auto& creature : list)
+            pointers.push_back(creature.get());
+        return pointers;
+    };
+    TBestiaryIndex index;
+    index.Assign(creatures);
+    std::vector<std::unique_ptr<TCreatureInfo>> before;
+    for (auto& creature : creatures)
+        before.push_back(std::move(creature));
+    const struct {
+        const char* Name;
+        std::string Replaced; // the name of the record read again at Зомби's place
+        bool Repointed;
+    } cases[] = {
+        {"the same name", "Зомби"_cp, true},
+        {"another name", "Призрак"_cp, false},
+    };
+    for (const auto& item : cases) {
+        std::vector<TCreatureInfo*> now = records(before);
+        const auto again = LoadCreature(dir, item.Replaced, "Л"_cp);
+        now[1] = again.get();
+        TBestiaryIndex copy = index;
+        EXPECT_EQ(copy.Repoint(now), item.Repointed) << item.Name;
+        std::vector<const TCreatureInfo*> listed;
+        for (const auto& entry : copy.Entries())
+            listed.push_back(entry.Creature);
+        const auto zombie =
+            std::find(listed.begin(), listed.end(), item.Repointed ? again.get() : before[1].get());
+        EXPECT_EQ(zombie - listed.begin(), 4) << item.Name; // the fifth in list order, as before
+        EXPECT_EQ(copy.Holds(now), item.Repointed) << item.Name;
+        // The category filter reads the record now held.
+        EXPECT_EQ(copy.Listed(CategoryBit(1)).size(),
+                  index.Listed(CategoryBit(1)).size() + (item.Repointed ? 1 : 0))
+            << item.Name;
+    }
+    std::vector<TCreatureInfo*> fewer = records(before);
+    fewer.pop_back();
+    EXPECT_FALSE(index.Repoint(fewer));
+    EXPECT_TRUE(index.Holds(records(before)));
 }
 
 TEST(ListRules, SelectionAfterARefill) {

@@ -196,6 +196,16 @@ TEST_F(ContentReloadTest, ChangedFilesReplaceTheirRecordsAndABadEditKeepsTheOldO
          {"Лиса"_cp, "Серый волк"_cp},
          {"Reloaded " + dir.Path() + wolf},
          1},
+        {"one batch: removed, changed and added",
+         [&](test::TempDir& d) {
+             std::filesystem::remove(d.Path() + wolf);
+             return std::vector{d.Path() + wolf, d.Write("Creatures/fox.creature", Record("Рыжая лиса"_cp)),
+                                d.Write("Creatures/bear.creature", Record("Медведь"_cp))};
+         },
+         {"Медведь"_cp, "Рыжая лиса"_cp},
+         {"Reloaded " + dir.Path() + "Creatures/bear.creature",
+          "Reloaded " + dir.Path() + "Creatures/fox.creature", "Reloaded " + dir.Path() + wolf},
+         2},
         {"bad edit",
          [&](test::TempDir& d) {
              return std::vector{d.Write(wolf, Record("Бешеный волк"_cp, "<table=missing.table>"))};
@@ -215,6 +225,7 @@ TEST_F(ContentReloadTest, ChangedFilesReplaceTheirRecordsAndABadEditKeepsTheOldO
         TearDown();
         library = {};
         dir.Write(wolf, Record("Волк"_cp));
+        dir.Write("Creatures/fox.creature", Record("Лиса"_cp));
         std::filesystem::remove(dir.Path() + "Creatures/bear.creature");
     }
 }

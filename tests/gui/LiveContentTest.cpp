@@ -1,6 +1,7 @@
 // The window while an author edits its content: a saved creature file is read again and shown
 // with the list's selection kept, a bad edit keeps the record read before and is logged, the
-// setting switches watching off, and a room edited during play shows its new text on the next page.
+// setting switches watching off, folders made under the running window are watched too, and a
+// room edited during play shows its new text on the next page.
 #include "PagesTestSupport.h"
 #include "PlayTestSupport.h"
 
@@ -38,6 +39,10 @@ std::unique_ptr<TovrMainForm> StartOnTheOrc(const TInstallation& installation) {
     page.CreatureList->setFocus();
     QTest::keyClick(page.CreatureList, Qt::Key_Home);
     QTest::keyClick(page.CreatureList, Qt::Key_Down);
+    // The folders are handed to the watcher a slice at a time.
+    if (!QTest::qWaitFor([&] { return form->ContentWatch() != nullptr && form->ContentWatch()->Ready(); },
+                         10000))
+        qWarning("the content folders were not watched");
     return form;
 }
 
@@ -47,6 +52,13 @@ std::string Room(const std::string& title, const std::string& text, const std::s
 }
 
 const std::string kStairs = "Modules/tower/stairs.room";
+
+size_t LogCount(const TInstallation& installation, const std::string& line) {
+    size_t count = 0;
+    for (const std::string& logged : installation.LogLines())
+        count += logged == line ? 1 : 0;
+    return count;
+}
 
 QString SelectedName(const TBestiaryPage& page) {
     const TCreatureInfo* creature = page.SelectedCreature();
@@ -62,6 +74,7 @@ private slots:
     void aBadEditKeepsTheRecordReadBefore();
     void theSettingSwitchesWatchingOff();
     void anEditedRoomShowsOnTheNextPageOfTheGame();
+    void foldersMadeWhileRunningAreWatched();
 };
 
 void LiveContentTest::anEditedCreatureIsShownWithTheSelectionKept() {
@@ -120,6 +133,7 @@ void LiveContentTest::theSettingSwitchesWatchingOff() {
 
     watch.Action->trigger(); // on again: later edits are seen
     QVERIFY(TContentWatch::SettingOn());
+    QTRY_VERIFY(watch.Ready());
     installation.Write(kOrc, Creature("Орк"_cp, "С двумя топорами."_cp));
     QTRY_VERIFY_WITH_TIMEOUT(
         form->BestiaryPage()->CardViewer->toPlainText().contains(QStringLiteral("С двумя топорами.")), 10000);
@@ -138,6 +152,7 @@ void LiveContentTest::anEditedRoomShowsOnTheNextPageOfTheGame() {
             installation.Write(kStairs, stairs("Ступени."_cp, "Верх."_cp));
         },
         2);
+    QTRY_VERIFY_WITH_TIMEOUT(play.Form->ContentWatch()->Ready(), 10000);
     play.EnterRoom("hall");
     play.ClickChoice(0); // onto the stairs
     QTRY_VERIFY(play.GameText().contains(QStringLiteral("Ступени.")));
@@ -156,6 +171,25 @@ void LiveContentTest::anEditedRoomShowsOnTheNextPageOfTheGame() {
     play.Installation->Write("Modules/tower/cellar.room", Room("Погреб"_cp, "Сыро."_cp, "hall"));
     QTRY_COMPARE_WITH_TIMEOUT(play.Page->RoomList->model()->rowCount(), 3, 10000);
     play.Stop();
+}
+
+void LiveContentTest::foldersMadeWhileRunningAreWatched() {
+    TInstallation installation; // with no spells folder
+    const auto form = StartOnTheOrc(installation);
+    QVERIFY(form->Library().Spells.empty());
+
+    // A content folder that appears, with a spell in it: the spell is read.
+    installation.Write("Spells/Искра.spell"_cp, "[УЗ]\n1\n[СТИХИЯ]\nогонь\n[СЛОЖНОСТЬ]\n1\n"_cp);
+    QTRY_COMPARE_WITH_TIMEOUT(form->Library().Spells.size(), size_t{1}, 10000);
+
+    // A folder made inside a watched one: its file is read, and read again when it changes.
+    const std::string include = "Creatures/inc/Орк.inc"_cp;
+    const std::string reloaded = "Reloaded " + installation.Path1251() + include;
+    installation.Write(include, "Первый текст."_cp);
+    QTRY_COMPARE_WITH_TIMEOUT(LogCount(installation, reloaded), size_t{1}, 10000);
+    QTRY_VERIFY(form->ContentWatch()->Ready());
+    installation.Write(include, "Второй текст."_cp);
+    QTRY_COMPARE_WITH_TIMEOUT(LogCount(installation, reloaded), size_t{2}, 10000);
 }
 
 QTEST_MAIN(LiveContentTest)

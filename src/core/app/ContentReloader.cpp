@@ -10,7 +10,9 @@
 #include "core/text/NameMatching.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <unordered_map>
 
 namespace ovr {
 namespace {
@@ -58,34 +60,57 @@ void Read(TReloadedFile& file) {
     }
 }
 
-// Puts the record read in place of the one read before from the same file (or last, when there was
-// none); a removed file, or one that now holds no title, takes its record out.
-template <class TRecord>
-void Replace(std::vector<std::unique_ptr<TRecord>>& list, TReloadedFile& file, TContentLibrary& library) {
-    const std::string dir = ExtractFileDir(file.Change.Path);
-    std::string name = ExtractFileName(file.Change.Path);
-    name.resize(name.size() - ExtractFileExt(name).size());
-    auto found = list.end();
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if ((*it)->Name == name && (*it)->Dir == dir) {
-            found = it;
-            break;
-        }
-    TRecord* record = static_cast<TRecord*>(file.Record.get());
-    const bool keep = file.Outcome == TOutcome::Read && record != nullptr && !record->Title.empty();
-    if (found != list.end()) {
-        library.Retired.push_back(std::move(*found));
-        if (keep) {
-            found->reset(record);
-            file.Record.release();
-        } else {
-            list.erase(found);
-        }
-    } else if (keep) {
-        list.emplace_back(record);
-        file.Record.release();
+// Where the records of a list are, by folder and file name, so that a batch of a thousand files
+// finds each record at once. A record taken out leaves its place empty until the batch is done.
+template <class TRecord> class TRecordPlaces {
+public:
+    explicit TRecordPlaces(std::vector<std::unique_ptr<TRecord>>& list) : list_(list) {}
+    ~TRecordPlaces() {
+        if (emptied_)
+            std::erase_if(list_, [](const std::unique_ptr<TRecord>& record) { return !record; });
     }
-}
+    TRecordPlaces(const TRecordPlaces&) = delete;
+    TRecordPlaces& operator=(const TRecordPlaces&) = delete;
+
+    // Puts the record read in place of the one read before from the same file (or last, when there
+    // was none); a removed file, or one that now holds no title, takes its record out.
+    void Replace(TReloadedFile& file, TContentLibrary& library) {
+        if (!built_) {
+            for (size_t i = 0; i < list_.size(); ++i)
+                places_.emplace(Key(list_[i]->Dir, list_[i]->Name), i); // the first of a name stays
+            built_ = true;
+        }
+        std::string name = ExtractFileName(file.Change.Path);
+        name.resize(name.size() - ExtractFileExt(name).size());
+        const std::string key = Key(ExtractFileDir(file.Change.Path), name);
+        const auto found = places_.find(key);
+        TRecord* record = static_cast<TRecord*>(file.Record.get());
+        const bool keep = file.Outcome == TOutcome::Read && record != nullptr && !record->Title.empty();
+        if (found != places_.end()) {
+            std::unique_ptr<TRecord>& place = list_[found->second];
+            library.Retired.push_back(std::move(place));
+            if (keep) {
+                place.reset(record);
+                file.Record.release();
+            } else {
+                places_.erase(found);
+                emptied_ = true;
+            }
+        } else if (keep) {
+            list_.emplace_back(record);
+            file.Record.release();
+            places_.emplace(key, list_.size() - 1);
+        }
+    }
+
+private:
+    static std::string Key(const std::string& dir, const std::string& name) { return dir + '\0' + name; }
+
+    std::vector<std::unique_ptr<TRecord>>& list_;
+    std::unordered_map<std::string, size_t> places_;
+    bool built_ = false;
+    bool emptied_ = false;
+};
 
 } // namespace
 
@@ -117,25 +142,28 @@ TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile
                              std::vector<TContentChange>* waiting) {
     TReloadSummary summary;
     std::vector<TContentChange> unused;
+    TRecordPlaces creatures(library.Creatures);
+    TRecordPlaces spells(library.Spells);
+    TRecordPlaces characters(library.Characters);
+    std::vector<std::string> lines; // written at once: a batch may be a thousand files
     for (TReloadedFile& file : files) {
         ++summary.Files;
         if (file.Outcome != TOutcome::Failed)
-            Log("Reloaded " + DisplayPath(file.Change.Path));
-        if (!file.Lines.empty())
-            LogLines(file.Lines);
+            lines.push_back("Reloaded " + DisplayPath(file.Change.Path));
+        lines.insert(lines.end(), file.Lines.begin(), file.Lines.end());
         if (file.Outcome == TOutcome::Failed)
             continue; // the record read before stays
         switch (file.Change.Kind) {
         case TContentFileKind::Creature:
-            Replace(library.Creatures, file, library);
+            creatures.Replace(file, library);
             summary.Creatures = true;
             break;
         case TContentFileKind::Spell:
-            Replace(library.Spells, file, library);
+            spells.Replace(file, library);
             summary.Spells = true;
             break;
         case TContentFileKind::CharacterClass:
-            Replace(library.Characters, file, library);
+            characters.Replace(file, library);
             summary.Characters = true;
             break;
         case TContentFileKind::BookStructure:
@@ -150,6 +178,10 @@ TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile
         case TContentFileKind::Room:
         case TContentFileKind::Item:
         case TContentFileKind::Map:
+            // What applying a module file logs comes after the lines before it.
+            if (!lines.empty())
+                LogLines(lines);
+            lines.clear();
             ApplyModuleFamilyFile(library, file, summary, waiting ? *waiting : unused);
             break;
         default:
@@ -157,6 +189,8 @@ TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile
             break;
         }
     }
+    if (!lines.empty())
+        LogLines(lines);
     return summary;
 }
 
@@ -222,16 +256,47 @@ void TContentReloader::Work() {
 }
 
 void TContentReloader::HandOver(std::vector<TReloadedFile> files) {
-    auto shared = std::make_shared<std::vector<TReloadedFile>>(std::move(files));
-    queue_->Post([reloader = std::weak_ptr<TContentReloader*>(self_), shared] {
+    auto applying = std::make_shared<TApplying>();
+    applying->Files = std::move(files);
+    ApplyNext(std::weak_ptr<TContentReloader*>(self_), queue_, std::move(applying));
+}
+
+// A few hundred files at a time, one turn of the window's event loop each, so that a checkout of a
+// thousand files never holds the window for long; the window hears of the batch once it is all in.
+void TContentReloader::ApplyNext(std::weak_ptr<TContentReloader*> reloader,
+                                 std::shared_ptr<TMainThreadQueue> queue,
+                                 std::shared_ptr<TApplying> applying) {
+    queue->Post([reloader, queue, applying] {
         const auto alive = reloader.lock();
         if (!alive)
             return;
         TContentReloader& self = **alive;
-        const TReloadSummary summary = ApplyReloaded(self.library_, *shared, &self.waiting_);
+        constexpr size_t kFilesAtOnce = 200;
+        const size_t end = std::min(applying->Files.size(), applying->Next + kFilesAtOnce);
+        std::vector<TReloadedFile> part(std::make_move_iterator(applying->Files.begin() + applying->Next),
+                                        std::make_move_iterator(applying->Files.begin() + end));
+        applying->Next = end;
+        const TReloadSummary summary = ApplyReloaded(self.library_, part, &self.waiting_);
+        TReloadSummary& all = applying->Summary;
+        all.Creatures |= summary.Creatures;
+        all.Spells |= summary.Spells;
+        all.Characters |= summary.Characters;
+        all.Book |= summary.Book;
+        all.Pages |= summary.Pages;
+        all.Files += summary.Files;
+        all.ModuleList |= summary.ModuleList;
+        all.Items |= summary.Items;
+        all.Play |= summary.Play;
+        for (TModuleInfo* module : summary.Modules)
+            if (std::find(all.Modules.begin(), all.Modules.end(), module) == all.Modules.end())
+                all.Modules.push_back(module);
+        if (applying->Next < applying->Files.size()) {
+            ApplyNext(reloader, queue, applying);
+            return;
+        }
         --self.unfinished_;
         if (self.OnApplied)
-            self.OnApplied(summary);
+            self.OnApplied(all);
     });
 }
 

@@ -77,8 +77,15 @@ public:
 
 private:
     void Work();
+    struct TApplying {
+        std::vector<TReloadedFile> Files;
+        size_t Next = 0; // the first file not yet moved into the library
+        TReloadSummary Summary;
+    };
     void HandOver(std::vector<TReloadedFile> files);
     void ModuleLoaded(TModuleInfo* module);
+    static void ApplyNext(std::weak_ptr<TContentReloader*> reloader, std::shared_ptr<TMainThreadQueue> queue,
+                          std::shared_ptr<TApplying> applying);
 
     TContentLibrary& library_;
     std::shared_ptr<TMainThreadQueue> queue_;

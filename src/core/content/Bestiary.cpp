@@ -26,8 +26,29 @@ void TBestiaryIndex::Assign(const std::vector<TCreatureInfo*>& creatures) {
     Records_.assign(creatures.begin(), creatures.end());
     Entries_.clear();
     Entries_.reserve(order.size());
-    for (const size_t index : order)
+    EntryOf_.assign(order.size(), 0);
+    for (const size_t index : order) {
+        EntryOf_[index] = Entries_.size();
         Entries_.push_back({creatures[index], UpperCase1251(creatures[index]->Name), Entries_.size()});
+    }
+}
+
+bool TBestiaryIndex::Repoint(const std::vector<TCreatureInfo*>& creatures) {
+    if (creatures.size() != Records_.size())
+        return false;
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < creatures.size(); ++i) {
+        if (creatures[i] == Records_[i])
+            continue;
+        if (UpperCase1251(creatures[i]->Name) != Entries_[EntryOf_[i]].UpperName)
+            return false;
+        changed.push_back(i);
+    }
+    for (const size_t i : changed) {
+        Records_[i] = creatures[i];
+        Entries_[EntryOf_[i]].Creature = creatures[i];
+    }
+    return true;
 }
 
 std::vector<const TBestiaryIndex::TEntry*> TBestiaryIndex::Listed(TCreatureCategories filter) const {

@@ -52,6 +52,10 @@ public:
         Assign(records);
     }
     void Assign(const std::vector<TCreatureInfo*>& creatures);
+    // Records read again in place of those assigned (the same number, each at its place with the
+    // same name) take their entries, and nothing is sorted again; false, with nothing changed,
+    // when the records differ otherwise (one added, taken out or renamed).
+    bool Repoint(const std::vector<TCreatureInfo*>& creatures);
     // Whether it was assigned these records, in this order.
     template <class Range> bool Holds(const Range& creatures) const {
         return std::equal(Records_.begin(), Records_.end(), creatures.begin(), creatures.end(),
@@ -67,6 +71,7 @@ public:
 private:
     std::vector<const TCreatureInfo*> Records_; // as assigned
     std::vector<TEntry> Entries_;
+    std::vector<size_t> EntryOf_; // the entry of each record as assigned
 };
 
 } // namespace ovr

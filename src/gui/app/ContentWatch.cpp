@@ -7,9 +7,15 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace ovr {
 namespace {
@@ -17,6 +23,12 @@ namespace {
 const QString kSettingKey = QStringLiteral("Content/WatchFiles");
 // Below the content folders: a folder tree deeper than this is not followed.
 constexpr int kMaxDepth = 16;
+// How long the window hands folders to the watcher at a time before it lets other work run.
+constexpr qint64 kSliceMs = 6;
+// Files handed to the watcher in one call, between looks at the clock.
+constexpr qsizetype kPathsAtOnce = 64;
+// Files in one watcher (each is a notification handle of the system: there are a few per watch).
+constexpr qsizetype kFilesPerWatcher = 2048;
 
 QStringList ContentFolders() {
     QStringList folders;
@@ -27,6 +39,106 @@ QStringList ContentFolders() {
 }
 
 } // namespace
+
+// Lists folder trees on a worker thread, one request after another, and hands each listing to the
+// watch on its thread. Stopping waits for the folder being listed.
+class TContentWatch::TLister {
+public:
+    explicit TLister(TContentWatch* owner) : owner_(owner), worker_([this] { Work(); }) {}
+    ~TLister() {
+        {
+            std::lock_guard lock(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        worker_.join();
+    }
+    TLister(const TLister&) = delete;
+    TLister& operator=(const TLister&) = delete;
+
+    void List(quint64 generation, QStringList roots, bool report) {
+        {
+            std::lock_guard lock(lock_);
+            requests_.push_back({generation, std::move(roots), report});
+        }
+        wake_.notify_one();
+    }
+
+private:
+    struct TRequest {
+        quint64 Generation = 0;
+        QStringList Roots;
+        bool Report = false;
+    };
+
+    void Work() {
+        for (;;) {
+            TRequest request;
+            {
+                std::unique_lock lock(lock_);
+                wake_.wait(lock, [this] { return stop_ || !requests_.empty(); });
+                if (stop_)
+                    return;
+                request = std::move(requests_.front());
+                requests_.pop_front();
+            }
+            std::vector<TListedFolder> folders;
+            try {
+                for (const QString& root : request.Roots)
+                    ListTree(root, request.Report, folders);
+            } catch (...) {
+                // A folder that cannot be listed is not watched; what was listed before it is.
+            }
+            if (stop_)
+                return;
+            auto listing = std::make_shared<std::vector<TListedFolder>>(std::move(folders));
+            QMetaObject::invokeMethod(
+                owner_,
+                [owner = owner_, generation = request.Generation, roots = request.Roots, listing] {
+                    Guarded([&] { owner->Listed(generation, roots, std::move(*listing)); });
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    // The folder, its files with their stamps and its sub-folders (not through links), the
+    // folder before what is in it.
+    void ListTree(const QString& root, bool report, std::vector<TListedFolder>& folders) const {
+        std::vector<std::pair<QString, int>> pending{{root, 0}};
+        while (!pending.empty() && !stop_) {
+            auto [current, depth] = std::move(pending.back());
+            pending.pop_back();
+            const QDir dir(current);
+            if (!dir.exists())
+                continue;
+            TListedFolder listed;
+            listed.Path = current;
+            listed.Report = report;
+            for (const QFileInfo& entry :
+                 dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+                const QString path = entry.absoluteFilePath();
+                if (entry.isDir()) {
+                    if (depth < kMaxDepth && !entry.isSymLink())
+                        pending.emplace_back(path, depth + 1);
+                    continue;
+                }
+                listed.Files.insert(entry.fileName(),
+                                    {entry.lastModified().toMSecsSinceEpoch(), entry.size()});
+                if (ClassifyContentFile(PathFromNativeText(path), appDir_) != TContentFileKind::Other)
+                    listed.Content.push_back(path);
+            }
+            folders.push_back(std::move(listed));
+        }
+    }
+
+    TContentWatch* owner_;
+    const std::string appDir_ = AppDir();
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<TRequest> requests_;
+    std::atomic<bool> stop_ = false;
+    std::thread worker_; // last: it starts once everything above exists
+};
 
 TContentWatch::TContentWatch(TContentLibrary& library, std::shared_ptr<TMainThreadQueue> queue,
                              std::function<void(const TReloadSummary&)> applied, QObject* parent)
@@ -40,6 +152,9 @@ TContentWatch::TContentWatch(TContentLibrary& library, std::shared_ptr<TMainThre
     Timer_ = new QTimer(this);
     Timer_->setSingleShot(true);
     connect(Timer_, &QTimer::timeout, this, GuardedSlot([this] { Flush(); }));
+    SliceTimer_ = new QTimer(this);
+    SliceTimer_->setInterval(0);
+    connect(SliceTimer_, &QTimer::timeout, this, GuardedSlot([this] { WatchSlice(); }));
     Action = new QAction(QStringLiteral("Следить за изменениями файлов"), this);
     Action->setObjectName(QStringLiteral("WatchFilesAction"));
     Action->setCheckable(true);
@@ -51,6 +166,7 @@ TContentWatch::TContentWatch(TContentLibrary& library, std::shared_ptr<TMainThre
 }
 
 TContentWatch::~TContentWatch() {
+    Lister_.reset();
     Reloader_->OnApplied = nullptr;
 }
 
@@ -62,18 +178,28 @@ void TContentWatch::SetWatching(bool on) {
     if (on == Watching())
         return;
     if (!on) {
-        delete Watcher_;
+        delete Watcher_; // the files' watchers with it
         Watcher_ = nullptr;
+        FileWatchers_.clear();
+        LastWatcherFiles_ = 0;
+        WatchedBy_.clear();
+        Recheck_.clear();
         Folders_.clear();
+        Expected_.clear();
+        Pending_.clear();
+        ++Generation_;
         Timer_->stop();
+        SliceTimer_->stop();
         return;
     }
+    if (!Lister_)
+        Lister_ = std::make_unique<TLister>(this);
     Watcher_ = new QFileSystemWatcher(this);
     connect(Watcher_, &QFileSystemWatcher::directoryChanged, this,
             GuardedSlot(this, &TContentWatch::FolderChanged));
-    connect(Watcher_, &QFileSystemWatcher::fileChanged, this, GuardedSlot(this, &TContentWatch::FileChanged));
     for (const QString& folder : ContentFolders())
-        WatchTree(folder, false);
+        if (QFileInfo(folder).isDir())
+            WatchTree(folder, false);
     // A content folder made later (Modules in a new installation) is seen from the installation's.
     const QString app = QDir::cleanPath(NativePathText(AppDir()));
     if (QFileInfo(app).isDir())
@@ -81,36 +207,94 @@ void TContentWatch::SetWatching(bool on) {
 }
 
 // Watches the folder, its content files and its sub-folders; with `report`, every content file
-// found is reported as added (a folder that appeared, with what it brought).
+// found is reported as added (a folder that appeared, with what it brought). The tree is listed on
+// the worker; the window hands it to the watcher a slice at a time (WatchSlice).
 void TContentWatch::WatchTree(const QString& folder, bool report) {
-    QStringList pending{folder};
-    QHash<QString, int> depth{{folder, 0}};
-    while (!pending.isEmpty()) {
-        const QString current = pending.takeLast();
-        const QDir dir(current);
-        if (!dir.exists() || Folders_.contains(current))
-            continue;
-        TFolder& files = Folders_[current];
-        QStringList watched{current};
-        for (const QFileInfo& entry :
-             dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            const QString path = entry.absoluteFilePath();
-            if (entry.isDir()) {
-                if (depth[current] < kMaxDepth && !entry.isSymLink()) {
-                    depth[path] = depth[current] + 1;
-                    pending.push_back(path);
-                }
+    if (Known(folder))
+        return;
+    Expected_.insert(folder);
+    Lister_->List(Generation_, {folder}, report);
+}
+
+void TContentWatch::Listed(quint64 generation, const QStringList& roots, std::vector<TListedFolder> folders) {
+    if (generation != Generation_ || Watcher_ == nullptr)
+        return;
+    for (const QString& root : roots)
+        Expected_.remove(root);
+    for (TListedFolder& folder : folders) {
+        if (Known(folder.Path))
+            continue; // watched already, or coming with another listing
+        Expected_.insert(folder.Path);
+        Pending_.push_back(std::move(folder));
+    }
+    if (!Pending_.empty() && !SliceTimer_->isActive())
+        SliceTimer_->start();
+}
+
+// Hands listed folders and their content files to the watcher for a few milliseconds; the timer
+// brings the next slice once the window has done its other work.
+void TContentWatch::WatchSlice() {
+    QElapsedTimer clock;
+    clock.start();
+    while (!Recheck_.isEmpty() && Watcher_ != nullptr && clock.elapsed() < kSliceMs) {
+        const QString path = *Recheck_.cbegin();
+        Recheck_.erase(Recheck_.cbegin());
+        LookAtChangedFile(path);
+    }
+    while (!Pending_.empty() && Watcher_ != nullptr && clock.elapsed() < kSliceMs) {
+        TListedFolder& folder = Pending_.front();
+        if (!folder.Registered) {
+            Expected_.remove(folder.Path);
+            if (Folders_.contains(folder.Path)) {
+                Pending_.pop_front();
                 continue;
             }
-            files.insert(entry.fileName(), {entry.lastModified().toMSecsSinceEpoch(), entry.size()});
-            if (ClassifyContentFile(PathFromNativeText(path), AppDir()) == TContentFileKind::Other)
-                continue;
-            watched.push_back(path);
-            if (report)
-                Report(path);
+            Folders_.insert(folder.Path, std::move(folder.Files));
+            Watcher_->addPath(folder.Path);
+            folder.Registered = true;
+            continue;
         }
-        Watcher_->addPaths(watched);
+        const qsizetype count = std::min(kPathsAtOnce, folder.Content.size() - folder.Next);
+        if (count > 0) {
+            const QStringList paths = folder.Content.mid(folder.Next, count);
+            folder.Next += count;
+            WatchFiles(paths);
+            if (folder.Report)
+                for (const QString& path : paths)
+                    Report(path);
+            continue;
+        }
+        const QString path = folder.Path;
+        const bool report = folder.Report;
+        Pending_.pop_front();
+        // A new folder may have been given more files while it was listed: look at it again.
+        if (report)
+            FolderChanged(path);
     }
+    if ((Pending_.empty() && Recheck_.isEmpty()) || Watcher_ == nullptr)
+        SliceTimer_->stop();
+}
+
+// Watches the files, each in the watcher that had it before or else in one with room.
+void TContentWatch::WatchFiles(const QStringList& paths) {
+    QHash<QFileSystemWatcher*, QStringList> added;
+    for (const QString& path : paths) {
+        QFileSystemWatcher*& watcher = WatchedBy_[path];
+        if (watcher == nullptr) {
+            if (FileWatchers_.empty() || LastWatcherFiles_ >= kFilesPerWatcher) {
+                auto* files = new QFileSystemWatcher(Watcher_);
+                connect(files, &QFileSystemWatcher::fileChanged, this,
+                        GuardedSlot(this, &TContentWatch::FileChanged));
+                FileWatchers_.push_back(files);
+                LastWatcherFiles_ = 0;
+            }
+            watcher = FileWatchers_.back();
+            ++LastWatcherFiles_;
+        }
+        added[watcher].push_back(path);
+    }
+    for (auto it = added.cbegin(); it != added.cend(); ++it)
+        it.key()->addPaths(it.value());
 }
 
 // A file came, went or was renamed in the folder (a file written in place reports itself).
@@ -120,7 +304,7 @@ void TContentWatch::FolderChanged(const QString& folder) {
     const auto known = Folders_.find(folder);
     if (known == Folders_.end()) { // the installation folder: a content folder may have come
         for (const QString& content : ContentFolders())
-            if (!Folders_.contains(content))
+            if (!Known(content) && QFileInfo(content).isDir())
                 WatchTree(content, true);
         return;
     }
@@ -139,7 +323,7 @@ void TContentWatch::FolderChanged(const QString& folder) {
          dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QString path = entry.absoluteFilePath();
         if (entry.isDir()) {
-            if (!Folders_.contains(path) && !entry.isSymLink())
+            if (!Known(path) && !entry.isSymLink())
                 WatchTree(path, true);
             continue;
         }
@@ -160,22 +344,32 @@ void TContentWatch::FolderChanged(const QString& folder) {
         if (ClassifyContentFile(PathFromNativeText(path), AppDir()) != TContentFileKind::Other)
             content.push_back(path);
     if (!content.isEmpty())
-        Watcher_->addPaths(content);
+        WatchFiles(content);
 }
 
+// A file written in place reports itself; a checkout reports a thousand at once. They are looked
+// at a few at a time (WatchSlice).
 void TContentWatch::FileChanged(const QString& path) {
     if (Watcher_ == nullptr)
         return;
+    Recheck_.insert(path);
+    if (!SliceTimer_->isActive())
+        SliceTimer_->start();
+}
+
+void TContentWatch::LookAtChangedFile(const QString& path) {
     Report(path);
     const QFileInfo info(path);
-    if (info.exists()) {
-        // Keep the folder's record of the file current, so that its folder does not report it again.
-        const auto folder = Folders_.find(QDir::cleanPath(info.absolutePath()));
-        if (folder != Folders_.end())
-            folder->insert(info.fileName(), {info.lastModified().toMSecsSinceEpoch(), info.size()});
-        if (!Watcher_->files().contains(path))
-            Watcher_->addPath(path);
-    }
+    if (!info.exists())
+        return;
+    // Keep the folder's record of the file current, so that its folder does not report it again.
+    const auto folder = Folders_.find(QDir::cleanPath(info.absolutePath()));
+    if (folder != Folders_.end())
+        folder->insert(info.fileName(), {info.lastModified().toMSecsSinceEpoch(), info.size()});
+    // A file renamed into place is another file than the one watched before.
+    const QFileSystemWatcher* watcher = WatchedBy_.value(path);
+    if (watcher == nullptr || !watcher->files().contains(path))
+        WatchFiles({path});
 }
 
 void TContentWatch::Report(const QString& path) {

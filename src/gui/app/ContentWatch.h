@@ -7,10 +7,14 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QFileSystemWatcher;
@@ -29,6 +33,9 @@ public:
     // Watches the content folders (and their sub-folders) of the installation, or stops.
     void SetWatching(bool on);
     bool Watching() const { return Watcher_ != nullptr; }
+    // Every folder asked for is listed and watched (the folders are listed on a worker and handed
+    // to the watcher a slice at a time, so that the window never waits for a whole tree).
+    bool Ready() const { return Expected_.isEmpty() && Pending_.empty() && Recheck_.isEmpty(); }
     // The setting as stored (on by default).
     static bool SettingOn();
 
@@ -46,19 +53,47 @@ private:
         bool operator==(const TStamp&) const = default;
     };
     using TFolder = QHash<QString, TStamp>; // file name -> stamp
+    // A folder as the worker listed it, waiting to be watched.
+    struct TListedFolder {
+        QString Path;
+        TFolder Files;
+        QStringList Content; // its content files, to be watched
+        bool Report = false; // the folder is new: its content files are reported as added
+        bool Registered = false;
+        qsizetype Next = 0; // the first content file not yet watched
+    };
+    class TLister;
 
     void WatchTree(const QString& folder, bool report);
+    void Listed(quint64 generation, const QStringList& roots, std::vector<TListedFolder> folders);
+    void WatchSlice();
+    void WatchFiles(const QStringList& paths);
+    bool Known(const QString& folder) const {
+        return Folders_.contains(folder) || Expected_.contains(folder);
+    }
     void FolderChanged(const QString& folder);
     void FileChanged(const QString& path);
+    void LookAtChangedFile(const QString& path);
     void Report(const QString& path);
     void Flush();
 
     std::function<void(const TReloadSummary&)> Applied_;
     std::unique_ptr<TContentReloader> Reloader_;
     TChangeGatherer Gatherer_;
-    QFileSystemWatcher* Watcher_ = nullptr;
+    QFileSystemWatcher* Watcher_ = nullptr; // the folders
+    // The content files, a bounded number in each watcher: a watcher looks through all its paths
+    // whenever one is added.
+    std::vector<QFileSystemWatcher*> FileWatchers_;
+    qsizetype LastWatcherFiles_ = 0;
+    QHash<QString, QFileSystemWatcher*> WatchedBy_;
+    QSet<QString> Recheck_; // files the watchers reported changed, not yet looked at
     QTimer* Timer_ = nullptr;
     QHash<QString, TFolder> Folders_; // what each watched folder held when last looked at
+    QSet<QString> Expected_;          // folders being listed or waiting to be watched
+    std::deque<TListedFolder> Pending_;
+    QTimer* SliceTimer_ = nullptr;
+    quint64 Generation_ = 0;          // listings asked for before watching last stopped are dropped
+    std::unique_ptr<TLister> Lister_; // last: its worker is stopped first
 };
 
 } // namespace ovr

@@ -233,6 +233,9 @@ void TBestiaryPage::UpdateIndex(TBestiaryNames prepared) {
     records.reserve(creatures.size());
     for (const auto& creature : creatures)
         records.push_back(creature.get());
+    // Files read again under the running window: the names, and so the order, stay.
+    if (!Names_.Index.Entries().empty() && Names_.Index.Repoint(records))
+        return;
     Names_ = TBestiaryNames::Build(records);
 }
 
