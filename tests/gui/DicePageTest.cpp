@@ -239,9 +239,16 @@ private slots:
             QCoreApplication::processEvents();
             return Form->width();
         };
-        // The first shrink lets the window learn its minimum: the page's layout was made lazily.
-        smallestWidth();
-        const int smallest = smallestWidth();
+        // The window learns its minimum once the page's layout, made lazily, has been laid out: on
+        // a busy machine that may take a few turns of the event loop.
+        int smallest = smallestWidth();
+        for (int turn = 0; turn < 20; ++turn) {
+            QTest::qWait(20);
+            const int again = smallestWidth();
+            if (again == smallest)
+                break;
+            smallest = again;
+        }
         edit->setText(QStringLiteral("2к6*2 и ещё много лишних знаков в конце этого выражения"));
         QTest::mouseClick(Page->ExpressionButton, Qt::LeftButton);
         QVERIFY(!Page->ExpressionError->text().isEmpty());
