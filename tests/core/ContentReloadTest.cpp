@@ -247,6 +247,23 @@ TEST_F(ContentReloadTest, ABurstOfAThousandFilesIsReadOnceEach) {
 
 // A module being played while its files are edited: the tower's hall leads up the stairs, and the
 // game has gone from the hall up to the stairs.
+TEST_F(ContentReloadTest, TheSpellCountsFollowSpellsReadAgain) {
+    const auto spell = [](const char* level) {
+        return std::string("[УЗ]\n"_cp) + level + "\n[СТИХИЯ]\nогонь\n[СЛОЖНОСТЬ]\n1\n"_cp;
+    };
+    dir.Write("Spells/spark.spell", spell("1"));
+    TStartupObserver quiet;
+    library.ReadSpells(quiet);
+    library.CountSpellLevels();
+    ASSERT_EQ(library.SpellLevelCounts[1][0], 1);
+
+    Reload({dir.Write("Spells/flame.spell", spell("1"))});
+    EXPECT_EQ(library.SpellLevelCounts[1][0], 2);
+    Reload({dir.Write("Spells/spark.spell", spell("2"))});
+    EXPECT_EQ(library.SpellLevelCounts[1][0], 1);
+    EXPECT_EQ(library.SpellLevelCounts[2][0], 1);
+}
+
 class ModuleReloadTest : public test::TModuleTest {
 protected:
     static std::string Room(const std::string& title, const std::string& text, const std::string& variant) {

@@ -57,6 +57,11 @@ void TContentLibrary::ReadModules(TStartupObserver& observer) {
 }
 
 void TContentLibrary::LogSpellStatistics() {
+    CountSpellLevels();
+    LogLines(SpellStatisticsLines(SpellLevelCounts));
+}
+
+void TContentLibrary::CountSpellLevels() {
     SpellLevelCounts = {};
     for (const auto& spell : Spells) {
         // The spell record keeps Level and Element in range; a damaged record is left uncounted.
@@ -64,7 +69,6 @@ void TContentLibrary::LogSpellStatistics() {
         if (spell->Level >= 0 && spell->Level < kSpellCountRows && column < kSpellCountColumns)
             ++SpellLevelCounts[static_cast<size_t>(spell->Level)][static_cast<size_t>(column)];
     }
-    LogLines(SpellStatisticsLines(SpellLevelCounts));
 }
 
 std::vector<std::string> SpellStatisticsLines(const TSpellLevelCounts& counts) {

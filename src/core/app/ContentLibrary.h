@@ -81,6 +81,8 @@ public:
     void ReadSpells(TStartupObserver& observer);
     // Fills SpellLevelCounts from Spells and logs the table.
     void LogSpellStatistics();
+    // Fills SpellLevelCounts from Spells (spells read again while running).
+    void CountSpellLevels();
     // Step 10: reads every module description file under ModulesDir (their rooms load later).
     void ReadModules(TStartupObserver& observer);
     // True when start-up found nothing to show: no creature, character, spell, book entry or module.

@@ -191,6 +191,8 @@ TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile
     }
     if (!lines.empty())
         LogLines(lines);
+    if (summary.Spells)
+        library.CountSpellLevels();
     return summary;
 }
 

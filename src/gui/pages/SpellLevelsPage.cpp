@@ -234,6 +234,7 @@ void TSpellLevelsPage::ContentChanged() {
     const std::string dir = old != nullptr ? old->Dir : std::string();
     const std::string name = old != nullptr ? old->Name : std::string();
     const int position = CardViewer->Position();
+    CountsHeader->update();
     FillSpellList();
     std::vector<TSpellInfo*> spells;
     for (int row = 0; row < SpellList->count(); ++row)
