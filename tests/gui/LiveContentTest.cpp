@@ -8,11 +8,13 @@
 #include "gui/app/ContentWatch.h"
 #include "gui/app/TopPanel.h"
 #include "gui/pages/BestiaryPage.h"
+#include "gui/pages/CreatureForm.h"
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/NameListView.h"
 #include "gui/ui/QtText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -60,6 +62,13 @@ size_t LogCount(const TInstallation& installation, const std::string& line) {
     return count;
 }
 
+TovrViewCreatureForm* OpenCreatureWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TovrViewCreatureForm*>(window); form != nullptr && form->isVisible())
+            return form;
+    return nullptr;
+}
+
 QString SelectedName(const TBestiaryPage& page) {
     const TCreatureInfo* creature = page.SelectedCreature();
     return creature != nullptr ? ToQString(creature->Name) : QString();
@@ -85,9 +94,15 @@ void LiveContentTest::anEditedCreatureIsShownWithTheSelectionKept() {
     QTRY_VERIFY(page.CardViewer->toPlainText().contains(QStringLiteral("Сильный и грубый.")));
     QVERIFY(form->ContentWatch() != nullptr && form->ContentWatch()->Watching());
 
+    // The orc's own window, open beside the list, follows too.
+    QTest::keyClick(page.CreatureList, Qt::Key_Return);
+    TovrViewCreatureForm* window = nullptr;
+    QTRY_VERIFY((window = OpenCreatureWindow()) != nullptr);
+
     installation.Write(kOrc, Creature("Орк"_cp, "Теперь с топором."_cp));
     QTRY_VERIFY_WITH_TIMEOUT(page.CardViewer->toPlainText().contains(QStringLiteral("Теперь с топором.")),
                              10000);
+    QVERIFY(window->CardViewer->toPlainText().contains(QStringLiteral("Теперь с топором.")));
     QCOMPARE(SelectedName(page), QStringLiteral("Орк"));
     QCOMPARE(page.CreatureList->currentRow(), 1);
     QVERIFY(installation.LogHas("Reloaded " + installation.Path1251() + kOrc));

@@ -197,6 +197,27 @@ void TBestiaryPage::ContentChanged() {
     ShowSelectedCreature();
     if (same >= 0)
         CardViewer->SetPosition(position);
+    FollowCreatureWindows();
+}
+
+void TBestiaryPage::FollowCreatureWindows() {
+    std::vector<TCreatureInfo*> records;
+    records.reserve(Main.Library().Creatures.size());
+    for (const auto& creature : Main.Library().Creatures)
+        records.push_back(creature.get());
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<TovrViewCreatureForm*>(window);
+        if (form == nullptr || form->IsClosing() || form->Creature == nullptr ||
+            std::find(records.begin(), records.end(), form->Creature) != records.end())
+            continue;
+        // Its record was read again; a creature whose file went keeps the window as it was.
+        const int same = IndexOfSameFile(records, form->Creature->Dir, form->Creature->Name);
+        if (same < 0)
+            continue;
+        const int position = form->CardViewer->Position();
+        form->SetCreature(records[static_cast<size_t>(same)], AppDir());
+        form->CardViewer->SetPosition(position);
+    }
 }
 
 void TBestiaryPage::ShowPendingCard() {

@@ -96,6 +96,8 @@ private:
     // Fills the list as the filter lets creatures through, the selection kept where it can be.
     void FillList();
     void OpenCreatureWindow(TCreatureInfo* creature);
+    // Open creature windows whose record was read again show the new one.
+    void FollowCreatureWindows();
     void FindCreatureFrom(int selected, int direction);
 
     TPageHost& Main;
