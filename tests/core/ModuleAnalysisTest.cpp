@@ -208,5 +208,21 @@ TEST_F(ModuleAnalysisTest, MapOfAModuleFromVariantsAndGoLinks) {
               (Strings{"a ep: Ворота", "b h: Зал", "c p: Яма", "a > b: В обход; Войти;", "b > c: дальше;"}));
 }
 
+TEST_F(ModuleAnalysisTest, ACopyMadeInStepsStartsAgainWhenAModuleChangesMeanwhile) {
+    Analyse(Utf8ToCp1251(kModule),
+            {{"a.room", "[ТЕКСТ]\nА <go=b>дальше</go>\n"_cp}, {"b.room", "[ТЕКСТ]\nБ\n"_cp}});
+    TAnalysisCopier copier(modules);
+    EXPECT_FALSE(copier.Step(2)); // both locations of "m"; the other module's still to come
+
+    // "b" goes (its file was removed and the module read again) before the copy is whole.
+    std::vector<std::unique_ptr<TRoomInfo>>& rooms = modules[0]->Rooms;
+    std::erase_if(rooms, [](const auto& room) { return room->Ident == "b"; });
+    modules[0]->ReindexRooms();
+
+    while (!copier.Step(1)) {
+    }
+    EXPECT_EQ(Lines(AnalyseModules(copier.Take())), (Strings{"m/a: missing target: b"}));
+}
+
 } // namespace
 } // namespace ovr

@@ -1,7 +1,8 @@
 // The window while an author edits its content: a saved creature file is read again and shown
 // with the list's selection kept, a bad edit keeps the record read before and is logged, the
-// setting switches watching off, folders made under the running window are watched too, and a
-// room edited during play shows its new text on the next page.
+// setting switches watching off (an edit made meanwhile is read when it is on again), folders
+// made under the running window are watched too, and a room edited during play shows its new text
+// on the next page.
 #include "PagesTestSupport.h"
 #include "PlayTestSupport.h"
 
@@ -142,12 +143,17 @@ void LiveContentTest::theSettingSwitchesWatchingOff() {
     QVERIFY(!watch.Watching());
     QVERIFY(!TContentWatch::SettingOn());
 
+    QTest::qWait(50); // a file's time comes from the system's coarse clock
     installation.Write(kOrc, Creature("Орк"_cp, "Теперь с топором."_cp));
     QTest::qWait(1500); // several quiet moments: nothing is read while watching is off
     QVERIFY(!installation.LogHas("Reloaded " + installation.Path1251() + kOrc));
 
-    watch.Action->trigger(); // on again: later edits are seen
+    // On again: the edit made meanwhile is read, and later edits are seen.
+    watch.Action->trigger();
     QVERIFY(TContentWatch::SettingOn());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        form->BestiaryPage()->CardViewer->toPlainText().contains(QStringLiteral("Теперь с топором.")), 10000);
+    QCOMPARE(LogCount(installation, "Reloaded " + installation.Path1251() + kOrc), size_t{1});
     QTRY_VERIFY(watch.Ready());
     installation.Write(kOrc, Creature("Орк"_cp, "С двумя топорами."_cp));
     QTRY_VERIFY_WITH_TIMEOUT(

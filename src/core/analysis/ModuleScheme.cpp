@@ -4,6 +4,8 @@
 #include "core/modules/ModulePages.h"
 #include "core/text/TextTools.h"
 
+#include <cstdint>
+
 namespace ovr {
 
 namespace {
@@ -94,9 +96,28 @@ TSchemeGraph ModuleScheme(const TModuleAnalysis& analysis, const TModuleInfo& mo
 }
 
 TModuleList CopyModulesForAnalysis(const TModuleList& modules) {
-    TModuleList copies;
-    copies.reserve(modules.size());
-    for (const auto& module : modules) {
+    TAnalysisCopier copier(modules);
+    copier.Step(SIZE_MAX);
+    return copier.Take();
+}
+
+TAnalysisCopier::TAnalysisCopier(const TModuleList& modules) : modules_(modules) {
+    Restart();
+}
+
+std::vector<TAnalysisCopier::TSource> TAnalysisCopier::Sources() const {
+    std::vector<TSource> sources;
+    sources.reserve(modules_.size());
+    for (const auto& module : modules_)
+        sources.push_back({module.get(), module->Rooms.data(), module->Rooms.size(), module->Loaded});
+    return sources;
+}
+
+void TAnalysisCopier::Restart() {
+    sources_ = Sources();
+    copies_.clear();
+    copies_.reserve(modules_.size());
+    for (const auto& module : modules_) {
         auto copy = std::make_unique<TModuleInfo>();
         CopyRecord(*module, *copy);
         copy->Ident = module->Ident;
@@ -106,15 +127,33 @@ TModuleList CopyModulesForAnalysis(const TModuleList& modules) {
         copy->EntranceRooms = module->EntranceRooms;
         copy->EntranceCaptions = module->EntranceCaptions;
         copy->Start = module->Start;
-        if (module->Loaded) {
-            copy->Rooms.reserve(module->Rooms.size());
-            for (const auto& room : module->Rooms)
-                copy->Rooms.push_back(CopyRoom(*room, copy.get()));
-            copy->LoadingDone();
-        }
-        copies.push_back(std::move(copy));
+        copies_.push_back(std::move(copy));
     }
-    return copies;
+    module_ = 0;
+    room_ = 0;
+}
+
+bool TAnalysisCopier::Step(size_t locations) {
+    if (Sources() != sources_)
+        Restart();
+    while (module_ < modules_.size()) {
+        const TModuleInfo& module = *modules_[module_];
+        TModuleInfo& copy = *copies_[module_];
+        if (!module.Loaded) { // copied as not loaded
+            ++module_;
+            continue;
+        }
+        if (room_ == 0)
+            copy.Rooms.reserve(module.Rooms.size());
+        for (; room_ < module.Rooms.size() && locations > 0; ++room_, --locations)
+            copy.Rooms.push_back(CopyRoom(*module.Rooms[room_], &copy));
+        if (room_ < module.Rooms.size())
+            return false;
+        copy.LoadingDone();
+        ++module_;
+        room_ = 0;
+    }
+    return true;
 }
 
 } // namespace ovr

@@ -6,6 +6,7 @@
 #include "gui/ui/UserSettings.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -141,9 +142,11 @@ private:
 };
 
 TContentWatch::TContentWatch(TContentLibrary& library, std::shared_ptr<TMainThreadQueue> queue,
-                             std::function<void(const TReloadSummary&)> applied, QObject* parent)
+                             std::function<void(const TReloadSummary&)> applied, qint64 readSince,
+                             QObject* parent)
     : QObject(parent), Applied_(std::move(applied)),
-      Reloader_(std::make_unique<TContentReloader>(library, std::move(queue))), Gatherer_(AppDir()) {
+      Reloader_(std::make_unique<TContentReloader>(library, std::move(queue))), Gatherer_(AppDir()),
+      UnwatchedSince_(readSince) {
     Reloader_->OnApplied = [this](const TReloadSummary& summary) {
         if (Applied_)
             Applied_(summary);
@@ -190,6 +193,7 @@ void TContentWatch::SetWatching(bool on) {
         ++Generation_;
         Timer_->stop();
         SliceTimer_->stop();
+        UnwatchedSince_ = QDateTime::currentMSecsSinceEpoch();
         return;
     }
     if (!Lister_)
@@ -259,9 +263,12 @@ void TContentWatch::WatchSlice() {
             const QStringList paths = folder.Content.mid(folder.Next, count);
             folder.Next += count;
             WatchFiles(paths);
-            if (folder.Report)
+            if (folder.Report) {
                 for (const QString& path : paths)
                     Report(path);
+            } else {
+                ReportChangedUnwatched(paths);
+            }
             continue;
         }
         const QString path = folder.Path;
@@ -295,6 +302,14 @@ void TContentWatch::WatchFiles(const QStringList& paths) {
     }
     for (auto it = added.cbegin(); it != added.cend(); ++it)
         it.key()->addPaths(it.value());
+}
+
+// The files, watched now, that were written while nothing watched them. (A file written as its
+// watch came may be reported twice: the gathering reads it once.)
+void TContentWatch::ReportChangedUnwatched(const QStringList& paths) {
+    for (const QString& path : paths)
+        if (QFileInfo(path).lastModified().toMSecsSinceEpoch() > UnwatchedSince_)
+            Report(path);
 }
 
 // A file came, went or was renamed in the folder (a file written in place reports itself).

@@ -25,12 +25,16 @@ namespace ovr {
 class TContentWatch : public QObject {
     Q_OBJECT
 public:
-    // `applied` runs on this thread once a batch is in the library.
+    // `applied` runs on this thread once a batch is in the library. `readSince` is when the
+    // library began to read its files (milliseconds since the epoch): a file changed after it and
+    // before its watch was in place is read again once it is watched.
     TContentWatch(TContentLibrary& library, std::shared_ptr<TMainThreadQueue> queue,
-                  std::function<void(const TReloadSummary&)> applied, QObject* parent);
+                  std::function<void(const TReloadSummary&)> applied, qint64 readSince, QObject* parent);
     ~TContentWatch() override;
 
-    // Watches the content folders (and their sub-folders) of the installation, or stops.
+    // Watches the content folders (and their sub-folders) of the installation, or stops. Files
+    // changed while nothing watched them (since the library read them, or since watching stopped)
+    // are read again as they come to be watched.
     void SetWatching(bool on);
     bool Watching() const { return Watcher_ != nullptr; }
     // Every folder asked for is listed and watched (the folders are listed on a worker and handed
@@ -68,6 +72,7 @@ private:
     void Listed(quint64 generation, const QStringList& roots, std::vector<TListedFolder> folders);
     void WatchSlice();
     void WatchFiles(const QStringList& paths);
+    void ReportChangedUnwatched(const QStringList& paths);
     bool Known(const QString& folder) const {
         return Folders_.contains(folder) || Expected_.contains(folder);
     }
@@ -92,6 +97,7 @@ private:
     QSet<QString> Expected_;          // folders being listed or waiting to be watched
     std::deque<TListedFolder> Pending_;
     QTimer* SliceTimer_ = nullptr;
+    qint64 UnwatchedSince_ = 0;       // files changed after this were changed unwatched
     quint64 Generation_ = 0;          // listings asked for before watching last stopped are dropped
     std::unique_ptr<TLister> Lister_; // last: its worker is stopped first
 };

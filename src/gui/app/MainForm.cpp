@@ -1,5 +1,4 @@
 #include "gui/app/MainForm.h"
-#include "gui/app/ContentWatch.h"
 
 #include "core/app/ContentLibrary.h"
 #include "core/app/LibrarySearch.h"
@@ -42,6 +41,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -401,6 +401,7 @@ void TovrMainForm::resizeEvent(QResizeEvent* event) {
 
 void TovrMainForm::RunStartup() {
     StartupRun_ = true;
+    ContentReadSince_ = QDateTime::currentMSecsSinceEpoch();
     Play_->SessionDialogs().StartIn(NativePathText(SavesDir()));
     StartupSteps_ = std::make_unique<TStartupSteps>(
         TStartupPages{*BestiaryPage_, *CharactersPage_, *DicePage_, *BookPage_, *SpellLevelsPage_,
@@ -456,7 +457,7 @@ void TovrMainForm::FinishStartup() {
     Search_->IndexLibrary();
     Watch_ = std::make_unique<TContentWatch>(
         *Library_, LoadingQueue_.Queue(), [this](const TReloadSummary& summary) { ContentReloaded(summary); },
-        nullptr);
+        ContentReadSince_, nullptr);
     // The setting is offered in the top panel's context menu.
     TopPanel->setContextMenuPolicy(Qt::ActionsContextMenu);
     TopPanel->addAction(Watch_->Action);

@@ -180,6 +180,7 @@ private:
     TFightPage* FightPage_ = nullptr;
     TPlayReturn* PlayReturn_ = nullptr;
     bool StartupDone_ = false;
+    qint64 ContentReadSince_ = 0; // when start-up began to read the content files
     bool StartupRun_ = false;
     bool RestorePage_ = false;
 

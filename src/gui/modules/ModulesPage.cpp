@@ -22,6 +22,7 @@
 
 #include <algorithm>
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -32,6 +33,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,6 +44,10 @@ namespace {
 constexpr int kModuleRole = Qt::UserRole;
 constexpr int kStripButtonHeight = 54;
 constexpr int kGlyphSize = 24;
+// The modules are copied for the map's worker a few milliseconds at a time, a few locations
+// between looks at the clock.
+constexpr qint64 kSchemeCopySliceMs = 5;
+constexpr size_t kSchemeCopyLocations = 64;
 
 QLabel* MakeBlueHeader(const QString& text, const QString& name, QWidget* parent) {
     QLabel* header = MakeBlueHeaderBar(text, parent);
@@ -251,6 +257,12 @@ QWidget* TModulesPage::CreateModuleView() {
     ViewPages->addWidget(SchemeView);
     connect(SchemeView, &TSchemeView::RoomActivated, this,
             GuardedSlot(this, &TModulesPage::SchemeRoomActivated));
+    SchemeCopyTimer_ = new QTimer(this);
+    SchemeCopyTimer_->setInterval(0);
+    connect(SchemeCopyTimer_, &QTimer::timeout, this, GuardedSlot([this] {
+                if (SchemeCopier_)
+                    CopyForScheme();
+            }));
     column->addWidget(ViewPages, 1);
 
     // The keys choose the page beside the one shown; the strip follows.
@@ -497,9 +509,10 @@ void TModulesPage::SchemeRoomActivated(const QString& id) {
 void TModulesPage::RefreshScheme() {
     const TModuleInfo* module = SelectedModule();
     const TModuleList& modules = Main.Library().Modules;
-    const auto place =
-        std::find_if(modules.begin(), modules.end(), [module](const auto& m) { return m.get() == module; });
-    if (module == nullptr || place == modules.end()) {
+    SchemeCopier_.reset();
+    SchemeCopyTimer_->stop();
+    if (module == nullptr ||
+        std::none_of(modules.begin(), modules.end(), [module](const auto& m) { return m.get() == module; })) {
         SchemeView->ShowScheme(QString(), [] { return TSchemeGraph(); });
         return;
     }
@@ -512,17 +525,42 @@ void TModulesPage::RefreshScheme() {
             waiting = true;
         }
     }
-    if (waiting) {
-        SchemeView->ShowScheme(ToQString(module->Ident), nullptr);
+    SchemeView->ShowScheme(ToQString(module->Ident), nullptr);
+    ApplySchemeMarks();
+    if (waiting)
+        return;
+    // The analysis reads every module: it runs on the map's worker, on a copy of them made here a
+    // slice at a time.
+    SchemeCopier_ = std::make_unique<TAnalysisCopier>(modules);
+    CopyForScheme();
+}
+
+void TModulesPage::CopyForScheme() {
+    QElapsedTimer clock;
+    clock.start();
+    bool whole = false;
+    while (!whole && clock.elapsed() < kSchemeCopySliceMs)
+        whole = SchemeCopier_->Step(kSchemeCopyLocations);
+    if (!whole) {
+        SchemeCopyTimer_->start();
         return;
     }
-    // The analysis reads every module: it runs on the map's worker, on a copy of them.
-    auto copies = std::make_shared<TModuleList>(CopyModulesForAnalysis(modules));
+    SchemeCopyTimer_->stop();
+    auto copies = std::make_shared<TModuleList>(SchemeCopier_->Take());
+    SchemeCopier_.reset();
+    // The copy is of the list as it is now: the selected module has its place in both.
+    const TModuleInfo* module = SelectedModule();
+    const TModuleList& modules = Main.Library().Modules;
+    const auto place =
+        std::find_if(modules.begin(), modules.end(), [module](const auto& m) { return m.get() == module; });
+    if (module == nullptr || place == modules.end()) {
+        SchemeView->ShowScheme(QString(), [] { return TSchemeGraph(); });
+        return;
+    }
     const size_t index = static_cast<size_t>(place - modules.begin());
     SchemeView->ShowScheme(ToQString(module->Ident), [copies, index] {
         return ModuleScheme(AnalyseModules(*copies), *(*copies)[index]);
     });
-    ApplySchemeMarks();
 }
 
 void TModulesPage::ShowPlay(const std::vector<std::unique_ptr<TGamePart>>& parts, int current) {

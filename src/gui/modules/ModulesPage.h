@@ -12,6 +12,7 @@
 
 class QLabel;
 class QListView;
+class QTimer;
 class QListWidget;
 class QScrollArea;
 class QSplitter;
@@ -30,6 +31,7 @@ class TRoomInfo;
 class TRoomListModel;
 class TSchemeView;
 class TGamePart;
+class TAnalysisCopier;
 
 // Inner pages of the module view.
 enum TModuleViewPage : int {
@@ -145,6 +147,11 @@ private:
     std::vector<std::pair<const TModuleInfo*, const TRoomInfo*>> Played_;
     std::pair<const TModuleInfo*, const TRoomInfo*> PlayShown_{nullptr, nullptr};
     void ApplySchemeMarks();
+    void CopyForScheme();
+    // The modules copied for the map's worker a slice at a time (CopyForScheme), while a map is
+    // asked for.
+    std::unique_ptr<TAnalysisCopier> SchemeCopier_;
+    QTimer* SchemeCopyTimer_ = nullptr;
 };
 
 } // namespace ovr
