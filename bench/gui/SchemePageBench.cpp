@@ -134,6 +134,9 @@ void BM_SchemeOfGeneratedModule(benchmark::State& state) {
         }
         paint.Time([&] { view.SchemeView->View->viewport()->repaint(); });
         total = std::max(total, Clock::now() - start);
+        // With OLVERNO_SCHEME_SHOT set to a folder, the drawn map is saved there as scheme-ROOMS.png.
+        if (const QString shots = qEnvironmentVariable("OLVERNO_SCHEME_SHOT"); !shots.isEmpty())
+            view.grab().save(QStringLiteral("%1/scheme-%2.png").arg(shots).arg(rooms));
         boxes = static_cast<int>(view.SchemeView->Graph().Nodes.size());
         arrows = view.SchemeView->ArrowCount();
 

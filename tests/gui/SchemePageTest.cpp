@@ -7,15 +7,18 @@
 #include "gui/modules/SchemeView.h"
 #include "gui/ui/QtText.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace ovr {
 
@@ -206,10 +209,28 @@ private slots:
         QCOMPARE(Marks(), QStringLiteral("yard / gate,yard"));
     }
 
+    // In detail each box is an item of its own; seen whole (zoomed far out) the overview draws
+    // them all, and a box still shows its hint and enters its room.
+    void doubleClickEntersTheRoom_data() {
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("in detail") << false;
+        QTest::newRow("seen whole") << true;
+    }
     void doubleClickEntersTheRoom() {
+        QFETCH(bool, whole);
         ShowScheme();
         TRoomBoxItem* box = Scheme()->Box("hall");
+        if (whole) {
+            Scheme()->View->setFocus();
+            while (Scheme()->View->transform().m11() >= 0.4)
+                QTest::keyClick(Scheme()->View, Qt::Key_Minus, Qt::ControlModifier);
+            QVERIFY(!box->isVisible());
+        }
         const QPoint at = Scheme()->View->mapFromScene(box->sceneBoundingRect().center());
+        QHelpEvent hint(QEvent::ToolTip, at, Scheme()->View->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(Scheme()->View->viewport(), &hint);
+        QTRY_COMPARE(QToolTip::text(), box->toolTip());
+        QToolTip::hideText();
         QTest::mouseDClick(Scheme()->View->viewport(), Qt::LeftButton, {}, at);
         QTRY_VERIFY(Play.GameText().contains(QStringLiteral("Тёмный зал.")));
         const TPlayEngine& engine = Play.Form->Engine();

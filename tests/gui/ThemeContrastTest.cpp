@@ -1,6 +1,6 @@
-// Day and night: every text of the sample's pages (cards, dice, the rules book, a module, the game
-// text, the fight, its alerts) reads on its ground with a contrast of at least 4.5:1, measured on the pages'
-// documents (text colour against the ground of its cell, block or frame) and on the widgets'
+// Day and night: every text of the sample's pages (cards, dice, the rules book, a module, its map,
+// the game text, the fight, its alerts) reads on its ground with a contrast of at least 4.5:1, measured on
+// the pages' documents (text colour against the ground of its cell, block or frame) and on the widgets'
 // palettes (labels, lists, fields). The night button and Ctrl+Shift+N switch the theme, which is
 // remembered, a page on screen is shown again at its place, and printing keeps the day's colours. A content
 // folder's own night style sheet takes the place of the program's.
@@ -10,6 +10,7 @@
 #include "gui/app/TopPanel.h"
 #include "gui/book/BookPage.h"
 #include "gui/modules/ModulesPage.h"
+#include "gui/modules/SchemeView.h"
 #include "gui/pages/BestiaryPage.h"
 #include "gui/pages/CharactersPage.h"
 #include "gui/pages/DicePage.h"
@@ -20,6 +21,7 @@
 #include "gui/ui/HtmlViewer.h"
 #include "gui/ui/ListColours.h"
 #include "gui/ui/NightTheme.h"
+#include "gui/ui/QtText.h"
 #include "gui/ui/UserSettings.h"
 
 #include <QAbstractItemView>
@@ -126,6 +128,18 @@ void CheckWidget(const QWidget& widget, QPalette::ColorRole inkRole, QPalette::C
                     .arg(ratio, 0, 'f', 2);
 }
 
+// The names of a module map's boxes, each on its box's ground.
+void CheckScheme(const TSchemeView& scheme, QStringList& poor) {
+    for (const TRoomBoxItem* box : scheme.Boxes()) {
+        const QColor ground = box->Style().Fill;
+        const double ratio = ContrastRatio(box->TextInk(), ground);
+        if (ratio < kReadableContrast)
+            poor << QStringLiteral("map box \"%1\": %2 on %3 (%4)")
+                        .arg(ToQString(box->Node.Label), Shade(box->TextInk()), Shade(ground))
+                        .arg(ratio, 0, 'f', 2);
+    }
+}
+
 // Every text the shown widgets under `root` draw that reads poorly.
 QStringList PoorTexts(const QWidget& root) {
     QStringList poor;
@@ -141,6 +155,8 @@ QStringList PoorTexts(const QWidget& root) {
             CheckWidget(*label, label->foregroundRole(), label->backgroundRole(), label->text(), poor);
         else if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
             CheckWidget(*edit, QPalette::Text, QPalette::Base, edit->text(), poor);
+        else if (const auto* scheme = qobject_cast<const TSchemeView*>(widget))
+            CheckScheme(*scheme, poor);
     }
     return poor;
 }
@@ -212,6 +228,13 @@ class TThemeContrastTest : public QObject {
             {"book page", [](TovrMainForm& form) { form.BookPage()->ShowBookEntry("classes", true); }},
             {"module text", [](TovrMainForm& form) { ShowModule(form, kInfoViewPage); }},
             {"game text", [](TovrMainForm& form) { ShowModule(form, kTextViewPage); }},
+            {"module map",
+             [](TovrMainForm& form) {
+                 ShowModule(form, kSchemePage);
+                 const TSchemeView& scheme = *form.ModulesPage()->SchemeView;
+                 QVERIFY(
+                     QTest::qWaitFor([&scheme] { return !scheme.Busy() && !scheme.Boxes().empty(); }, 20000));
+             }},
             {"fight", [](TovrMainForm& form) { form.SetPage(kFightPage); }},
             {"fight alerts",
              [](TovrMainForm& form) {

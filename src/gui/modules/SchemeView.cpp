@@ -2,11 +2,14 @@
 
 #include "core/text/Cp1251.h"
 #include "gui/ui/Guarded.h"
+#include "gui/ui/NightTheme.h"
 #include "gui/ui/QtText.h"
 
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -14,8 +17,10 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -33,15 +38,34 @@ constexpr double kArrowHalfWidth = 4.0;
 constexpr auto kDrawSlice = std::chrono::milliseconds(8);
 constexpr size_t kBoxesPerSlice = 500;
 
-const QColor kInk(0x2B, 0x3A, 0x4E);
-const QColor kHiddenInk(0x80, 0x80, 0x80);
-const QColor kRoomFill(0xFF, 0xFB, 0xEE);
-const QColor kHiddenFill(0xDD, 0xDD, 0xDD);
-const QColor kForeignFill(0xE3, 0xEC, 0xF7);
-const QColor kTakenFill(0xD5, 0xEE, 0xCF);
-const QColor kCurrentFill(0xFF, 0xD8, 0x5A);
-const QColor kProblem(0xD0, 0x20, 0x20);
-const QColor kArrow(0x55, 0x66, 0x7A);
+// The map's colours by day and at night: every name reads on its box's ground in its theme.
+struct TSchemeInk {
+    QColor Ground, Ink, HiddenInk, CurrentInk;
+    QColor RoomFill, HiddenFill, ForeignFill, TakenFill, CurrentFill;
+    QColor Problem;
+};
+
+const TSchemeInk kDayInk{Qt::white,
+                         QColor(0x2B, 0x3A, 0x4E),
+                         QColor(0x59, 0x59, 0x59),
+                         QColor(0x2B, 0x3A, 0x4E),
+                         QColor(0xFF, 0xFB, 0xEE),
+                         QColor(0xDD, 0xDD, 0xDD),
+                         QColor(0xE3, 0xEC, 0xF7),
+                         QColor(0xD5, 0xEE, 0xCF),
+                         QColor(0xFF, 0xD8, 0x5A),
+                         QColor(0xD0, 0x20, 0x20)};
+const TSchemeInk kNightInk{QColor(0x1E, 0x1F, 0x22), QColor(0xE4, 0xE1, 0xDA), QColor(0xA8, 0xA8, 0xA8),
+                           QColor(0x1E, 0x1F, 0x22), QColor(0x2F, 0x35, 0x40), QColor(0x3A, 0x3B, 0x3E),
+                           QColor(0x26, 0x36, 0x50), QColor(0x2E, 0x4A, 0x33), QColor(0xE0, 0xB8, 0x4A),
+                           QColor(0xFF, 0x6B, 0x6B)};
+
+const TSchemeInk& SchemeInk() {
+    return TNightTheme::Instance().IsNight() ? kNightInk : kDayInk;
+}
+
+// The ways' one colour, seen on the ground of either theme.
+const QColor kArrow(0x6F, 0x7F, 0x92);
 
 // Below this scale (a large map seen whole) boxes are drawn without their names and ways as thin
 // straight lines without heads: the names could not be read, and a frame stays quick to paint.
@@ -49,6 +73,17 @@ constexpr double kDetailScale = 0.4;
 
 double DetailScale(const QPainter* painter) {
     return QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+}
+
+// A large map seen whole draws its ways from a picture made on the worker, at the scale that fits
+// the page: thousands of lines take longer to draw than a frame may last.
+constexpr size_t kWaysForPicture = 1000;
+// The picture's largest size in pixels, whatever the page's.
+constexpr double kPicturePixels = 4096.0 * 4096.0;
+
+// The scene's area of a laid-out map: the layout with a margin.
+QRectF MapArea(const TSchemeLayout& layout) {
+    return {-10, -10, layout.Width + 20, layout.Height + 20};
 }
 
 } // namespace
@@ -72,6 +107,8 @@ struct TSchemeView::TPreparedBox {
 struct TSchemeView::TDrawing {
     std::vector<TPreparedBox> Boxes; // in node order
     std::vector<TPreparedWay> Ways;
+    QImage WaysPicture;        // the ways of a large map seen whole, on a clear ground
+    double PictureScale = 0.0; // the scale it was drawn at
 };
 
 namespace {
@@ -128,24 +165,54 @@ QString NodeTip(const TSchemeNode& node) {
 
 } // namespace
 
-// Every way as a straight thin line, in one drawing: the map seen whole.
+// The map seen whole in one drawing: every way as a straight thin line (or the picture of them
+// all, at the scale it was made for) and every box as a plain rectangle, boxes of one style at once.
 class TOverviewItem : public QGraphicsItem {
 public:
-    explicit TOverviewItem(const QRectF& area) : Area(area) {}
+    TOverviewItem(const QRectF& area, const std::vector<TRoomBoxItem*>& boxes) : Area(area), Boxes(boxes) {}
     QRectF boundingRect() const override { return Area; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
         painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setPen(QPen(kArrow, 0));
-        painter->drawLines(Lines.data(), static_cast<int>(Lines.size()));
+        const double scale = DetailScale(painter);
+        if (Picture != nullptr && !Picture->isNull() && scale <= PictureScale * 1.05 &&
+            scale >= PictureScale * 0.5) {
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, scale < PictureScale * 0.98);
+            painter->drawImage(Area, *Picture);
+        } else {
+            painter->setPen(QPen(kArrow, 0));
+            painter->drawLines(Lines.data(), static_cast<int>(Lines.size()));
+        }
+        DrawBoxes(painter);
     }
 
     const QRectF Area;
+    const std::vector<TRoomBoxItem*>& Boxes;
     std::vector<QLineF> Lines;
+    const QImage* Picture = nullptr;
+    double PictureScale = 0.0;
+
+private:
+    void DrawBoxes(QPainter* painter) const {
+        std::vector<std::pair<TSchemeBoxStyle, std::vector<QRectF>>> groups;
+        for (const TRoomBoxItem* box : Boxes) {
+            const TSchemeBoxStyle style = box->Style();
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [&style](const auto& g) { return g.first == style; });
+            if (group == groups.end())
+                group = groups.insert(groups.end(), {style, {}});
+            group->second.push_back(box->rect());
+        }
+        for (const auto& [style, rects] : groups) {
+            painter->setPen(QPen(style.Border, style.Pixels));
+            painter->setBrush(style.Fill);
+            painter->drawRects(rects.data(), static_cast<int>(rects.size()));
+        }
+    }
 };
 
 // The items' geometry and texts, made on the worker so that the main thread only makes the items.
 std::shared_ptr<const TSchemeView::TDrawing> TSchemeView::Prepare(const TSchemeGraph& graph,
-                                                                  const TSchemeLayout& layout) {
+                                                                  const TSchemeLayout& layout, QSize page) {
     auto drawing = std::make_shared<TDrawing>();
     if (!layout.Laid)
         return drawing;
@@ -183,7 +250,33 @@ std::shared_ptr<const TSchemeView::TDrawing> TSchemeView::Prepare(const TSchemeG
         way.Tip = ToQString(graph.EdgeTooltip(path.Edge));
         drawing->Ways.push_back(std::move(way));
     }
+    if (drawing->Ways.size() >= kWaysForPicture)
+        DrawWaysPicture(*drawing, MapArea(layout), page);
     return drawing;
+}
+
+// The ways as straight thin lines on a clear ground, at the scale that fits the map into a page of
+// size `page` (as "Вписать" does).
+void TSchemeView::DrawWaysPicture(TDrawing& drawing, const QRectF& area, QSize page) {
+    if (page.width() < 8 || page.height() < 8 || area.isEmpty())
+        return;
+    double scale = std::min((page.width() - 4) / area.width(), (page.height() - 4) / area.height());
+    scale = std::min({scale, 1.0, std::sqrt(kPicturePixels / (area.width() * area.height()))});
+    if (scale >= kDetailScale)
+        return; // the map is seen in detail: its ways are drawn one by one
+    const QSize size(static_cast<int>(std::ceil(area.width() * scale)),
+                     static_cast<int>(std::ceil(area.height() * scale)));
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.scale(size.width() / area.width(), size.height() / area.height());
+    painter.translate(-area.topLeft());
+    painter.setPen(QPen(kArrow, 0));
+    for (const TPreparedWay& way : drawing.Ways)
+        painter.drawLine(way.Chord);
+    painter.end();
+    drawing.WaysPicture = std::move(picture);
+    drawing.PictureScale = scale;
 }
 
 // --- the boxes ---------------------------------------------------------------------------------
@@ -195,24 +288,38 @@ TRoomBoxItem::TRoomBoxItem(const TSchemeNode& node, const QRectF& rect, const QS
     setZValue(1);
 }
 
+TSchemeBoxStyle TRoomBoxItem::Style() const {
+    const TSchemeInk& ink = SchemeInk();
+    TSchemeBoxStyle style;
+    style.Fill = Current        ? ink.CurrentFill
+                 : Taken        ? ink.TakenFill
+                 : Node.Foreign ? ink.ForeignFill
+                 : Node.Hidden  ? ink.HiddenFill
+                                : ink.RoomFill;
+    style.Border = Node.Problem ? ink.Problem : Node.Hidden ? ink.HiddenInk : ink.Ink;
+    style.Pixels = Node.Problem || Current ? 2 : 0;
+    return style;
+}
+
+QColor TRoomBoxItem::TextInk() const {
+    const TSchemeInk& ink = SchemeInk();
+    return Current ? ink.CurrentInk : Node.Hidden ? ink.HiddenInk : ink.Ink;
+}
+
 void TRoomBoxItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    QColor fill = Node.Foreign ? kForeignFill : Node.Hidden ? kHiddenFill : kRoomFill;
-    if (Taken)
-        fill = kTakenFill;
-    if (Current)
-        fill = kCurrentFill;
-    QColor border = Node.Problem ? kProblem : Node.Hidden ? kHiddenInk : kInk;
-    double width = Node.Entrance || Current ? 2.6 : Node.Problem ? 2.0 : 1.0;
+    const TSchemeBoxStyle style = Style();
+    const double width = Node.Entrance || Current ? 2.6 : Node.Problem ? 2.0 : 1.0;
     const QRectF box = rect();
     const bool detailed = DetailScale(painter) >= kDetailScale;
     painter->setRenderHint(QPainter::Antialiasing, detailed);
     if (!detailed) {
-        painter->setPen(QPen(border, Node.Problem || Current ? 2 : 0)); // in pixels
-        painter->setBrush(fill);
+        painter->setPen(QPen(style.Border, style.Pixels));
+        painter->setBrush(style.Fill);
         painter->drawRect(box);
         return;
     }
-    QPen pen(border, width);
+    const QColor& fill = style.Fill;
+    QPen pen(style.Border, width);
     if (Node.Foreign)
         pen.setStyle(Qt::DashLine);
     painter->setPen(pen);
@@ -222,7 +329,7 @@ void TRoomBoxItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     font.setPointSizeF(Node.Foreign ? 7.0 : 8.5);
     font.setBold(Node.Entrance || Current);
     painter->setFont(font);
-    painter->setPen(Node.Hidden && !Current ? kHiddenInk : kInk);
+    painter->setPen(TextInk());
     const QRectF text = box.adjusted(4, 1, -4, -1);
     painter->drawText(text, Qt::AlignCenter,
                       painter->fontMetrics().elidedText(ToQString(Node.Label), Qt::ElideRight,
@@ -235,7 +342,11 @@ TSchemeGraphicsView::TSchemeGraphicsView(QWidget* parent) : QGraphicsView(parent
     setDragMode(QGraphicsView::ScrollHandDrag);
     setRenderHint(QPainter::Antialiasing);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
-    setBackgroundBrush(Qt::white);
+    setBackgroundBrush(SchemeInk().Ground);
+    connect(&TNightTheme::Instance(), &TNightTheme::Changed, this, [this] {
+        setBackgroundBrush(SchemeInk().Ground);
+        viewport()->update();
+    });
     // Every item sets the pen, brush and hints it paints with.
     setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
 }
@@ -300,14 +411,27 @@ void TSchemeGraphicsView::wheelEvent(QWheelEvent* event) {
 }
 
 void TSchemeGraphicsView::mouseDoubleClickEvent(QMouseEvent* event) {
-    for (QGraphicsItem* item : items(event->position().toPoint())) {
-        if (auto* box = dynamic_cast<TRoomBoxItem*>(item)) {
+    if (FindBox) {
+        if (const TRoomBoxItem* box = FindBox(mapToScene(event->position().toPoint()))) {
             emit BoxDoubleClicked(box->data(0).toInt());
             event->accept();
             return;
         }
     }
     QGraphicsView::mouseDoubleClickEvent(event);
+}
+
+// Seen whole, the boxes are drawn by the overview: their hints come from here.
+bool TSchemeGraphicsView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && FindBox && OverviewShown && OverviewShown()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (const TRoomBoxItem* box = FindBox(mapToScene(help->pos())))
+            QToolTip::showText(help->globalPos(), box->toolTip(), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QGraphicsView::viewportEvent(event);
 }
 
 // --- the page ----------------------------------------------------------------------------------
@@ -343,6 +467,12 @@ TSchemeView::TSchemeView(QWidget* parent) : QWidget(parent) {
     column->addWidget(View, 1);
     connect(FitButton, &QToolButton::clicked, this, [this] { Fit(); });
     connect(View, &TSchemeGraphicsView::ScaleChanged, this, [this] { ApplyDetail(); });
+    View->FindBox = [this](const QPointF& at) { return BoxAt(at); };
+    View->OverviewShown = [this] { return Overview_ != nullptr && Overview_->isVisible(); };
+    connect(&TNightTheme::Instance(), &TNightTheme::Changed, this, [this] {
+        if (Overview_ != nullptr)
+            Overview_->update();
+    });
     connect(View, &TSchemeGraphicsView::BoxDoubleClicked, this, [this](int node) {
         if (node >= 0 && node < static_cast<int>(Shown_.Graph->Nodes.size()))
             emit RoomActivated(ToQString(Shown_.Graph->Nodes[static_cast<size_t>(node)].Id));
@@ -383,6 +513,7 @@ void TSchemeView::ShowScheme(const QString& key, std::function<TSchemeGraph()> m
         View->scene()->clear();
         Boxes_.clear();
         WaysLayer_ = nullptr;
+        BoxesLayer_ = nullptr;
         Overview_ = nullptr;
         ArrowCount_ = 0;
         Shown_ = TJob{};
@@ -421,7 +552,8 @@ void TSchemeView::StartJob() {
     Running_ = true;
     ShowBuilding();
     const unsigned number = Job_.Number;
-    Worker_ = std::thread([this, number] {
+    const QSize page = View->viewport()->size();
+    Worker_ = std::thread([this, number, page] {
         std::function<TSchemeGraph()> make;
         std::shared_ptr<const TSchemeGraph> shown;
         {
@@ -441,7 +573,7 @@ void TSchemeView::StartJob() {
             if (!unchanged && !stale()) {
                 layout = LayOutScheme(*graph, stale);
                 if (!layout.Abandoned && !stale())
-                    drawing = Prepare(*graph, layout);
+                    drawing = Prepare(*graph, layout, page);
             }
         } catch (const std::exception& error) {
             graph = std::make_shared<TSchemeGraph>();
@@ -506,6 +638,7 @@ void TSchemeView::Draw() {
     scene->clear();
     Boxes_.clear();
     WaysLayer_ = nullptr;
+    BoxesLayer_ = nullptr;
     Overview_ = nullptr;
     ArrowCount_ = 0;
     DrawnBoxes_ = 0;
@@ -526,16 +659,22 @@ void TSchemeView::Draw() {
         QStringLiteral("Комнат: %1, переходов: %2").arg(graph.Nodes.size()).arg(graph.Edges.size());
     if (problems > 0)
         ShownStatus_ += QStringLiteral(", с ошибками (красная рамка): %1").arg(problems);
-    const QRectF area(-10, -10, layout.Width + 20, layout.Height + 20);
+    const QRectF area = MapArea(layout);
     scene->setSceneRect(area);
-    // The ways go in hidden: a hidden item costs the scene nothing until it is shown, and a large
-    // map seen whole shows its overview instead.
+    // The ways and boxes go in hidden: a hidden item costs the scene nothing until it is shown,
+    // and a map seen whole shows its overview instead.
     WaysLayer_ = new TLayerItem;
     WaysLayer_->setVisible(false);
     scene->addItem(WaysLayer_);
-    Overview_ = new TOverviewItem(area);
+    BoxesLayer_ = new TLayerItem;
+    BoxesLayer_->setVisible(false);
+    BoxesLayer_->setZValue(1);
+    scene->addItem(BoxesLayer_);
+    Overview_ = new TOverviewItem(area, Boxes_);
     Overview_->setVisible(false);
     Overview_->Lines.reserve(layout.Paths.size());
+    Overview_->Picture = &Shown_.Drawing->WaysPicture;
+    Overview_->PictureScale = Shown_.Drawing->PictureScale;
     scene->addItem(Overview_);
     // A map half put into the scene is not painted.
     View->viewport()->setUpdatesEnabled(false);
@@ -548,7 +687,6 @@ void TSchemeView::DrawSlice(unsigned number) {
         return; // another map took its place
     const auto start = std::chrono::steady_clock::now();
     const auto sliceOver = [&start] { return std::chrono::steady_clock::now() - start > kDrawSlice; };
-    QGraphicsScene* scene = View->scene();
     const TSchemeGraph& graph = *Shown_.Graph;
     const TDrawing& drawing = *Shown_.Drawing;
     const size_t boxesEnd = std::min(drawing.Boxes.size(), DrawnBoxes_ + kBoxesPerSlice);
@@ -558,7 +696,7 @@ void TSchemeView::DrawSlice(unsigned number) {
         const TPreparedBox& b = drawing.Boxes[DrawnBoxes_];
         auto* box = new TRoomBoxItem(graph.Nodes[DrawnBoxes_], b.Rect, b.Tip);
         box->setData(0, static_cast<int>(DrawnBoxes_));
-        scene->addItem(box);
+        box->setParentItem(BoxesLayer_);
         Boxes_.push_back(box);
     }
     while (DrawnBoxes_ >= drawing.Boxes.size() && DrawnPaths_ < drawing.Ways.size()) {
@@ -597,6 +735,7 @@ void TSchemeView::ApplyDetail() {
         return;
     const bool whole = View->transform().m11() < kDetailScale;
     WaysLayer_->setVisible(!whole);
+    BoxesLayer_->setVisible(!whole);
     Overview_->setVisible(whole);
 }
 
@@ -607,6 +746,7 @@ void TSchemeView::SetPlayMarks(std::vector<std::string> taken, std::string shown
 }
 
 void TSchemeView::ApplyMarks() {
+    bool changed = false;
     for (TRoomBoxItem* box : Boxes_) {
         const bool taken = std::find(Taken_.begin(), Taken_.end(), box->Node.Id) != Taken_.end();
         const bool current = !Current_.empty() && box->Node.Id == Current_;
@@ -614,11 +754,21 @@ void TSchemeView::ApplyMarks() {
             box->Taken = taken;
             box->Current = current;
             box->update();
+            changed = true;
         }
     }
+    if (changed && Overview_ != nullptr)
+        Overview_->update();
     if (!Current_.empty())
         if (TRoomBoxItem* box = Box(Current_))
             View->ensureVisible(box);
+}
+
+TRoomBoxItem* TSchemeView::BoxAt(const QPointF& at) const {
+    for (auto box = Boxes_.rbegin(); box != Boxes_.rend(); ++box)
+        if ((*box)->rect().contains(at))
+            return *box;
+    return nullptr;
 }
 
 TRoomBoxItem* TSchemeView::Box(const std::string& id) const {

@@ -8,6 +8,7 @@
 #include "core/scheme/SchemeGraph.h"
 #include "core/scheme/SchemeLayout.h"
 
+#include <QColor>
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
 #include <QString>
@@ -28,11 +29,23 @@ namespace ovr {
 class TModuleInfo;
 class TRoomBoxItem;
 
+// A box's ground and frame, as a map seen whole draws it.
+struct TSchemeBoxStyle {
+    QColor Fill, Border;
+    int Pixels = 0; // the frame's width: 0 is a hairline
+    bool operator==(const TSchemeBoxStyle&) const = default;
+};
+
 class TSchemeGraphicsView : public QGraphicsView {
     Q_OBJECT
 public:
     explicit TSchemeGraphicsView(QWidget* parent);
     void ZoomBy(double factor);
+
+    // The box at a point of the scene (null: none), and whether the map is seen whole (its boxes
+    // drawn by the overview, not by their items).
+    std::function<TRoomBoxItem*(const QPointF&)> FindBox;
+    std::function<bool()> OverviewShown;
 
 signals:
     void BoxDoubleClicked(int node);
@@ -44,6 +57,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 };
 
 class TSchemeView : public QWidget {
@@ -66,6 +80,9 @@ public:
     const TSchemeGraph& Graph() const { return *Shown_.Graph; }
     // The drawn box of a node (null when the map is not drawn).
     TRoomBoxItem* Box(const std::string& id) const;
+    // The drawn box at a point of the scene (null: none).
+    TRoomBoxItem* BoxAt(const QPointF& at) const;
+    const std::vector<TRoomBoxItem*>& Boxes() const { return Boxes_; }
     int ArrowCount() const { return ArrowCount_; }
 
     QLabel* Status = nullptr; // "Схема строится…", a note, or the map's size
@@ -103,7 +120,10 @@ private:
     void ApplyMarks();
     // Seen whole, a large map shows its ways as one drawing of lines instead of one item each.
     void ApplyDetail();
-    static std::shared_ptr<const TDrawing> Prepare(const TSchemeGraph& graph, const TSchemeLayout& layout);
+    // `page`: the size of the page the map is fitted into.
+    static std::shared_ptr<const TDrawing> Prepare(const TSchemeGraph& graph, const TSchemeLayout& layout,
+                                                   QSize page);
+    static void DrawWaysPicture(TDrawing& drawing, const QRectF& area, QSize page);
     static bool SameGraph(const TSchemeGraph& a, const TSchemeGraph& b);
 
     std::thread Worker_;
@@ -123,7 +143,8 @@ private:
     size_t DrawnBoxes_ = 0, DrawnPaths_ = 0;
     QString ShownStatus_;
     std::vector<TRoomBoxItem*> Boxes_;
-    QGraphicsItem* WaysLayer_ = nullptr; // the ways' items are its children
+    QGraphicsItem* WaysLayer_ = nullptr;  // the ways' items are its children
+    QGraphicsItem* BoxesLayer_ = nullptr; // the boxes' items are its children
     class TOverviewItem* Overview_ = nullptr;
     int ArrowCount_ = 0;
     std::vector<std::string> Taken_;
@@ -135,6 +156,9 @@ class TRoomBoxItem : public QGraphicsRectItem {
 public:
     TRoomBoxItem(const TSchemeNode& node, const QRectF& rect, const QString& tip);
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    TSchemeBoxStyle Style() const;
+    // The colour of its name.
+    QColor TextInk() const;
 
     TSchemeNode Node;
     bool Taken = false;
