@@ -284,6 +284,7 @@ protected:
         ASSERT_TRUE(LoadRooms(Tower()));
         reloader = std::make_unique<TContentReloader>(library, reloadQueue);
         reloader->OnApplied = [this](const TReloadSummary& summary) {
+            applied = summary;
             if (summary.Play) // as the window does
                 RebindPlayState(*engine);
         };
@@ -298,7 +299,9 @@ protected:
         reloader.reset();
         library = {};
         ClearItemRegistry();
-        for (const char* extra : {"Modules/tower/cellar.room", "Modules/tower/coin.ITEM"})
+        applied = {};
+        for (const char* extra :
+             {"Modules/tower/cellar.room", "Modules/tower/coin.ITEM", "Modules/tower/land.map"})
             std::filesystem::remove(dir.Path() + extra);
         window = {};
     }
@@ -331,6 +334,7 @@ protected:
     TContentLibrary library;
     std::shared_ptr<TPumpedQueue> reloadQueue = std::make_shared<TPumpedQueue>();
     std::unique_ptr<TContentReloader> reloader;
+    TReloadSummary applied; // of the last batch
     test::RecordingPlayWindow window;
     std::unique_ptr<TPlayEngine> engine;
 };
@@ -388,6 +392,27 @@ TEST_F(ModuleReloadTest, EditedModuleFilesTakeTheirPlaceAndPlayGoesOn) {
          [&] {
              ASSERT_NE(FindItem("coin"), nullptr);
              EXPECT_EQ(FindItem("coin")->Title, "Монета"_cp);
+         }},
+        {"description changed: name and entrances follow, rooms and play stay",
+         [&] {
+             Reload({dir.Write("Modules/tower/tower.module",
+                               "[НАЗВАНИЕ]\nВысокая башня\n[ВХОД]\nstairs = Наверх\n"_cp)});
+         },
+         [&] {
+             EXPECT_TRUE(Logged("Reloaded " + dir.Path() + "Modules/tower/tower.module"));
+             EXPECT_EQ(Tower().Name, "Высокая башня"_cp);
+             EXPECT_EQ(Tower().EntranceRooms, std::vector<std::string>{"stairs"});
+             EXPECT_EQ(Tower().RoomCount(), 2);
+             EXPECT_TRUE(applied.ModuleList);
+             EXPECT_EQ(Shown(), "tower.stairs.");
+             EXPECT_EQ(engine->GameParts.size(), 2u);
+         }},
+        {"map added: its module's pages follow",
+         [&] { Reload({dir.Write("Modules/tower/land.map", "[НАЗВАНИЕ]\nОкрестности\n"_cp)}); },
+         [&] {
+             EXPECT_TRUE(Logged("Reloaded " + dir.Path() + "Modules/tower/land.map"));
+             EXPECT_EQ(applied.Modules, std::vector<TModuleInfo*>{&Tower()});
+             EXPECT_EQ(Shown(), "tower.stairs.");
          }},
         {"bad room edit keeps the old one",
          [&] {

@@ -79,7 +79,7 @@ double DetailScale(const QPainter* painter) {
 // the page: thousands of lines take longer to draw than a frame may last.
 constexpr size_t kWaysForPicture = 1000;
 // The picture's largest size in pixels, whatever the page's.
-constexpr double kPicturePixels = 4096.0 * 4096.0;
+constexpr double kPicturePixels = 2048.0 * 2048.0;
 
 // The scene's area of a laid-out map: the layout with a margin.
 QRectF MapArea(const TSchemeLayout& layout) {
