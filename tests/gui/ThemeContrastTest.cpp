@@ -88,31 +88,39 @@ void CheckViewer(const THtmlViewer& viewer, QStringList& poor) {
         }
 }
 
-void CheckItemView(const QAbstractItemView& view, QStringList& poor) {
+void CheckItemRow(const QAbstractItemView& view, const QModelIndex& index, QStringList& poor) {
+    if (view.visualRect(index).isEmpty() || index.data(Qt::DisplayRole).toString().isEmpty())
+        return;
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    const QVariant background = index.data(Qt::BackgroundRole);
+    QColor ink =
+        foreground.isValid() ? foreground.value<QBrush>().color() : view.palette().color(QPalette::Text);
+    QColor ground =
+        background.isValid() ? background.value<QBrush>().color() : view.palette().color(QPalette::Base);
+    if (view.selectionModel() != nullptr && view.selectionModel()->isSelected(index)) {
+        const TRowColours selected = SelectedRowColours(view.palette(), view.hasFocus());
+        ink = selected.Ink;
+        ground = selected.Fill;
+    }
+    const double ratio = ContrastRatio(ink, ground);
+    if (ratio < kReadableContrast)
+        poor << QStringLiteral("%1 row \"%2\": %3 on %4 (%5)")
+                    .arg(view.objectName(), index.data().toString().left(30), Shade(ink), Shade(ground))
+                    .arg(ratio, 0, 'f', 2);
+}
+
+// The first rows of the view, and of a tree the first rows under them.
+void CheckItemView(const QAbstractItemView& view, QStringList& poor, const QModelIndex& parent = {},
+                   int depth = 0) {
     const QAbstractItemModel* model = view.model();
     if (model == nullptr)
         return;
-    const int rows = std::min(model->rowCount(), 50);
+    const int rows = std::min(model->rowCount(parent), 50);
     for (int row = 0; row < rows; ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (view.visualRect(index).isEmpty() || index.data(Qt::DisplayRole).toString().isEmpty())
-            continue;
-        const QVariant foreground = index.data(Qt::ForegroundRole);
-        const QVariant background = index.data(Qt::BackgroundRole);
-        QColor ink =
-            foreground.isValid() ? foreground.value<QBrush>().color() : view.palette().color(QPalette::Text);
-        QColor ground =
-            background.isValid() ? background.value<QBrush>().color() : view.palette().color(QPalette::Base);
-        if (view.selectionModel() != nullptr && view.selectionModel()->isSelected(index)) {
-            const TRowColours selected = SelectedRowColours(view.palette(), view.hasFocus());
-            ink = selected.Ink;
-            ground = selected.Fill;
-        }
-        const double ratio = ContrastRatio(ink, ground);
-        if (ratio < kReadableContrast)
-            poor << QStringLiteral("%1 row \"%2\": %3 on %4 (%5)")
-                        .arg(view.objectName(), index.data().toString().left(30), Shade(ink), Shade(ground))
-                        .arg(ratio, 0, 'f', 2);
+        const QModelIndex index = model->index(row, 0, parent);
+        CheckItemRow(view, index, poor);
+        if (depth < 2)
+            CheckItemView(view, poor, index, depth + 1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/combat/FightReport.h"
 #include "gui/pages/FightInk.h"
+#include "gui/ui/NightTheme.h"
 #include "gui/ui/QtText.h"
 
 #include <QApplication>
@@ -13,6 +14,11 @@
 namespace ovr {
 
 namespace {
+
+// The names and numbers of a fighter who is down.
+QColor FallenInk() {
+    return ThemedColour(QColor(0x6E, 0x6E, 0x6E), QColor(0x9A, 0x9A, 0x9A));
+}
 
 QString NumberText(const std::optional<int32_t>& number) {
     return number ? QString::number(*number) : QStringLiteral("—");
@@ -102,7 +108,7 @@ void TFighterList::FillRow(QTreeWidgetItem* item, const TShownRow& row, const TS
     if (before == nullptr || before->Fighter.Standing() != fighter.Standing())
         for (int column = 0; column < columnCount(); ++column)
             item->setData(column, Qt::ForegroundRole,
-                          fighter.Standing() ? QVariant() : QVariant(QBrush(QColor(128, 128, 128))));
+                          fighter.Standing() ? QVariant() : QVariant(QBrush(FallenInk())));
     const std::vector<TFightMark> none;
     const std::vector<TFightMark>& marksBefore = before != nullptr ? before->Fighter.Marks : none;
     if (before != nullptr && marksBefore == fighter.Marks)
@@ -208,9 +214,13 @@ void TFighterList::SelectFighters(const std::vector<int32_t>& fighters, int32_t 
 
 void TFighterList::ShowInks() {
     const QColor ink = FightInkColour(TFightInk::Mark);
-    for (QTreeWidgetItem* row : Rows_)
+    for (QTreeWidgetItem* row : Rows_) {
         for (int m = 0; m < row->childCount(); ++m)
             row->child(m)->setForeground(kNameColumn, ink);
+        if (row->data(kNameColumn, Qt::ForegroundRole).isValid()) // down
+            for (int column = 0; column < columnCount(); ++column)
+                row->setForeground(column, FallenInk());
+    }
 }
 
 QTreeWidgetItem* TFighterList::FighterItem(int32_t fighter) const {
@@ -245,15 +255,16 @@ bool TFighterList::CurrentMark(int32_t& fighter, int32_t& mark) const {
     return true;
 }
 
+// At night the bars are darker and their numbers light: the numbers read on the bar and beside it.
 QColor LifeBarColour(int32_t life, int32_t full, bool standing) {
     if (!standing || full <= 0)
-        return QColor(170, 170, 170);
+        return ThemedColour(QColor(170, 170, 170), QColor(85, 85, 85));
     const double share = static_cast<double>(life) / full;
     if (share > 0.5)
-        return QColor(90, 180, 90);
+        return ThemedColour(QColor(90, 180, 90), QColor(47, 111, 47));
     if (share > 0.25)
-        return QColor(225, 195, 60);
-    return QColor(215, 80, 70);
+        return ThemedColour(QColor(225, 195, 60), QColor(122, 100, 24));
+    return ThemedColour(QColor(215, 80, 70), QColor(138, 58, 51));
 }
 
 void TLifeBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -273,15 +284,16 @@ void TLifeBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool standing = index.data(kStandingRole).toBool();
     const QRect frame = option.rect.adjusted(3, 3, -4, -3);
     painter->save();
-    painter->setPen(QColor(150, 150, 150));
-    painter->setBrush(QColor(245, 245, 245));
+    painter->setPen(ThemedColour(QColor(150, 150, 150), QColor(110, 110, 110)));
+    painter->setBrush(ThemedColour(QColor(245, 245, 245), QColor(42, 43, 46)));
     painter->drawRect(frame);
     const double share = fullLife > 0 ? std::clamp(static_cast<double>(life) / fullLife, 0.0, 1.0) : 0.0;
     QRect bar = frame.adjusted(1, 1, 0, 0);
     bar.setWidth(static_cast<int>(bar.width() * share));
     if (bar.width() > 0)
         painter->fillRect(bar, LifeBarColour(life, fullLife, standing));
-    painter->setPen(standing ? QColor(20, 20, 20) : QColor(90, 90, 90));
+    painter->setPen(standing ? ThemedColour(QColor(20, 20, 20), QColor(240, 240, 240))
+                             : ThemedColour(QColor(90, 90, 90), QColor(170, 170, 170)));
     painter->drawText(frame, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
     painter->restore();
 }
