@@ -194,9 +194,21 @@ void TBestiaryPage::ContentChanged() {
         CreatureList->setCurrentRow(same);
         Filling_ = false;
     }
+    // The cards are laid out again on the next turn of the event loop: after a large batch of
+    // files the list and the cards each take a turn of their own.
+    ChangedCardRow_ = same;
+    ChangedCardPosition_ = position;
+    if (!ChangedCardsPending_) {
+        ChangedCardsPending_ = true;
+        QTimer::singleShot(0, this, GuardedSlot([this] { ShowChangedCards(); }));
+    }
+}
+
+void TBestiaryPage::ShowChangedCards() {
+    ChangedCardsPending_ = false;
     ShowSelectedCreature();
-    if (same >= 0)
-        CardViewer->SetPosition(position);
+    if (ChangedCardRow_ >= 0 && CreatureList->currentRow() == ChangedCardRow_)
+        CardViewer->SetPosition(ChangedCardPosition_);
     FollowCreatureWindows();
 }
 

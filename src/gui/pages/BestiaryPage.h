@@ -98,6 +98,9 @@ private:
     void OpenCreatureWindow(TCreatureInfo* creature);
     // Open creature windows whose record was read again show the new one.
     void FollowCreatureWindows();
+    // After content was read again: the selected creature's card, at the place it was read, and
+    // the open creature windows.
+    void ShowChangedCards();
     void FindCreatureFrom(int selected, int direction);
 
     TPageHost& Main;
@@ -105,6 +108,9 @@ private:
     std::vector<const TBestiaryIndex::TEntry*> Listed_; // the entries of CreatureList's items, in item order
     bool Filling_ = false;
     bool CardPending_ = false;
+    bool ChangedCardsPending_ = false;
+    int ChangedCardRow_ = -1; // the row whose card was shown, or -1
+    int ChangedCardPosition_ = 0;
 };
 
 } // namespace ovr
