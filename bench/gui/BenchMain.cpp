@@ -1,6 +1,8 @@
 // The entry point of the window benchmarks: a Qt application (offscreen unless a platform is
 // named) around Google Benchmark's run. The user settings the windows keep go to a temporary
-// folder, never the real home.
+// folder, never the real home. With OLVERNO_SLOW_EVENTS set to a number of milliseconds, every
+// event that held the main thread that long is written to standard error, with its receiver: the
+// way to find what makes a stretch long.
 #include "BenchMain.h"
 
 #include <QApplication>
@@ -8,6 +10,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace ovr::bench {
@@ -17,6 +21,40 @@ std::vector<std::function<void()>>& Releases() {
     static std::vector<std::function<void()>> releases;
     return releases;
 }
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+class TTimedApplication : public QApplication {
+public:
+    TTimedApplication(int& argc, char** argv)
+        : QApplication(argc, argv), reportMs_(qEnvironmentVariableIntValue("OLVERNO_SLOW_EVENTS")) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (reportMs_ <= 0)
+            return QApplication::notify(receiver, event);
+        const double start = ThreadCpuMs();
+        ++depth_;
+        const bool handled = QApplication::notify(receiver, event);
+        --depth_;
+        const double took = ThreadCpuMs() - start;
+        if (took >= reportMs_) {
+            const QObject* parent = receiver->parent();
+            std::fprintf(stderr, "slow event: %*s%.1f ms, type %d, to %s '%s' in %s\n", depth_ * 2, "", took,
+                         static_cast<int>(event->type()), receiver->metaObject()->className(),
+                         qPrintable(receiver->objectName()),
+                         parent ? parent->metaObject()->className() : "-");
+        }
+        return handled;
+    }
+
+private:
+    const int reportMs_;
+    int depth_ = 0;
+};
 
 } // namespace
 
@@ -31,7 +69,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QApplication application(argc, argv);
+    ovr::bench::TTimedApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

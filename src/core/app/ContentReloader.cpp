@@ -10,8 +10,10 @@
 #include "core/text/NameMatching.h"
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 namespace ovr {
@@ -60,8 +62,9 @@ void Read(TReloadedFile& file) {
     }
 }
 
-// Where the records of a list are, by folder and file name, so that a batch of a thousand files
-// finds each record at once. A record taken out leaves its place empty until the batch is done.
+// Where the records of a list are, by file name, so that a batch of a thousand files finds each
+// record at once. The names are looked up, not copied: a list of twenty thousand records is mapped
+// in a moment. A record taken out leaves its place empty until the batch is done.
 template <class TRecord> class TRecordPlaces {
 public:
     explicit TRecordPlaces(std::vector<std::unique_ptr<TRecord>>& list) : list_(list) {}
@@ -75,39 +78,60 @@ public:
     // Puts the record read in place of the one read before from the same file (or last, when there
     // was none); a removed file, or one that now holds no title, takes its record out.
     void Replace(TReloadedFile& file, TContentLibrary& library) {
-        if (!built_) {
-            for (size_t i = 0; i < list_.size(); ++i)
-                places_.emplace(Key(list_[i]->Dir, list_[i]->Name), i); // the first of a name stays
-            built_ = true;
-        }
+        Build();
         std::string name = ExtractFileName(file.Change.Path);
         name.resize(name.size() - ExtractFileExt(name).size());
-        const std::string key = Key(ExtractFileDir(file.Change.Path), name);
-        const auto found = places_.find(key);
+        const std::string dir = ExtractFileDir(file.Change.Path);
+        const auto found = Find(dir, name);
         TRecord* record = static_cast<TRecord*>(file.Record.get());
         const bool keep = file.Outcome == TOutcome::Read && record != nullptr && !record->Title.empty();
         if (found != places_.end()) {
-            std::unique_ptr<TRecord>& place = list_[found->second];
+            const size_t at = found->second;
+            places_.erase(found); // its name may belong to the record taken out
+            std::unique_ptr<TRecord>& place = list_[at];
             library.Retired.push_back(std::move(place));
             if (keep) {
                 place.reset(record);
                 file.Record.release();
+                places_.emplace(Keep(std::move(name)), at);
             } else {
-                places_.erase(found);
                 emptied_ = true;
             }
         } else if (keep) {
             list_.emplace_back(record);
             file.Record.release();
-            places_.emplace(key, list_.size() - 1);
+            places_.emplace(Keep(std::move(name)), list_.size() - 1);
         }
     }
 
 private:
-    static std::string Key(const std::string& dir, const std::string& name) { return dir + '\0' + name; }
+    using TPlaces = std::unordered_multimap<std::string_view, size_t>;
+
+    void Build() {
+        if (built_)
+            return;
+        places_.reserve(list_.size() + 256);
+        for (size_t i = 0; i < list_.size(); ++i)
+            places_.emplace(list_[i]->Name, i);
+        built_ = true;
+    }
+
+    // The first record in the list of that name in that folder.
+    TPlaces::iterator Find(const std::string& dir, const std::string& name) {
+        auto [first, last] = places_.equal_range(name);
+        auto found = places_.end();
+        for (auto it = first; it != last; ++it)
+            if (list_[it->second]->Dir == dir && (found == places_.end() || it->second < found->second))
+                found = it;
+        return found;
+    }
+
+    // Names of records put in during the batch live here, where nothing moves them.
+    std::string_view Keep(std::string name) { return keys_.emplace_back(std::move(name)); }
 
     std::vector<std::unique_ptr<TRecord>>& list_;
-    std::unordered_map<std::string, size_t> places_;
+    TPlaces places_;
+    std::deque<std::string> keys_;
     bool built_ = false;
     bool emptied_ = false;
 };

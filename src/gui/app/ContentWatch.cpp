@@ -28,8 +28,10 @@ constexpr int kMaxDepth = 16;
 constexpr qint64 kSliceMs = 6;
 // Files handed to the watcher in one call, between looks at the clock.
 constexpr qsizetype kPathsAtOnce = 64;
-// Files in one watcher (each is a notification handle of the system: there are a few per watch).
-constexpr qsizetype kFilesPerWatcher = 2048;
+// Files in one watcher. A watcher looks through its list of files for every change it reports, so
+// a checkout of a thousand files costs each watcher its length a thousand times; but each watcher
+// is one of the system's notification handles, of which a user has only a hundred or so.
+constexpr qsizetype kFilesPerWatcher = 1024;
 
 QStringList ContentFolders() {
     QStringList folders;
