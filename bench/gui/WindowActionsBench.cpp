@@ -4,6 +4,7 @@
 // action is driven as the user drives it (mouse clicks and keys on the real controls); the time
 // reported per iteration is its longest stretch, the counter max_ms the longest of all iterations.
 #include "BenchMain.h"
+#include "BigModuleFixture.h"
 #include "WindowInstallation.h"
 
 #include "core/app/ContentLibrary.h"
@@ -11,12 +12,14 @@
 #include "core/content/CharacterInfo.h"
 #include "core/content/CreatureInfo.h"
 #include "core/content/SpellInfo.h"
+#include "core/modules/ModuleInfo.h"
 #include "core/text/Cp1251.h"
 #include "core/text/Folders.h"
 #include "core/text/TextTools.h"
 #include "gui/app/ContentWatch.h"
 #include "gui/app/MainForm.h"
 #include "gui/book/BookPage.h"
+#include "gui/modules/ModulesPage.h"
 #include "gui/pages/BestiaryPage.h"
 #include "gui/pages/CharactersPage.h"
 #include "gui/pages/CreatureForm.h"
@@ -611,8 +614,13 @@ std::string CreatureFile(const TWindowFixture& fixture, int creature) {
            ".creature";
 }
 
-// Writes the creature's file again in place, its description starting with `mark` (1251).
-void EditCreature(const TWindowFixture& fixture, int creature, const std::string& mark) {
+// How a file is written again: in place; to a temporary file beside it that is then renamed over
+// it, as many editors save; or removed and made anew, as a version control checkout does.
+enum class TWrite { InPlace, Renamed, Recreated };
+
+// Writes the creature's file again, its description starting with `mark` (1251).
+void EditCreature(const TWindowFixture& fixture, int creature, const std::string& mark,
+                  TWrite write = TWrite::InPlace) {
     const std::string native = Cp1251ToUtf8(CreatureFile(fixture, creature));
     std::string bytes;
     {
@@ -623,7 +631,15 @@ void EditCreature(const TWindowFixture& fixture, int creature, const std::string
     const size_t at = bytes.find(section);
     const size_t end = bytes.find('\n', at + section.size());
     bytes.replace(at + section.size(), end - at - section.size(), mark);
-    std::ofstream(native, std::ios::binary | std::ios::trunc) << bytes;
+    if (write == TWrite::Recreated)
+        std::filesystem::remove(native);
+    if (write != TWrite::Renamed) {
+        std::ofstream(native, std::ios::binary | std::ios::trunc) << bytes;
+        return;
+    }
+    const std::string temporary = native + ".tmp~";
+    std::ofstream(temporary, std::ios::binary | std::ios::trunc) << bytes;
+    std::filesystem::rename(temporary, native);
 }
 
 // Turning watching on over the whole installation: the longest stretch from turning it on until
@@ -645,9 +661,10 @@ void BM_WatchSetup(benchmark::State& state) {
     Settle(400);
 }
 
-// An author saves the creature shown in the bestiary: the time from writing the file until its card
-// shows the new text (shown_ms, shown_max_ms) and the longest main-thread stretch meanwhile.
-void BM_CreatureEditShown(benchmark::State& state) {
+// An author saves the creature shown in the bestiary, in place or through a temporary file renamed
+// over it: the time from writing the file until its card shows the new text (shown_ms,
+// shown_max_ms) and the longest main-thread stretch meanwhile.
+void CreatureEditShown(benchmark::State& state, TWrite write) {
     TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
     ReadyWatch(fixture);
     fixture.ShowPage(kBestiaryPage);
@@ -661,7 +678,7 @@ void BM_CreatureEditShown(benchmark::State& state) {
         const std::string mark = "Правка номер "_cp + std::to_string(iteration) + ".";
         const QString expected = ToQString(mark);
         const auto start = Clock::now();
-        EditCreature(fixture, creature, mark);
+        EditCreature(fixture, creature, mark, write);
         const TStretch longest =
             StretchesUntil([&] { return page.CardViewer->toPlainText().contains(expected); }, 0, 10000);
         shown.push_back(Milliseconds(Clock::now() - start));
@@ -676,10 +693,17 @@ void BM_CreatureEditShown(benchmark::State& state) {
     }
 }
 
-// A checkout changes 1,000 creature files, the one on screen last: the longest main-thread stretch
-// from the writing until the card shows the new text and the window has settled; done_ms the time
-// until the card showed it.
-void BM_ThousandFilesRead(benchmark::State& state) {
+void BM_CreatureEditShown(benchmark::State& state) {
+    CreatureEditShown(state, TWrite::InPlace);
+}
+void BM_CreatureSavedByRenameShown(benchmark::State& state) {
+    CreatureEditShown(state, TWrite::Renamed);
+}
+
+// A checkout changes 1,000 creature files, the one on screen last, each written in place or removed
+// and made anew: the longest main-thread stretch from the writing until the card shows the new text
+// and the window has settled; done_ms the time until the card showed it.
+void ThousandFilesRead(benchmark::State& state, TWrite write) {
     TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
     TContentWatch& watch = ReadyWatch(fixture);
     fixture.ShowPage(kBestiaryPage);
@@ -700,7 +724,7 @@ void BM_ThousandFilesRead(benchmark::State& state) {
         const int before = reloads;
         const auto start = Clock::now();
         for (int creature = first; creature <= shownCreature; ++creature)
-            EditCreature(fixture, creature, mark);
+            EditCreature(fixture, creature, mark, write);
         const TStretch longest = StretchesUntil(
             [&] { return reloads > before && page.CardViewer->toPlainText().contains(expected); }, 500);
         done.push_back(Milliseconds(Clock::now() - start));
@@ -711,6 +735,98 @@ void BM_ThousandFilesRead(benchmark::State& state) {
     QObject::disconnect(counted);
     if (!done.empty())
         state.counters["done_ms"] = Median(done);
+}
+
+void BM_ThousandFilesRead(benchmark::State& state) {
+    ThousandFilesRead(state, TWrite::InPlace);
+}
+void BM_ThousandFilesCheckedOut(benchmark::State& state) {
+    ThousandFilesRead(state, TWrite::Recreated);
+}
+
+// The big module of the module benchmarks, written into the installation while the window runs.
+class TInstalledBigModule {
+public:
+    explicit TInstalledBigModule(const TWindowFixture& fixture)
+        : folder_(Cp1251ToUtf8(fixture.Installation.Dir() + "Modules/big")) {
+        std::filesystem::create_directories(folder_);
+        bench::WriteFile(folder_ / "big.module", "[НАЗВАНИЕ]\nБольшой модуль\n[ВХОД]\nr0 = Начало\n"_cp);
+        bench::WriteFile(folder_ / "common.txt", generator_.Prose(6));
+        for (int i = 0; i < bench::kItems; ++i)
+            bench::WriteFile(folder_ / ("item" + std::to_string(i) + ".item"),
+                             "[НАЗВАНИЕ]\nВещь "_cp + std::to_string(i) + "\n[ОПИСАНИЕ]\n"_cp +
+                                 generator_.Prose(4));
+        for (int i = 0; i < bench::kRooms; ++i)
+            EditRoom(i, "");
+    }
+    ~TInstalledBigModule() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    TInstalledBigModule(const TInstalledBigModule&) = delete;
+    TInstalledBigModule& operator=(const TInstalledBigModule&) = delete;
+
+    // Writes the location again, its first text starting with `mark` (1251).
+    void EditRoom(int room, const std::string& mark) {
+        const bool sector = room >= bench::kRooms - bench::kSectors;
+        std::string text = generator_.Location(room);
+        const std::string section = "[ТЕКСТ]\n"_cp;
+        text.insert(text.find(section) + section.size(), mark);
+        bench::WriteFile(
+            folder_ / ((sector ? "s" : "r") + std::to_string(room) + (sector ? ".sector" : ".room")), text);
+    }
+
+private:
+    std::filesystem::path folder_;
+    bench::TGenerator generator_{7};
+};
+
+// A checkout changes 1,000 locations of a module of 5,000 that is open and being played: the
+// longest main-thread stretch from the writing until the batch is in and the window has settled;
+// done_ms the time until the batch is in.
+void BM_ThousandRoomsRead(benchmark::State& state) {
+    TWindowFixture& fixture = Fixture(static_cast<int>(state.range(0)));
+    TContentWatch& watch = ReadyWatch(fixture);
+    fixture.ShowPage(kModulesPage);
+    TModulesPage& page = *fixture.Window->ModulesPage();
+    auto module = std::make_unique<TInstalledBigModule>(fixture);
+    StretchesUntil([&] { return page.FindModuleByIdent("big") != nullptr; }, 0, 120000);
+    TModuleInfo* big = page.FindModuleByIdent("big");
+    if (big == nullptr) {
+        state.SkipWithError("the module written was not listed");
+        return;
+    }
+    page.SelectModule(big);
+    page.LoadSelectedModule();
+    page.ShowSelectedModule(true);
+    StretchesUntil([&] { return big->Loaded; }, 0, 120000);
+    Settle(400);
+    const QModelIndex first = page.RoomList->model()->index(0, 0);
+    QTest::mouseDClick(page.RoomList->viewport(), Qt::LeftButton, {},
+                       page.RoomList->visualRect(first).center());
+    Settle(400);
+    int reloads = 0;
+    const QMetaObject::Connection counted =
+        QObject::connect(&watch, &TContentWatch::Reloaded, [&] { ++reloads; });
+    std::vector<double> done;
+    Measure(state, [&](int iteration) {
+        const std::string mark = "Правка номер "_cp + std::to_string(iteration) + ". ";
+        const int before = reloads;
+        const auto start = Clock::now();
+        for (int room = 0; room < 1000; ++room)
+            module->EditRoom(room * 5 + iteration % 5, mark);
+        TStretch longest = StretchesUntil([&] { return reloads > before; });
+        done.push_back(Milliseconds(Clock::now() - start));
+        if (reloads == before)
+            state.SkipWithError("the batch was not read");
+        return Longer(longest, StretchesUntil([] { return true; }, 500));
+    });
+    QObject::disconnect(counted);
+    if (!done.empty())
+        state.counters["done_ms"] = Median(done);
+    state.counters["rooms"] = static_cast<double>(big->Rooms.size());
+    module.reset();
+    StretchesUntil([&] { return page.FindModuleByIdent("big") == nullptr; }, 400, 60000);
 }
 
 // Every action at scale 1 first, then every action at scale 4: one window per scale.
@@ -739,7 +855,10 @@ const bool kRegistered = [] {
     const std::pair<const char*, void (*)(benchmark::State&)> live[] = {
         {"BM_WatchSetup", BM_WatchSetup},
         {"BM_CreatureEditShown", BM_CreatureEditShown},
+        {"BM_CreatureSavedByRenameShown", BM_CreatureSavedByRenameShown},
         {"BM_ThousandFilesRead", BM_ThousandFilesRead},
+        {"BM_ThousandFilesCheckedOut", BM_ThousandFilesCheckedOut},
+        {"BM_ThousandRoomsRead", BM_ThousandRoomsRead},
     };
     for (const auto& [name, action] : live)
         benchmark::RegisterBenchmark(name, action)

@@ -381,6 +381,26 @@ TEST_F(ModuleReloadTest, EditedModuleFilesTakeTheirPlaceAndPlayGoesOn) {
              EXPECT_EQ(Shown(), "tower.stairs.");
              EXPECT_EQ(engine->GameParts.size(), 2u);
          }},
+        {"one batch: a room removed, another changed and one added",
+         [&] {
+             std::filesystem::remove(dir.Path() + kHall);
+             Reload({dir.Path() + kHall,
+                     dir.Write(kStairs, Room("Лестница"_cp, "Крутые ступени."_cp, "cellar")),
+                     dir.Write("Modules/tower/cellar.room", Room("Погреб"_cp, "Сыро."_cp, "stairs"))});
+         },
+         [&] {
+             EXPECT_EQ(Tower().RoomCount(), 2);
+             EXPECT_EQ(Tower().FindRoom("hall"), nullptr);
+             ASSERT_NE(Tower().FindRoom("stairs"), nullptr);
+             ASSERT_NE(Tower().FindRoom("cellar"), nullptr);
+             EXPECT_EQ(Tower().FindRoom("cellar")->Module, &Tower());
+             // The hall and the stairs read before are retired; the stairs found are those read now.
+             ASSERT_EQ(library.Retired.size(), 2u);
+             for (const auto& retired : library.Retired)
+                 EXPECT_NE(retired.get(), Tower().FindRoom("stairs"));
+             for (int i = 0; i < Tower().RoomCount(); ++i)
+                 EXPECT_NE(Tower().GetRoom(i), nullptr);
+         }},
         {"item changed",
          [&] { Reload({dir.Write("Modules/tower/key.ITEM", "[НАЗВАНИЕ]\nРжавый ключ\n"_cp)}); },
          [&] {

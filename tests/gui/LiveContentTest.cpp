@@ -1,8 +1,8 @@
-// The window while an author edits its content: a saved creature file is read again and shown
-// with the list's selection kept, a bad edit keeps the record read before and is logged, the
-// setting switches watching off (an edit made meanwhile is read when it is on again), folders
-// made under the running window are watched too, and a room edited during play shows its new text
-// on the next page.
+// The window while an author edits its content: a saved creature file (written in place, or
+// renamed over the old one) is read again and shown with the list's selection kept, a bad edit keeps the
+// record read before and is logged, the setting switches watching off (an edit made meanwhile is read when it
+// is on again), folders made under the running window are watched too, and a room edited during play shows
+// its new text on the next page.
 #include "PagesTestSupport.h"
 #include "PlayTestSupport.h"
 
@@ -16,8 +16,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdio>
 
 using namespace ovr;
 using namespace ovr::test;
@@ -81,6 +84,7 @@ class LiveContentTest : public QObject {
     Q_OBJECT
 private slots:
     void anEditedCreatureIsShownWithTheSelectionKept();
+    void aFileSavedThroughARenameIsReadAndWatchedFromThen();
     void aBadEditKeepsTheRecordReadBefore();
     void theSettingSwitchesWatchingOff();
     void anEditedRoomShowsOnTheNextPageOfTheGame();
@@ -111,6 +115,31 @@ void LiveContentTest::anEditedCreatureIsShownWithTheSelectionKept() {
     // A creature added under the running window joins the list; the selection stays.
     installation.Write("Creatures/Дракон.creature"_cp, Creature("Дракон"_cp, "Огромный."_cp));
     QTRY_COMPARE_WITH_TIMEOUT(page.CreatureList->count(), 4, 10000);
+    QCOMPARE(SelectedName(page), QStringLiteral("Орк"));
+}
+
+// Many editors save to a temporary file and rename it over the old one: the folder reports it.
+void LiveContentTest::aFileSavedThroughARenameIsReadAndWatchedFromThen() {
+    TInstallation installation;
+    const auto form = StartOnTheOrc(installation);
+    TBestiaryPage& page = *form->BestiaryPage();
+    const QString orc = installation.Dir.path() + QStringLiteral("/Creatures/Орк.creature");
+    installation.Write("Creatures/.Орк.creature.swp"_cp, Creature("Орк"_cp, "Сохранён через имя."_cp));
+    const QString saved = installation.Dir.path() + QStringLiteral("/Creatures/.Орк.creature.swp");
+    QCOMPARE(std::rename(QFile::encodeName(saved).constData(), QFile::encodeName(orc).constData()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(page.CardViewer->toPlainText().contains(QStringLiteral("Сохранён через имя.")),
+                             10000);
+    QCOMPARE(SelectedName(page), QStringLiteral("Орк"));
+
+    // The file renamed into place is watched: a later edit in place is read too.
+    QTRY_VERIFY(form->ContentWatch()->Ready());
+    installation.Write(kOrc, Creature("Орк"_cp, "Потом на месте."_cp));
+    QTRY_VERIFY_WITH_TIMEOUT(page.CardViewer->toPlainText().contains(QStringLiteral("Потом на месте.")),
+                             10000);
+
+    // A file removed leaves the list.
+    QVERIFY(QFile::remove(installation.Dir.path() + QStringLiteral("/Creatures/Тролль.creature")));
+    QTRY_COMPARE_WITH_TIMEOUT(page.CreatureList->count(), 2, 10000);
     QCOMPARE(SelectedName(page), QStringLiteral("Орк"));
 }
 

@@ -1,5 +1,6 @@
 #include "core/app/ContentReloader.h"
 
+#include "core/app/BackgroundThreads.h"
 #include "core/app/ModuleReloader.h"
 
 #include "core/content/TableInfo.h"
@@ -169,6 +170,7 @@ TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile
     TRecordPlaces creatures(library.Creatures);
     TRecordPlaces spells(library.Spells);
     TRecordPlaces characters(library.Characters);
+    TModuleFileApplier moduleFiles(library, waiting ? *waiting : unused);
     std::vector<std::string> lines; // written at once: a batch may be a thousand files
     for (TReloadedFile& file : files) {
         ++summary.Files;
@@ -206,7 +208,7 @@ TReloadSummary ApplyReloaded(TContentLibrary& library, std::vector<TReloadedFile
             if (!lines.empty())
                 LogLines(lines);
             lines.clear();
-            ApplyModuleFamilyFile(library, file, summary, waiting ? *waiting : unused);
+            moduleFiles.Apply(file, summary);
             break;
         default:
             summary.Pages = true;
@@ -254,6 +256,7 @@ bool TContentReloader::Idle() const {
 }
 
 void TContentReloader::Work() {
+    LowerThisThreadPriority();
     for (;;) {
         std::vector<TContentChange> batch;
         {

@@ -31,27 +31,71 @@ void Note(TReloadSummary& summary, TModuleInfo* module) {
         summary.Modules.push_back(module);
 }
 
-void ApplyRoom(TContentLibrary& library, TReloadedFile& file, TReloadSummary& summary,
-               std::vector<TContentChange>& waiting) {
+std::string RoomKey(const std::string& ident, bool isRoom) {
+    return ident + (isRoom ? '\1' : '\2');
+}
+
+void ApplyItem(TContentLibrary& library, TReloadedFile& file, TReloadSummary& summary) {
+    const std::string& path = file.Change.Path;
+    const std::string dir = ExtractFileDir(path);
+    if (file.Outcome == TOutcome::Read && IndexOfItemFile(path) < 0 &&
+        std::any_of(library.Modules.begin(), library.Modules.end(),
+                    [&](const auto& module) { return module->Dir == dir; }))
+        RegisterItemFile(path);
+    summary.Items = true;
+}
+
+void ApplyMap(TContentLibrary& library, TReloadedFile& file, TReloadSummary& summary) {
     const std::string dir = ExtractFileDir(file.Change.Path);
-    const std::string ident = FileIdent(file.Change.Path);
+    for (const auto& module : library.Modules)
+        if (module->Dir == dir)
+            Note(summary, module.get());
+}
+
+} // namespace
+
+TModuleFileApplier::TModuleFileApplier(TContentLibrary& library, std::vector<TContentChange>& waiting)
+    : library_(library), waiting_(waiting) {}
+
+TModuleFileApplier::~TModuleFileApplier() {
+    for (auto& [module, places] : rooms_) {
+        if (places.Emptied)
+            std::erase_if(module->Rooms, [](const std::unique_ptr<TRoomInfo>& room) { return !room; });
+        try {
+            module->ReindexRooms();
+        } catch (...) { // out of memory: the module finds its rooms by going through them
+        }
+    }
+}
+
+TModuleFileApplier::TRoomPlaces& TModuleFileApplier::PlacesOf(TModuleInfo* module) {
+    const auto found = rooms_.find(module);
+    if (found != rooms_.end())
+        return found->second;
+    TRoomPlaces& places = rooms_[module];
+    places.Places.reserve(module->Rooms.size() + 64);
+    for (size_t i = 0; i < module->Rooms.size(); ++i)
+        places.Places.emplace(RoomKey(module->Rooms[i]->Ident, module->Rooms[i]->IsRoom),
+                              i); // the first stays
+    return places;
+}
+
+void TModuleFileApplier::ApplyRoom(TReloadedFile& file, TReloadSummary& summary) {
+    const std::string dir = ExtractFileDir(file.Change.Path);
     const bool isRoom = IsRoomFile(file.Change.Path);
+    const std::string key = RoomKey(FileIdent(file.Change.Path), isRoom);
     auto* read = static_cast<TRoomInfo*>(file.Record.get());
     const bool keep = file.Outcome == TOutcome::Read && read != nullptr && !read->Title.empty();
     bool used = false;
-    for (const auto& owned : library.Modules) {
+    for (const auto& owned : library_.Modules) {
         TModuleInfo* module = owned.get();
         if (module->Dir != dir)
             continue;
         if (!module->Loaded) {
             if (module->LoadingThread) // read again once the loading has handed its rooms over
-                waiting.push_back(file.Change);
+                waiting_.push_back(file.Change);
             continue; // a module not loaded reads the file when it loads
         }
-        auto& rooms = module->Rooms;
-        const auto found = std::find_if(rooms.begin(), rooms.end(), [&](const auto& room) {
-            return room->Ident == ident && room->IsRoom == isRoom;
-        });
         std::unique_ptr<TRoomInfo> room;
         if (keep) {
             if (!used) {
@@ -68,27 +112,33 @@ void ApplyRoom(TContentLibrary& library, TReloadedFile& file, TReloadSummary& su
             }
             room->Module = module;
         }
-        if (found != rooms.end()) {
-            library.Retired.push_back(std::move(*found));
-            if (room)
-                *found = std::move(room);
-            else
-                rooms.erase(found);
+        TRoomPlaces& places = PlacesOf(module);
+        auto& rooms = module->Rooms;
+        const auto found = places.Places.find(key);
+        if (found != places.Places.end()) {
+            std::unique_ptr<TRoomInfo>& place = rooms[found->second];
+            library_.Retired.push_back(std::move(place));
+            if (room) {
+                place = std::move(room);
+            } else {
+                places.Places.erase(found);
+                places.Emptied = true;
+            }
         } else if (room) {
             rooms.push_back(std::move(room));
+            places.Places.emplace(key, rooms.size() - 1);
         } else {
             continue;
         }
-        module->ReindexRooms();
         Note(summary, module);
         summary.Play = true;
     }
 }
 
-void ApplyModule(TContentLibrary& library, TReloadedFile& file, TReloadSummary& summary) {
+void TModuleFileApplier::ApplyModule(TReloadedFile& file, TReloadSummary& summary) {
     const std::string dir = ExtractFileDir(file.Change.Path);
     const std::string ident = FileIdent(file.Change.Path);
-    auto& modules = library.Modules;
+    auto& modules = library_.Modules;
     const auto found = std::find_if(modules.begin(), modules.end(), [&](const auto& module) {
         return module->Dir == dir && module->Ident == ident;
     });
@@ -112,7 +162,8 @@ void ApplyModule(TContentLibrary& library, TReloadedFile& file, TReloadSummary& 
     }
     if (found != modules.end()) { // removed, or no title any more: the module goes
         (*found)->StopLoading();
-        library.Retired.push_back(std::move(*found));
+        rooms_.erase(found->get());
+        library_.Retired.push_back(std::move(*found));
         modules.erase(found);
         summary.ModuleList = true;
         summary.Play = true;
@@ -121,7 +172,7 @@ void ApplyModule(TContentLibrary& library, TReloadedFile& file, TReloadSummary& 
     if (!keep)
         return;
     std::unique_ptr<TModuleInfo> module(static_cast<TModuleInfo*>(file.Record.release()));
-    module->OnLoaded = library.ModuleLoadedHandler();
+    module->OnLoaded = library_.ModuleLoadedHandler();
     for (const DirEntry& itemFile : ListFilesWithExtension(dir, ".ITEM"))
         if (IndexOfItemFile(dir + itemFile.pathName) < 0)
             RegisterItemFile(dir + itemFile.pathName);
@@ -129,25 +180,6 @@ void ApplyModule(TContentLibrary& library, TReloadedFile& file, TReloadSummary& 
     summary.ModuleList = true;
     summary.Play = true; // a session may name it
 }
-
-void ApplyItem(TContentLibrary& library, TReloadedFile& file, TReloadSummary& summary) {
-    const std::string& path = file.Change.Path;
-    const std::string dir = ExtractFileDir(path);
-    if (file.Outcome == TOutcome::Read && IndexOfItemFile(path) < 0 &&
-        std::any_of(library.Modules.begin(), library.Modules.end(),
-                    [&](const auto& module) { return module->Dir == dir; }))
-        RegisterItemFile(path);
-    summary.Items = true;
-}
-
-void ApplyMap(TContentLibrary& library, TReloadedFile& file, TReloadSummary& summary) {
-    const std::string dir = ExtractFileDir(file.Change.Path);
-    for (const auto& module : library.Modules)
-        if (module->Dir == dir)
-            Note(summary, module.get());
-}
-
-} // namespace
 
 void ReadModuleFamilyFile(TReloadedFile& file) {
     const std::string& path = file.Change.Path;
@@ -185,8 +217,7 @@ void ReadModuleFamilyFile(TReloadedFile& file) {
     }
 }
 
-void ApplyModuleFamilyFile(TContentLibrary& library, TReloadedFile& file, TReloadSummary& summary,
-                           std::vector<TContentChange>& waiting) {
+void TModuleFileApplier::Apply(TReloadedFile& file, TReloadSummary& summary) {
     // What reading the room or the description reported, as a loading module does.
     if (file.Owner)
         LogLines(file.Owner->Messages);
@@ -194,16 +225,16 @@ void ApplyModuleFamilyFile(TContentLibrary& library, TReloadedFile& file, TReloa
         LogLines(static_cast<TModuleInfo*>(file.Record.get())->Messages);
     switch (file.Change.Kind) {
     case TContentFileKind::Room:
-        ApplyRoom(library, file, summary, waiting);
+        ApplyRoom(file, summary);
         break;
     case TContentFileKind::Module:
-        ApplyModule(library, file, summary);
+        ApplyModule(file, summary);
         break;
     case TContentFileKind::Item:
-        ApplyItem(library, file, summary);
+        ApplyItem(library_, file, summary);
         break;
     case TContentFileKind::Map:
-        ApplyMap(library, file, summary);
+        ApplyMap(library_, file, summary);
         break;
     default:
         break;

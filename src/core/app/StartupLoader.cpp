@@ -1,12 +1,12 @@
 #include "core/app/StartupLoader.h"
 
+#include "core/app/BackgroundThreads.h"
+
 #include "core/text/FileAccess.h"
 #include "core/text/Folders.h"
 #include "core/text/Log.h"
 
 #include <algorithm>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -63,9 +63,7 @@ void TStartupLoader::Stop() {
 }
 
 void TStartupLoader::Work() {
-    // A thread's own nice value on Linux; a failure only leaves the worker at the usual priority.
-    if (workerNice_ != 0)
-        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), workerNice_);
+    LowerThisThreadPriority(workerNice_);
     const TSharedFileCache sharedFiles; // includes and tables shared by many records: read once
     TJob job;
     while (TakeJob(job)) {

@@ -150,6 +150,7 @@ void TModuleInfo::LoadingDone() {
 }
 
 void TModuleInfo::ReindexRooms() {
+    indexedRooms_ = 0; // until it is whole, rooms are found by going through them
     roomIndex_.clear();
     roomIndex_.reserve(Rooms.size());
     for (const auto& room : Rooms)

@@ -105,20 +105,49 @@ TListings& Listings() {
     return listings;
 }
 
-// The kept listing of the folder while it is current, otherwise one read now (and kept when the
-// folder has settled); null when the folder cannot be read.
-std::shared_ptr<const TListing> ListingOf(const std::string& dirNative) {
-    const std::string dir = dirNative.empty() ? std::string(".") : dirNative;
-    // The state is taken before the folder is read: a change while it is read makes the kept
-    // listing out of date at once, never a stale one look current.
+// The first entry of the folder named `component1251` with letter case ignored, found as the folder
+// is read: a folder that changed just now is not kept, and a single look-up needs no listing (a
+// checkout leaves a folder of twenty thousand files to be looked through).
+std::string ScanFolder(const std::string& dir, std::string_view component1251) {
+    DIR* handle = ::opendir(dir.c_str());
+    if (handle == nullptr)
+        return {};
+    std::string found;
+    while (const dirent* entry = ::readdir(handle)) {
+        const std::string_view name(entry->d_name);
+        // A 1251 letter is one to four bytes of UTF-8 (a byte that is no UTF-8 stands for one).
+        if (name.size() < component1251.size() || name.size() > 4 * component1251.size())
+            continue;
+        if (SameTextIgnoringCase(Utf8ToCp1251(name), component1251)) {
+            found = name;
+            break;
+        }
+    }
+    ::closedir(handle);
+    return found;
+}
+
+// The state of the folder, taken before it is read: a change while it is read makes a kept listing
+// out of date at once, never a stale one look current. False when it is no folder.
+bool FolderState(const std::string& dir, TFolderState& state) {
     struct stat info {};
     if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return nullptr;
-    const TFolderState state = StateOf(info);
+        return false;
+    state = StateOf(info);
+    return true;
+}
+
+std::string FolderPath(const std::string& dirNative) {
+    return dirNative.empty() ? std::string(".") : dirNative;
+}
+
+// The kept listing of the folder while it is current, otherwise one read now and kept (the folder
+// has settled); null when the folder cannot be read.
+std::shared_ptr<const TListing> SettledListingOf(const std::string& dir, const TFolderState& state) {
     std::shared_ptr<const TListing> listing = Listings().Find(state);
     if (listing == nullptr) {
         listing = ReadListing(dir, state);
-        if (listing != nullptr && Settled(state))
+        if (listing != nullptr)
             Listings().Keep(listing);
     }
     return listing;
@@ -127,7 +156,13 @@ std::shared_ptr<const TListing> ListingOf(const std::string& dirNative) {
 } // namespace
 
 std::string FindFolderEntryIgnoringCase(const std::string& dirNative, std::string_view component1251) {
-    const std::shared_ptr<const TListing> listing = ListingOf(dirNative);
+    const std::string dir = FolderPath(dirNative);
+    TFolderState state;
+    if (!FolderState(dir, state))
+        return {};
+    if (!Settled(state))
+        return ScanFolder(dir, component1251);
+    const std::shared_ptr<const TListing> listing = SettledListingOf(dir, state);
     if (listing == nullptr)
         return {};
     const auto found = listing->Entries.find(UpperCase1251(component1251));
@@ -135,7 +170,10 @@ std::string FindFolderEntryIgnoringCase(const std::string& dirNative, std::strin
 }
 
 void WarmFolderListing(const std::string& dirNative) {
-    ListingOf(dirNative);
+    const std::string dir = FolderPath(dirNative);
+    TFolderState state;
+    if (FolderState(dir, state) && Settled(state))
+        SettledListingOf(dir, state);
 }
 
 void ForgetFolderListings() {

@@ -1,5 +1,6 @@
 #include "gui/app/ContentWatch.h"
 
+#include "core/app/BackgroundThreads.h"
 #include "core/text/Folders.h"
 #include "gui/ui/Guarded.h"
 #include "gui/ui/QtText.h"
@@ -60,11 +61,12 @@ public:
     TLister& operator=(const TLister&) = delete;
 
     void List(quint64 generation, QStringList roots, bool report) {
-        {
-            std::lock_guard lock(lock_);
-            requests_.push_back({generation, std::move(roots), report});
-        }
-        wake_.notify_one();
+        Ask({generation, std::move(roots), report, false, {}});
+    }
+    // The folder alone, not what is below it, compared with what it held (`before`): its files that
+    // came or changed and those that went (Relisted).
+    void Relist(quint64 generation, const QString& folder, TFolder before) {
+        Ask({generation, {folder}, false, true, std::move(before)});
     }
 
 private:
@@ -72,9 +74,20 @@ private:
         quint64 Generation = 0;
         QStringList Roots;
         bool Report = false;
+        bool Relist = false;
+        TFolder Before; // what a folder listed again held
     };
 
+    void Ask(TRequest request) {
+        {
+            std::lock_guard lock(lock_);
+            requests_.push_back(std::move(request));
+        }
+        wake_.notify_one();
+    }
+
     void Work() {
+        LowerThisThreadPriority();
         for (;;) {
             TRequest request;
             {
@@ -84,6 +97,10 @@ private:
                     return;
                 request = std::move(requests_.front());
                 requests_.pop_front();
+            }
+            if (request.Relist) {
+                Relist(request);
+                continue;
             }
             std::vector<TListedFolder> folders;
             try {
@@ -104,6 +121,24 @@ private:
         }
     }
 
+    void Relist(const TRequest& request) {
+        auto listed = std::make_shared<TListedFolder>();
+        try {
+            *listed = ListFolder(request.Roots.front(), false);
+            Compare(request.Before, *listed);
+        } catch (...) {
+            return; // out of memory: the folder is looked at again when it next changes
+        }
+        if (stop_)
+            return;
+        QMetaObject::invokeMethod(
+            owner_,
+            [owner = owner_, generation = request.Generation, listed] {
+                Guarded([&] { owner->Relisted(generation, std::move(*listed)); });
+            },
+            Qt::QueuedConnection);
+    }
+
     // The folder, its files with their stamps and its sub-folders (not through links), the
     // folder before what is in it.
     void ListTree(const QString& root, bool report, std::vector<TListedFolder>& folders) const {
@@ -111,27 +146,52 @@ private:
         while (!pending.empty() && !stop_) {
             auto [current, depth] = std::move(pending.back());
             pending.pop_back();
-            const QDir dir(current);
-            if (!dir.exists())
+            TListedFolder listed = ListFolder(current, true);
+            if (!listed.Exists)
                 continue;
-            TListedFolder listed;
-            listed.Path = current;
             listed.Report = report;
-            for (const QFileInfo& entry :
-                 dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-                const QString path = entry.absoluteFilePath();
-                if (entry.isDir()) {
-                    if (depth < kMaxDepth && !entry.isSymLink())
-                        pending.emplace_back(path, depth + 1);
-                    continue;
-                }
-                listed.Files.insert(entry.fileName(),
-                                    {entry.lastModified().toMSecsSinceEpoch(), entry.size()});
-                if (ClassifyContentFile(PathFromNativeText(path), appDir_) != TContentFileKind::Other)
-                    listed.Content.push_back(path);
-            }
+            if (depth < kMaxDepth)
+                for (const QString& subfolder : listed.Subfolders)
+                    pending.emplace_back(subfolder, depth + 1);
             folders.push_back(std::move(listed));
         }
+    }
+
+    static void Compare(const TFolder& before, TListedFolder& listed) {
+        qsizetype stayed = 0; // files that were there before
+        for (auto it = listed.Files.cbegin(); it != listed.Files.cend(); ++it) {
+            const auto old = before.constFind(it.key());
+            stayed += old != before.cend() ? 1 : 0;
+            if (old == before.cend() || !(*old == it.value()))
+                listed.Changed.push_back(it.key());
+        }
+        if (stayed < before.size())
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (!listed.Files.contains(it.key()))
+                    listed.Gone.push_back(it.key());
+    }
+
+    // With `content`, the folder's content files are named apart, to be watched.
+    TListedFolder ListFolder(const QString& path, bool content) const {
+        TListedFolder listed;
+        listed.Path = path;
+        const QDir dir(path);
+        listed.Exists = dir.exists();
+        if (!listed.Exists)
+            return listed;
+        for (const QFileInfo& entry :
+             dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            const QString file = entry.absoluteFilePath();
+            if (entry.isDir()) {
+                if (!entry.isSymLink())
+                    listed.Subfolders.push_back(file);
+                continue;
+            }
+            listed.Files.insert(entry.fileName(), {entry.lastModified().toMSecsSinceEpoch(), entry.size()});
+            if (content && ClassifyContentFile(PathFromNativeText(file), appDir_) != TContentFileKind::Other)
+                listed.Content.push_back(file);
+        }
+        return listed;
     }
 
     TContentWatch* owner_;
@@ -191,6 +251,8 @@ void TContentWatch::SetWatching(bool on) {
         Recheck_.clear();
         Folders_.clear();
         Expected_.clear();
+        Relisting_.clear();
+        RelistAgain_.clear();
         Pending_.clear();
         ++Generation_;
         Timer_->stop();
@@ -265,7 +327,9 @@ void TContentWatch::WatchSlice() {
             const QStringList paths = folder.Content.mid(folder.Next, count);
             folder.Next += count;
             WatchFiles(paths);
-            if (folder.Report) {
+            if (folder.Reported) {
+                // reported when the folder was looked at again
+            } else if (folder.Report) {
                 for (const QString& path : paths)
                     Report(path);
             } else {
@@ -314,54 +378,69 @@ void TContentWatch::ReportChangedUnwatched(const QStringList& paths) {
             Report(path);
 }
 
-// A file came, went or was renamed in the folder (a file written in place reports itself).
+// A file came, went or was renamed in the folder (a file written in place reports itself). The
+// folder is listed again on the worker: a folder of twenty thousand files takes a while.
 void TContentWatch::FolderChanged(const QString& folder) {
     if (Watcher_ == nullptr)
         return;
-    const auto known = Folders_.find(folder);
-    if (known == Folders_.end()) { // the installation folder: a content folder may have come
+    if (!Folders_.contains(folder)) { // the installation folder: a content folder may have come
         for (const QString& content : ContentFolders())
             if (!Known(content) && QFileInfo(content).isDir())
                 WatchTree(content, true);
         return;
     }
-    TFolder before = std::move(*known);
-    TFolder& now = *known;
-    now.clear();
-    const QDir dir(folder);
-    if (!dir.exists()) {
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            Report(dir.filePath(it.key()));
-        Folders_.erase(Folders_.find(folder));
+    if (Relisting_.contains(folder)) {
+        RelistAgain_.insert(folder);
         return;
     }
-    QStringList added;
-    for (const QFileInfo& entry :
-         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString path = entry.absoluteFilePath();
-        if (entry.isDir()) {
-            if (!Known(path) && !entry.isSymLink())
-                WatchTree(path, true);
-            continue;
-        }
-        const TStamp stamp{entry.lastModified().toMSecsSinceEpoch(), entry.size()};
-        now.insert(entry.fileName(), stamp);
-        const auto old = before.constFind(entry.fileName());
-        if (old == before.cend() || !(*old == stamp)) {
-            Report(path);
-            added.push_back(path);
-        }
-        before.remove(entry.fileName());
+    Relisting_.insert(folder);
+    Lister_->Relist(Generation_, folder, Folders_.value(folder)); // shared, not copied
+}
+
+// What the folder holds now against what it held: what came, changed or went is reported, new
+// sub-folders are watched, and so are new content files (a file renamed into place is another file
+// than the one watched before).
+void TContentWatch::Relisted(quint64 generation, TListedFolder listed) {
+    if (generation != Generation_ || Watcher_ == nullptr)
+        return;
+    const QString folder = listed.Path;
+    Relisting_.remove(folder);
+    const auto known = Folders_.find(folder);
+    if (known == Folders_.end())
+        return;
+    const QDir dir(folder);
+    if (!listed.Exists) {
+        for (auto it = known->cbegin(); it != known->cend(); ++it)
+            Report(dir.filePath(it.key()));
+        Folders_.erase(known);
+        RelistAgain_.remove(folder);
+        return;
     }
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        Report(dir.filePath(it.key()));
-    // A file renamed into place is another file than the one watched before.
+    for (const QString& subfolder : listed.Subfolders)
+        if (!Known(subfolder))
+            WatchTree(subfolder, true);
     QStringList content;
-    for (const QString& path : added)
+    for (const QString& name : listed.Changed) {
+        const QString path = dir.filePath(name);
+        Report(path);
         if (ClassifyContentFile(PathFromNativeText(path), AppDir()) != TContentFileKind::Other)
             content.push_back(path);
-    if (!content.isEmpty())
-        WatchFiles(content);
+    }
+    for (const QString& name : listed.Gone)
+        Report(dir.filePath(name));
+    *known = std::move(listed.Files);
+    if (!content.isEmpty()) {
+        TListedFolder toWatch;
+        toWatch.Path = folder;
+        toWatch.Content = std::move(content);
+        toWatch.Registered = true;
+        toWatch.Reported = true;
+        Pending_.push_back(std::move(toWatch));
+        if (!SliceTimer_->isActive())
+            SliceTimer_->start();
+    }
+    if (RelistAgain_.remove(folder))
+        FolderChanged(folder);
 }
 
 // A file written in place reports itself; a checkout reports a thousand at once. They are looked
@@ -379,8 +458,10 @@ void TContentWatch::LookAtChangedFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
         return;
-    // Keep the folder's record of the file current, so that its folder does not report it again.
-    const auto folder = Folders_.find(QDir::cleanPath(info.absolutePath()));
+    // Keep the folder's record of the file current, so that its folder does not report it again
+    // (while the folder is listed again, the listing brings it; the worker shares the record).
+    const QString folderPath = QDir::cleanPath(info.absolutePath());
+    const auto folder = Relisting_.contains(folderPath) ? Folders_.end() : Folders_.find(folderPath);
     if (folder != Folders_.end())
         folder->insert(info.fileName(), {info.lastModified().toMSecsSinceEpoch(), info.size()});
     // A file renamed into place is another file than the one watched before.

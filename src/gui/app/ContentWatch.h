@@ -39,7 +39,9 @@ public:
     bool Watching() const { return Watcher_ != nullptr; }
     // Every folder asked for is listed and watched (the folders are listed on a worker and handed
     // to the watcher a slice at a time, so that the window never waits for a whole tree).
-    bool Ready() const { return Expected_.isEmpty() && Pending_.empty() && Recheck_.isEmpty(); }
+    bool Ready() const {
+        return Expected_.isEmpty() && Pending_.empty() && Recheck_.isEmpty() && Relisting_.isEmpty();
+    }
     // The setting as stored (on by default).
     static bool SettingOn();
 
@@ -60,9 +62,14 @@ private:
     // A folder as the worker listed it, waiting to be watched.
     struct TListedFolder {
         QString Path;
+        bool Exists = true;
         TFolder Files;
-        QStringList Content; // its content files, to be watched
-        bool Report = false; // the folder is new: its content files are reported as added
+        QStringList Content;    // its content files, to be watched
+        QStringList Subfolders; // not through links
+        QStringList Changed;    // listed again: files that came or changed since it was listed
+        QStringList Gone;       // ... and files that went
+        bool Report = false;    // the folder is new: its content files are reported as added
+        bool Reported = false;  // its content files have been reported already
         bool Registered = false;
         qsizetype Next = 0; // the first content file not yet watched
     };
@@ -70,6 +77,7 @@ private:
 
     void WatchTree(const QString& folder, bool report);
     void Listed(quint64 generation, const QStringList& roots, std::vector<TListedFolder> folders);
+    void Relisted(quint64 generation, TListedFolder folder);
     void WatchSlice();
     void WatchFiles(const QStringList& paths);
     void ReportChangedUnwatched(const QStringList& paths);
@@ -95,6 +103,8 @@ private:
     QTimer* Timer_ = nullptr;
     QHash<QString, TFolder> Folders_; // what each watched folder held when last looked at
     QSet<QString> Expected_;          // folders being listed or waiting to be watched
+    QSet<QString> Relisting_;         // watched folders that changed, being listed again
+    QSet<QString> RelistAgain_;       // ... and changed once more meanwhile
     std::deque<TListedFolder> Pending_;
     QTimer* SliceTimer_ = nullptr;
     qint64 UnwatchedSince_ = 0;       // files changed after this were changed unwatched
