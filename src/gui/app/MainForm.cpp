@@ -37,6 +37,7 @@
 #include "gui/ui/MessageBoxes.h"
 #include "gui/ui/Pictures.h"
 #include "gui/ui/QtText.h"
+#include "gui/ui/TurnQueue.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -455,6 +456,7 @@ void TovrMainForm::FinishStartup() {
         SetPage(page);
     StartupDone_ = true;
     Search_->IndexLibrary();
+    PageRefreshes_ = new TTurnQueue(this);
     Watch_ = std::make_unique<TContentWatch>(
         *Library_, LoadingQueue_.Queue(), [this](const TReloadSummary& summary) { ContentReloaded(summary); },
         ContentReadSince_, nullptr);
@@ -465,16 +467,29 @@ void TovrMainForm::FinishStartup() {
 }
 
 void TovrMainForm::ContentReloaded(const TReloadSummary& summary) {
+    // Each page follows on a turn of the event loop of its own: a shared include read again may
+    // change every page, and four large pages filled at once would hold the window.
+    enum TPageRefresh {
+        kRefreshBestiary,
+        kRefreshCharacters,
+        kRefreshSpells,
+        kRefreshBook,
+        kRefreshBookPage
+    };
     if (summary.Creatures || summary.Pages)
-        BestiaryPage_->ContentChanged();
+        PageRefreshes_->Queue(kRefreshBestiary, [this] { BestiaryPage_->ContentChanged(); });
     if (summary.Characters || summary.Pages)
-        CharactersPage_->ContentChanged();
+        PageRefreshes_->Queue(kRefreshCharacters, [this] { CharactersPage_->ContentChanged(); });
     if (summary.Spells || summary.Pages)
-        SpellLevelsPage_->ContentChanged();
-    if (summary.Book)
-        BookPage_->StructureChanged();
-    if (summary.Book || summary.Pages)
-        BookPage_->PageChanged();
+        PageRefreshes_->Queue(kRefreshSpells, [this] { SpellLevelsPage_->ContentChanged(); });
+    if (summary.Book) {
+        PageRefreshes_->Queue(kRefreshBook, [this] {
+            BookPage_->StructureChanged();
+            BookPage_->PageChanged();
+        });
+    } else if (summary.Pages) {
+        PageRefreshes_->Queue(kRefreshBookPage, [this] { BookPage_->PageChanged(); });
+    }
     Search_->Reindex(summary.Creatures, summary.Spells, summary.Characters, summary.Book || summary.Pages);
     // Play goes on over the rooms read again; the page on screen stays until the next move.
     if (summary.Play)

@@ -49,6 +49,7 @@ class TSpellLevelsPage;
 class TSpellSheetForm;
 class TStartupLoader;
 class TStartupSteps;
+class TTurnQueue;
 class TViewerWheel;
 class TovrLoadingForm;
 struct TSearchResult;
@@ -183,6 +184,7 @@ private:
     qint64 ContentReadSince_ = 0; // when start-up began to read the content files
     bool StartupRun_ = false;
     bool RestorePage_ = false;
+    TTurnQueue* PageRefreshes_ = nullptr; // the pages following content read again
 
     // The parts are destroyed in reverse order of this block, each before what it uses: the
     // search worker first (it reads the library), then start-up (a start-up still reading stops
