@@ -1,5 +1,6 @@
 // The window while an author edits its content: a saved creature file (written in place, or
-// renamed over the old one) is read again and shown with the list's selection kept, a bad edit keeps the
+// renamed over the old one) or a file it includes is read again and shown with the list's
+// selection kept, a bad edit keeps the
 // record read before and is logged, the setting switches watching off (an edit made meanwhile is read when it
 // is on again), folders made under the running window are watched too, and a room edited during play shows
 // its new text on the next page.
@@ -115,6 +116,16 @@ void LiveContentTest::anEditedCreatureIsShownWithTheSelectionKept() {
     // A creature added under the running window joins the list; the selection stays.
     installation.Write("Creatures/Дракон.creature"_cp, Creature("Дракон"_cp, "Огромный."_cp));
     QTRY_COMPARE_WITH_TIMEOUT(page.CreatureList->count(), 4, 10000);
+    QCOMPARE(SelectedName(page), QStringLiteral("Орк"));
+
+    // A file the card includes, edited: the card shows the include's new text.
+    installation.Write("Creatures/include/orcs.txt", "Живут кланами."_cp);
+    installation.Write(kOrc, Creature("Орк"_cp, "Теперь с топором.\r\n[ФАЙЛ = include/orcs.txt]"_cp));
+    QTRY_VERIFY_WITH_TIMEOUT(page.CardViewer->toPlainText().contains(QStringLiteral("Живут кланами.")),
+                             10000);
+    installation.Write("Creatures/include/orcs.txt", "Живут племенами."_cp);
+    QTRY_VERIFY_WITH_TIMEOUT(page.CardViewer->toPlainText().contains(QStringLiteral("Живут племенами.")),
+                             10000);
     QCOMPARE(SelectedName(page), QStringLiteral("Орк"));
 }
 
