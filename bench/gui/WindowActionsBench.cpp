@@ -675,7 +675,9 @@ void CreatureEditShown(benchmark::State& state, TWrite write) {
         const QPoint at = ShowListRow(*page.CreatureList, creature);
         QTest::mouseClick(page.CreatureList->viewport(), Qt::LeftButton, {}, at);
         Settle();
-        const std::string mark = "Правка номер "_cp + std::to_string(iteration) + ".";
+        // Each way of writing has marks of its own: the card may show those of the benchmark before.
+        const std::string mark = (write == TWrite::InPlace ? "Правка номер "_cp : "Сохранение номер "_cp) +
+                                 std::to_string(iteration) + ".";
         const QString expected = ToQString(mark);
         const auto start = Clock::now();
         EditCreature(fixture, creature, mark, write);
@@ -719,7 +721,8 @@ void ThousandFilesRead(benchmark::State& state, TWrite write) {
         const QPoint at = ShowListRow(*page.CreatureList, shownCreature);
         QTest::mouseClick(page.CreatureList->viewport(), Qt::LeftButton, {}, at);
         Settle();
-        const std::string mark = "Выгрузка номер "_cp + std::to_string(iteration) + ".";
+        const std::string mark = (write == TWrite::InPlace ? "Выгрузка номер "_cp : "Переписано номер "_cp) +
+                                 std::to_string(iteration) + ".";
         const QString expected = ToQString(mark);
         const int before = reloads;
         const auto start = Clock::now();

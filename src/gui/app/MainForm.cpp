@@ -55,8 +55,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace ovr {
 
@@ -474,7 +476,8 @@ void TovrMainForm::ContentReloaded(const TReloadSummary& summary) {
         kRefreshCharacters,
         kRefreshSpells,
         kRefreshBook,
-        kRefreshBookPage
+        kRefreshBookPage,
+        kRefreshModules
     };
     if (summary.Creatures || summary.Pages)
         PageRefreshes_->Queue(kRefreshBestiary, [this] { BestiaryPage_->ContentChanged(); });
@@ -494,12 +497,23 @@ void TovrMainForm::ContentReloaded(const TReloadSummary& summary) {
     // Play goes on over the rooms read again; the page on screen stays until the next move.
     if (summary.Play)
         RebindPlayState(Play_->Engine());
-    if (summary.ModuleList || !summary.Modules.empty())
-        ModulesPage_->ContentChanged(summary.Modules, summary.ModuleList);
     if (summary.ModuleList || summary.Items || !summary.Modules.empty())
         Search_->ReindexModules(summary.Modules, summary.Items);
-    if (summary.Play)
-        ModulesPage_->ShowPlay(Play_->Engine().GameParts, Play_->Engine().CurrentPart);
+    // The modules page gathers what changed until its turn comes.
+    for (TModuleInfo* module : summary.Modules)
+        if (std::find(ModulesChanged_.Modules.begin(), ModulesChanged_.Modules.end(), module) ==
+            ModulesChanged_.Modules.end())
+            ModulesChanged_.Modules.push_back(module);
+    ModulesChanged_.List |= summary.ModuleList;
+    ModulesChanged_.Play |= summary.Play;
+    if (summary.ModuleList || summary.Play || !summary.Modules.empty())
+        PageRefreshes_->Queue(kRefreshModules, [this] {
+            const TModulesChanged changed = std::exchange(ModulesChanged_, {});
+            if (changed.List || !changed.Modules.empty())
+                ModulesPage_->ContentChanged(changed.Modules, changed.List);
+            if (changed.Play)
+                ModulesPage_->ShowPlay(Play_->Engine().GameParts, Play_->Engine().CurrentPart);
+        });
 }
 
 void TovrMainForm::RestoreLayout() {

@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QMenu;
@@ -185,6 +186,13 @@ private:
     bool StartupRun_ = false;
     bool RestorePage_ = false;
     TTurnQueue* PageRefreshes_ = nullptr; // the pages following content read again
+    // What the modules page is to follow when its turn comes.
+    struct TModulesChanged {
+        std::vector<TModuleInfo*> Modules;
+        bool List = false;
+        bool Play = false;
+    };
+    TModulesChanged ModulesChanged_;
 
     // The parts are destroyed in reverse order of this block, each before what it uses: the
     // search worker first (it reads the library), then start-up (a start-up still reading stops
