@@ -22,12 +22,6 @@ std::vector<std::function<void()>>& Releases() {
     return releases;
 }
 
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 class TTimedApplication : public QApplication {
 public:
     TTimedApplication(int& argc, char** argv)
@@ -60,6 +54,12 @@ private:
 
 void ReleaseBeforeApplicationEnds(std::function<void()> release) {
     Releases().push_back(std::move(release));
+}
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 } // namespace ovr::bench

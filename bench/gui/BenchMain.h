@@ -8,4 +8,7 @@ namespace ovr::bench {
 // Runs `release` after the last benchmark, while the application still exists.
 void ReleaseBeforeApplicationEnds(std::function<void()> release);
 
+// The calling thread's processor time so far, in milliseconds.
+double ThreadCpuMs();
+
 } // namespace ovr::bench

@@ -1,6 +1,8 @@
 // The game text page showing a long room visit: a click answered, that is the engine building its
 // page of 500 text parts (with its choices) and the window putting it on screen and scrolling to
 // its newest part. The engine's share alone is measured by PlayBench.
+#include "BenchMain.h"
+
 #include "core/modules/ItemInfo.h"
 #include "core/modules/ModuleInfo.h"
 #include "core/modules/ModuleLoader.h"
@@ -25,12 +27,6 @@ namespace ovr {
 namespace {
 
 constexpr int kVisitParts = 500;
-
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 // The engine's window: the real game text page, nothing else.
 class TPageWindow : public TPlayWindow {
@@ -147,11 +143,11 @@ void BM_BackIntoLongVisitShown(benchmark::State& state) {
         state.PauseTiming();
         while (visit.Window.Page.GameTextViewer->PendingPieces() > 0) {
             const auto start = std::chrono::steady_clock::now();
-            const double startCpu = ThreadCpuMs();
+            const double startCpu = bench::ThreadCpuMs();
             QCoreApplication::processEvents();
             const std::chrono::duration<double, std::milli> turn = std::chrono::steady_clock::now() - start;
             longestTurn = std::max(longestTurn, turn.count());
-            longestTurnCpu = std::max(longestTurnCpu, ThreadCpuMs() - startCpu);
+            longestTurnCpu = std::max(longestTurnCpu, bench::ThreadCpuMs() - startCpu);
             ++turns;
         }
         state.ResumeTiming();
