@@ -3,6 +3,8 @@
 #include "core/text/Cp1251.h"
 #include "core/text/FileStamps.h"
 
+#include <chrono>
+#include <deque>
 #include <dirent.h>
 #include <memory>
 #include <mutex>
@@ -127,6 +129,55 @@ std::string ScanFolder(const std::string& dir, std::string_view component1251) {
     return found;
 }
 
+// Look-ups in folders that changed just now, kept for a moment: a card names its missing picture
+// several times as it is laid out, and each look-up would read a folder of twenty thousand files.
+// An entry made after a look-up, in the same tick of the file system's clock, is seen once the
+// moment has passed.
+class TRecentScans {
+public:
+    using TClock = std::chrono::steady_clock;
+
+    bool Find(const TFolderState& state, std::string_view component, std::string& found) {
+        std::lock_guard guard(Lock_);
+        const auto now = TClock::now();
+        std::erase_if(Scans_, [now](const TScan& scan) { return now - scan.At > kKept; });
+        for (const TScan& scan : Scans_)
+            if (scan.State == state && scan.Component == component) {
+                found = scan.Found;
+                return true;
+            }
+        return false;
+    }
+    void Keep(const TFolderState& state, std::string_view component, const std::string& found,
+              TClock::time_point at) {
+        std::lock_guard guard(Lock_);
+        if (Scans_.size() >= kMaxScans)
+            Scans_.pop_front();
+        Scans_.push_back({state, std::string(component), found, at});
+    }
+    void Clear() {
+        std::lock_guard guard(Lock_);
+        Scans_.clear();
+    }
+
+private:
+    static constexpr auto kKept = std::chrono::milliseconds(100);
+    static constexpr size_t kMaxScans = 16;
+    struct TScan {
+        TFolderState State;
+        std::string Component;
+        std::string Found;
+        TClock::time_point At; // when the folder began to be read
+    };
+    std::mutex Lock_;
+    std::deque<TScan> Scans_;
+};
+
+TRecentScans& RecentScans() {
+    static TRecentScans scans;
+    return scans;
+}
+
 // The state of the folder, taken before it is read: a change while it is read makes a kept listing
 // out of date at once, never a stale one look current. False when it is no folder.
 bool FolderState(const std::string& dir, TFolderState& state) {
@@ -160,8 +211,15 @@ std::string FindFolderEntryIgnoringCase(const std::string& dirNative, std::strin
     TFolderState state;
     if (!FolderState(dir, state))
         return {};
-    if (!Settled(state))
-        return ScanFolder(dir, component1251);
+    if (!Settled(state)) {
+        std::string found;
+        if (RecentScans().Find(state, component1251, found))
+            return found;
+        const auto at = TRecentScans::TClock::now();
+        found = ScanFolder(dir, component1251);
+        RecentScans().Keep(state, component1251, found, at);
+        return found;
+    }
     const std::shared_ptr<const TListing> listing = SettledListingOf(dir, state);
     if (listing == nullptr)
         return {};
@@ -178,6 +236,7 @@ void WarmFolderListing(const std::string& dirNative) {
 
 void ForgetFolderListings() {
     Listings().Clear();
+    RecentScans().Clear();
 }
 
 } // namespace ovr
