@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,36 +25,46 @@ std::vector<std::function<void()>>& Releases() {
 
 class TTimedApplication : public QApplication {
 public:
-    TTimedApplication(int& argc, char** argv)
-        : QApplication(argc, argv), reportMs_(qEnvironmentVariableIntValue("OLVERNO_SLOW_EVENTS")) {}
+    TTimedApplication(int& argc, char** argv) : QApplication(argc, argv), reportMs_(SlowEventMs()) {}
 
+    // Events of every thread come here; each is timed on its own thread's clock.
     bool notify(QObject* receiver, QEvent* event) override {
         if (reportMs_ <= 0)
             return QApplication::notify(receiver, event);
         const double start = ThreadCpuMs();
-        ++depth_;
+        ++Depth();
         const bool handled = QApplication::notify(receiver, event);
-        --depth_;
+        --Depth();
         const double took = ThreadCpuMs() - start;
         if (took >= reportMs_) {
             const QObject* parent = receiver->parent();
-            std::fprintf(stderr, "slow event: %*s%.1f ms, type %d, to %s '%s' in %s\n", depth_ * 2, "", took,
-                         static_cast<int>(event->type()), receiver->metaObject()->className(),
-                         qPrintable(receiver->objectName()),
-                         parent ? parent->metaObject()->className() : "-");
+            const bool main = QThread::currentThread() == thread();
+            std::fprintf(stderr, "slow event: %*s%.1f ms, type %d, to %s '%s' in %s%s%s\n", Depth() * 2, "",
+                         took, static_cast<int>(event->type()), receiver->metaObject()->className(),
+                         qPrintable(receiver->objectName()), parent ? parent->metaObject()->className() : "-",
+                         main ? "" : ", on thread ",
+                         main ? "" : qPrintable(QThread::currentThread()->objectName()));
         }
         return handled;
     }
 
 private:
     const int reportMs_;
-    int depth_ = 0;
+    // How deep in events the thread is (an event sent from another's handler is written indented).
+    static int& Depth() {
+        thread_local int depth = 0;
+        return depth;
+    }
 };
 
 } // namespace
 
 void ReleaseBeforeApplicationEnds(std::function<void()> release) {
     Releases().push_back(std::move(release));
+}
+
+int SlowEventMs() {
+    return qEnvironmentVariableIntValue("OLVERNO_SLOW_EVENTS");
 }
 
 double ThreadCpuMs() {

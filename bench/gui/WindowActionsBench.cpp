@@ -89,6 +89,19 @@ TStretch Longer(const TStretch& a, const TStretch& b) {
     return {std::max(a.Wall, b.Wall), std::max(a.Cpu, b.Cpu)};
 }
 
+// One round of the event loop, timed; a slow one is written after its slow events (see
+// OLVERNO_SLOW_EVENTS).
+TStretch EventLoopRound() {
+    const TStretch round = Timed([] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    if (const int slowMs = bench::SlowEventMs(); slowMs > 0 && Milliseconds(round.Cpu) >= slowMs)
+        std::fprintf(stderr, "slow round: %.1f ms (cpu %.1f ms)\n", Milliseconds(round.Wall),
+                     Milliseconds(round.Cpu));
+    return round;
+}
+
 // The longest stretch of one action: the action itself (the event handlers of the click run in
 // it), then every round of the event loop until `settleMs` have passed (paints, posted events,
 // timers such as the spell sheet's delayed refilter).
@@ -96,10 +109,7 @@ TStretch LongestStretch(const std::function<void()>& action, int settleMs = 40) 
     TStretch longest = Timed(action);
     const auto until = Clock::now() + std::chrono::milliseconds(settleMs);
     while (Clock::now() < until) {
-        longest = Longer(longest, Timed([] {
-                             QCoreApplication::processEvents(QEventLoop::AllEvents);
-                             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                         }));
+        longest = Longer(longest, EventLoopRound());
         QTest::qSleep(1);
     }
     return longest;
@@ -587,10 +597,7 @@ TStretch StretchesUntil(const std::function<bool()>& done, int settleMs = 0, int
     TStretch longest;
     const auto limit = Clock::now() + std::chrono::milliseconds(limitMs);
     const auto round = [&] {
-        longest = Longer(longest, Timed([] {
-                             QCoreApplication::processEvents(QEventLoop::AllEvents);
-                             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                         }));
+        longest = Longer(longest, EventLoopRound());
         QTest::qSleep(1);
     };
     while (!done() && Clock::now() < limit)

@@ -2,6 +2,7 @@
 
 #include "core/app/BackgroundThreads.h"
 #include "core/text/Folders.h"
+#include "gui/app/FileWatchers.h"
 #include "gui/ui/Guarded.h"
 #include "gui/ui/QtText.h"
 #include "gui/ui/UserSettings.h"
@@ -27,12 +28,8 @@ const QString kSettingKey = QStringLiteral("Content/WatchFiles");
 constexpr int kMaxDepth = 16;
 // How long the window hands folders to the watcher at a time before it lets other work run.
 constexpr qint64 kSliceMs = 6;
-// Files handed to the watcher in one call, between looks at the clock.
+// Files handed to the watchers in one request.
 constexpr qsizetype kPathsAtOnce = 64;
-// Files in one watcher. A watcher looks through its list of files for every change it reports, so
-// a checkout of a thousand files costs each watcher its length a thousand times; but each watcher
-// is one of the system's notification handles, of which a user has only a hundred or so.
-constexpr qsizetype kFilesPerWatcher = 1024;
 
 QStringList ContentFolders() {
     QStringList folders;
@@ -235,6 +232,11 @@ TContentWatch::~TContentWatch() {
     Reloader_->OnApplied = nullptr;
 }
 
+bool TContentWatch::Ready() const {
+    return Expected_.isEmpty() && Pending_.empty() && Recheck_.isEmpty() && Relisting_.isEmpty() &&
+           (Files_ == nullptr || Files_->Settled());
+}
+
 bool TContentWatch::SettingOn() {
     return TUserSettings().value(kSettingKey, true).toBool();
 }
@@ -245,9 +247,7 @@ void TContentWatch::SetWatching(bool on) {
     if (!on) {
         delete Watcher_; // the files' watchers with it
         Watcher_ = nullptr;
-        FileWatchers_.clear();
-        LastWatcherFiles_ = 0;
-        WatchedBy_.clear();
+        Files_ = nullptr;
         Recheck_.clear();
         Folders_.clear();
         Expected_.clear();
@@ -265,6 +265,8 @@ void TContentWatch::SetWatching(bool on) {
     Watcher_ = new QFileSystemWatcher(this);
     connect(Watcher_, &QFileSystemWatcher::directoryChanged, this,
             GuardedSlot(this, &TContentWatch::FolderChanged));
+    Files_ = new TFileWatchers(Watcher_);
+    connect(Files_, &TFileWatchers::Changed, this, GuardedSlot(this, &TContentWatch::FilesChanged));
     for (const QString& folder : ContentFolders())
         if (QFileInfo(folder).isDir())
             WatchTree(folder, false);
@@ -304,11 +306,14 @@ void TContentWatch::Listed(quint64 generation, const QStringList& roots, std::ve
 void TContentWatch::WatchSlice() {
     QElapsedTimer clock;
     clock.start();
+    QStringList rewatch;
     while (!Recheck_.isEmpty() && Watcher_ != nullptr && clock.elapsed() < kSliceMs) {
         const QString path = *Recheck_.cbegin();
         Recheck_.erase(Recheck_.cbegin());
-        LookAtChangedFile(path);
+        LookAtChangedFile(path, rewatch);
     }
+    if (!rewatch.isEmpty() && Files_ != nullptr)
+        Files_->Rewatch(rewatch);
     while (!Pending_.empty() && Watcher_ != nullptr && clock.elapsed() < kSliceMs) {
         TListedFolder& folder = Pending_.front();
         if (!folder.Registered) {
@@ -326,15 +331,7 @@ void TContentWatch::WatchSlice() {
         if (count > 0) {
             const QStringList paths = folder.Content.mid(folder.Next, count);
             folder.Next += count;
-            WatchFiles(paths);
-            if (folder.Reported) {
-                // reported when the folder was looked at again
-            } else if (folder.Report) {
-                for (const QString& path : paths)
-                    Report(path);
-            } else {
-                ReportChangedUnwatched(paths);
-            }
+            WatchFiles(folder, paths);
             continue;
         }
         const QString path = folder.Path;
@@ -348,34 +345,23 @@ void TContentWatch::WatchSlice() {
         SliceTimer_->stop();
 }
 
-// Watches the files, each in the watcher that had it before or else in one with room.
-void TContentWatch::WatchFiles(const QStringList& paths) {
-    QHash<QFileSystemWatcher*, QStringList> added;
-    for (const QString& path : paths) {
-        QFileSystemWatcher*& watcher = WatchedBy_[path];
-        if (watcher == nullptr) {
-            if (FileWatchers_.empty() || LastWatcherFiles_ >= kFilesPerWatcher) {
-                auto* files = new QFileSystemWatcher(Watcher_);
-                connect(files, &QFileSystemWatcher::fileChanged, this,
-                        GuardedSlot(this, &TContentWatch::FileChanged));
-                FileWatchers_.push_back(files);
-                LastWatcherFiles_ = 0;
-            }
-            watcher = FileWatchers_.back();
-            ++LastWatcherFiles_;
-        }
-        added[watcher].push_back(path);
+// Watches the folder's files. Those of a new folder are reported once watched; the others if they
+// were written while nothing watched them (a file written as its watch came may be reported twice:
+// the gathering reads it once).
+void TContentWatch::WatchFiles(const TListedFolder& folder, const QStringList& paths) {
+    if (folder.Reported) { // reported when the folder was looked at again
+        Files_->Watch(paths);
+    } else if (folder.Report) {
+        Files_->Watch(paths, [this, paths] {
+            for (const QString& path : paths)
+                Report(path);
+        });
+    } else {
+        Files_->WatchAndFindWritten(paths, UnwatchedSince_, [this](const QStringList& written) {
+            for (const QString& path : written)
+                Report(path);
+        });
     }
-    for (auto it = added.cbegin(); it != added.cend(); ++it)
-        it.key()->addPaths(it.value());
-}
-
-// The files, watched now, that were written while nothing watched them. (A file written as its
-// watch came may be reported twice: the gathering reads it once.)
-void TContentWatch::ReportChangedUnwatched(const QStringList& paths) {
-    for (const QString& path : paths)
-        if (QFileInfo(path).lastModified().toMSecsSinceEpoch() > UnwatchedSince_)
-            Report(path);
 }
 
 // A file came, went or was renamed in the folder (a file written in place reports itself). The
@@ -445,15 +431,17 @@ void TContentWatch::Relisted(quint64 generation, TListedFolder listed) {
 
 // A file written in place reports itself; a checkout reports a thousand at once. They are looked
 // at a few at a time (WatchSlice).
-void TContentWatch::FileChanged(const QString& path) {
+void TContentWatch::FilesChanged(const QStringList& paths) {
     if (Watcher_ == nullptr)
         return;
-    Recheck_.insert(path);
+    for (const QString& path : paths)
+        Recheck_.insert(path);
     if (!SliceTimer_->isActive())
         SliceTimer_->start();
 }
 
-void TContentWatch::LookAtChangedFile(const QString& path) {
+// `rewatch` gathers the files to be watched again.
+void TContentWatch::LookAtChangedFile(const QString& path, QStringList& rewatch) {
     Report(path);
     const QFileInfo info(path);
     if (!info.exists())
@@ -465,9 +453,7 @@ void TContentWatch::LookAtChangedFile(const QString& path) {
     if (folder != Folders_.end())
         folder->insert(info.fileName(), {info.lastModified().toMSecsSinceEpoch(), info.size()});
     // A file renamed into place is another file than the one watched before.
-    const QFileSystemWatcher* watcher = WatchedBy_.value(path);
-    if (watcher == nullptr || !watcher->files().contains(path))
-        WatchFiles({path});
+    rewatch.push_back(path);
 }
 
 void TContentWatch::Report(const QString& path) {

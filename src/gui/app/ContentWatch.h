@@ -22,6 +22,8 @@ class QTimer;
 
 namespace ovr {
 
+class TFileWatchers;
+
 class TContentWatch : public QObject {
     Q_OBJECT
 public:
@@ -39,9 +41,7 @@ public:
     bool Watching() const { return Watcher_ != nullptr; }
     // Every folder asked for is listed and watched (the folders are listed on a worker and handed
     // to the watcher a slice at a time, so that the window never waits for a whole tree).
-    bool Ready() const {
-        return Expected_.isEmpty() && Pending_.empty() && Recheck_.isEmpty() && Relisting_.isEmpty();
-    }
+    bool Ready() const;
     // The setting as stored (on by default).
     static bool SettingOn();
 
@@ -79,14 +79,13 @@ private:
     void Listed(quint64 generation, const QStringList& roots, std::vector<TListedFolder> folders);
     void Relisted(quint64 generation, TListedFolder folder);
     void WatchSlice();
-    void WatchFiles(const QStringList& paths);
-    void ReportChangedUnwatched(const QStringList& paths);
+    void WatchFiles(const TListedFolder& folder, const QStringList& paths);
     bool Known(const QString& folder) const {
         return Folders_.contains(folder) || Expected_.contains(folder);
     }
     void FolderChanged(const QString& folder);
-    void FileChanged(const QString& path);
-    void LookAtChangedFile(const QString& path);
+    void FilesChanged(const QStringList& paths);
+    void LookAtChangedFile(const QString& path, QStringList& rewatch);
     void Report(const QString& path);
     void Flush();
 
@@ -94,12 +93,8 @@ private:
     std::unique_ptr<TContentReloader> Reloader_;
     TChangeGatherer Gatherer_;
     QFileSystemWatcher* Watcher_ = nullptr; // the folders
-    // The content files, a bounded number in each watcher: a watcher looks through all its paths
-    // whenever one is added.
-    std::vector<QFileSystemWatcher*> FileWatchers_;
-    qsizetype LastWatcherFiles_ = 0;
-    QHash<QString, QFileSystemWatcher*> WatchedBy_;
-    QSet<QString> Recheck_; // files the watchers reported changed, not yet looked at
+    TFileWatchers* Files_ = nullptr;        // the content files, on a thread of their own
+    QSet<QString> Recheck_;                 // files the watchers reported changed, not yet looked at
     QTimer* Timer_ = nullptr;
     QHash<QString, TFolder> Folders_; // what each watched folder held when last looked at
     QSet<QString> Expected_;          // folders being listed or waiting to be watched
