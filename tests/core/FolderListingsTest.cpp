@@ -121,6 +121,13 @@ TEST(FileStamps, AChangedFileGetsAnotherStamp) {
     EXPECT_FALSE(StampFile(dir.Path() + "styles").Valid()); // a folder is no file
 }
 
+// Only file systems known to stamp changes with the clock's tick settle early; what cannot be told
+// waits the two seconds of the coarsest.
+TEST(FileStamps, FileSystemsNotKnownToKeepFineTimesDoNot) {
+    EXPECT_FALSE(KeepsFineTimes("/proc"));
+    EXPECT_FALSE(KeepsFineTimes("/no/such/folder"));
+}
+
 // Folders list by name, letter case ignored, whatever order the file system keeps them in: lists
 // that keep the folder's order read as their author saw them on Windows.
 TEST_F(FolderListings, EntriesComeByNameIgnoringLetterCase) {

@@ -6,6 +6,7 @@
 #include "core/content/TableInfo.h"
 #include "core/text/FilePaths.h"
 #include "core/text/FileReading.h"
+#include "core/text/FolderListings.h"
 #include "core/text/ForeignNames.h"
 #include "core/text/Log.h"
 #include "core/text/NameMatching.h"
@@ -14,6 +15,7 @@
 #include <deque>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -136,6 +138,16 @@ private:
     bool built_ = false;
     bool emptied_ = false;
 };
+
+// The listings of the folders the files are in are read again here, not where the window waits for
+// them: a card that names a missing picture looks through its folder.
+void WarmFoldersOf(const std::vector<TContentChange>& batch) {
+    std::set<std::string> folders;
+    for (const TContentChange& change : batch)
+        folders.insert(ExtractFileDir(change.Path));
+    for (const std::string& folder : folders)
+        WarmFolderListing(NativePath(folder));
+}
 
 } // namespace
 
@@ -280,6 +292,7 @@ void TContentReloader::Work() {
             } catch (...) { // out of memory: the file keeps its record
             }
         }
+        WarmFoldersOf(batch);
         HandOver(std::move(files));
     }
 }

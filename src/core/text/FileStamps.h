@@ -23,6 +23,14 @@ struct TFileStamp {
 // now gives it another modification time (times are only as fine as the file system's clock, two
 // seconds on some). Whatever is kept for something modified more recently could miss a change.
 bool ModifiedLongAgo(const timespec& modified);
+// The same for what lies on a file system that keeps fine times (KeepsFineTimes): a tenth of a
+// second is long enough there.
+bool ModifiedLongAgoOnFineTimes(const timespec& modified);
+
+// Whether the file system holding the file or folder (a file-system path) stamps each change with
+// the time of the system's clock tick (a few milliseconds), as Linux's own file systems do. FAT
+// keeps two seconds, and a network share keeps what its server keeps: those answer false.
+bool KeepsFineTimes(const std::string& nativePath);
 
 // The stamp of the file at a 1251 path (found the way the file lookup finds it).
 TFileStamp StampFile(std::string_view path1251);

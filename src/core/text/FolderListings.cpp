@@ -37,9 +37,11 @@ TFolderState StateOf(const struct stat& info) {
 }
 
 // A listing of a folder modified just now is not kept: an entry added in the same tick of the file
-// system's clock would leave the folder's time as it is.
-bool Settled(const TFolderState& state) {
-    return ModifiedLongAgo(state.Modified);
+// system's clock would leave the folder's time as it is. (On Linux's own file systems a tick is a
+// few milliseconds: a checkout's folder settles while its files are read again.)
+bool Settled(const std::string& dir, const TFolderState& state) {
+    return ModifiedLongAgo(state.Modified) ||
+           (ModifiedLongAgoOnFineTimes(state.Modified) && KeepsFineTimes(dir));
 }
 
 // Listings are kept by the folder's identity: any spelling of its path finds the same one.
@@ -211,7 +213,7 @@ std::string FindFolderEntryIgnoringCase(const std::string& dirNative, std::strin
     TFolderState state;
     if (!FolderState(dir, state))
         return {};
-    if (!Settled(state)) {
+    if (!Settled(dir, state)) {
         std::string found;
         if (RecentScans().Find(state, component1251, found))
             return found;
@@ -230,7 +232,7 @@ std::string FindFolderEntryIgnoringCase(const std::string& dirNative, std::strin
 void WarmFolderListing(const std::string& dirNative) {
     const std::string dir = FolderPath(dirNative);
     TFolderState state;
-    if (FolderState(dir, state) && Settled(state))
+    if (FolderState(dir, state) && Settled(dir, state))
         SettledListingOf(dir, state);
 }
 
