@@ -100,6 +100,10 @@ TEST(ContentChangesTest, EachFileIsHandedOverOnceAfterAQuietMoment) {
          302,
          {{"/i/Creatures/a.creature", TKind::Creature}}},
         {"only pictures", {{"/i/Creatures/a.png", 0}}, 300, {}},
+        {"a temporary file written after it does not hold it back",
+         {{"/i/Creatures/a.creature", 0}, {"/i/Creatures/b.creature.tmp~", 200}},
+         300,
+         {{"/i/Creatures/a.creature", TKind::Creature}}},
         {"burst of a thousand", burst, 400, burstWanted},
     };
     for (const auto& item : cases) {

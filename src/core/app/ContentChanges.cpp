@@ -75,7 +75,10 @@ TContentFileKind ClassifyContentFile(std::string_view path1251, std::string_view
 }
 
 void TChangeGatherer::Add(const std::string& path1251, TClock::time_point now) {
-    paths_.insert(path1251);
+    const TContentFileKind kind = ClassifyContentFile(path1251, appDir_);
+    if (kind == TContentFileKind::Other)
+        return;
+    paths_.emplace(path1251, kind);
     last_ = now;
 }
 
@@ -89,11 +92,8 @@ std::vector<TContentChange> TChangeGatherer::Take(TClock::time_point now) {
     std::vector<TContentChange> changes;
     if (paths_.empty() || now < last_ + quiet_)
         return changes;
-    for (const std::string& path : paths_) {
-        const TContentFileKind kind = ClassifyContentFile(path, appDir_);
-        if (kind != TContentFileKind::Other)
-            changes.push_back({path, kind});
-    }
+    for (const auto& [path, kind] : paths_)
+        changes.push_back({path, kind});
     paths_.clear();
     return changes;
 }

@@ -5,8 +5,8 @@
 // only after a quiet moment, each file classified by what it holds.
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +46,8 @@ public:
     TChangeGatherer(std::string appDir, std::chrono::milliseconds quiet = std::chrono::milliseconds(300))
         : appDir_(std::move(appDir)), quiet_(quiet) {}
 
-    // A watcher reported the path (added, changed, removed or renamed) at `now`.
+    // A watcher reported the path (added, changed, removed or renamed) at `now`. A file that is no
+    // content (an editor's temporary file, a picture) neither waits nor keeps the others waiting.
     void Add(const std::string& path1251, TClock::time_point now);
     // When Take will next hand something over; empty while nothing waits.
     std::optional<TClock::time_point> Due() const;
@@ -58,7 +59,7 @@ public:
 private:
     std::string appDir_;
     std::chrono::milliseconds quiet_;
-    std::set<std::string> paths_;
+    std::map<std::string, TContentFileKind> paths_;
     TClock::time_point last_{};
 };
 

@@ -253,6 +253,7 @@ void TContentWatch::SetWatching(bool on) {
         Expected_.clear();
         Relisting_.clear();
         RelistAgain_.clear();
+        SeenWhileRelisting_.clear();
         Pending_.clear();
         ++Generation_;
         Timer_->stop();
@@ -391,6 +392,7 @@ void TContentWatch::Relisted(quint64 generation, TListedFolder listed) {
         return;
     const QString folder = listed.Path;
     Relisting_.remove(folder);
+    const TFolder seen = SeenWhileRelisting_.take(folder);
     const auto known = Folders_.find(folder);
     if (known == Folders_.end())
         return;
@@ -408,7 +410,10 @@ void TContentWatch::Relisted(quint64 generation, TListedFolder listed) {
     QStringList content;
     for (const QString& name : listed.Changed) {
         const QString path = dir.filePath(name);
-        Report(path);
+        // A file saved through a rename reported itself: reported again, it would wait once more.
+        const auto looked = seen.constFind(name);
+        if (looked == seen.cend() || !(*looked == listed.Files.value(name)))
+            Report(path);
         if (ClassifyContentFile(PathFromNativeText(path), AppDir()) != TContentFileKind::Other)
             content.push_back(path);
     }
@@ -446,12 +451,16 @@ void TContentWatch::LookAtChangedFile(const QString& path, QStringList& rewatch)
     const QFileInfo info(path);
     if (!info.exists())
         return;
-    // Keep the folder's record of the file current, so that its folder does not report it again
-    // (while the folder is listed again, the listing brings it; the worker shares the record).
+    // Keep the folder's record of the file current, so that its folder does not report it again.
+    // While the folder is listed again the worker shares the record: the file is noted apart, and
+    // the listing reports it only if it changed once more.
     const QString folderPath = QDir::cleanPath(info.absolutePath());
-    const auto folder = Relisting_.contains(folderPath) ? Folders_.end() : Folders_.find(folderPath);
-    if (folder != Folders_.end())
-        folder->insert(info.fileName(), {info.lastModified().toMSecsSinceEpoch(), info.size()});
+    const TStamp stamp{info.lastModified().toMSecsSinceEpoch(), info.size()};
+    if (Relisting_.contains(folderPath)) {
+        SeenWhileRelisting_[folderPath].insert(info.fileName(), stamp);
+    } else if (const auto folder = Folders_.find(folderPath); folder != Folders_.end()) {
+        folder->insert(info.fileName(), stamp);
+    }
     // A file renamed into place is another file than the one watched before.
     rewatch.push_back(path);
 }

@@ -96,10 +96,11 @@ private:
     TFileWatchers* Files_ = nullptr;        // the content files, on a thread of their own
     QSet<QString> Recheck_;                 // files the watchers reported changed, not yet looked at
     QTimer* Timer_ = nullptr;
-    QHash<QString, TFolder> Folders_; // what each watched folder held when last looked at
-    QSet<QString> Expected_;          // folders being listed or waiting to be watched
-    QSet<QString> Relisting_;         // watched folders that changed, being listed again
-    QSet<QString> RelistAgain_;       // ... and changed once more meanwhile
+    QHash<QString, TFolder> Folders_;            // what each watched folder held when last looked at
+    QSet<QString> Expected_;                     // folders being listed or waiting to be watched
+    QSet<QString> Relisting_;                    // watched folders that changed, being listed again
+    QSet<QString> RelistAgain_;                  // ... and changed once more meanwhile
+    QHash<QString, TFolder> SeenWhileRelisting_; // ... and their files looked at meanwhile
     std::deque<TListedFolder> Pending_;
     QTimer* SliceTimer_ = nullptr;
     qint64 UnwatchedSince_ = 0;       // files changed after this were changed unwatched

@@ -1,5 +1,6 @@
 #include "gui/app/FileWatchers.h"
 
+#include "core/app/BackgroundThreads.h"
 #include "gui/ui/Guarded.h"
 
 #include <QDateTime>
@@ -91,6 +92,9 @@ TFileWatchers::TFileWatchers(QObject* parent) : QObject(parent) {
     Home_->moveToThread(Thread_);
     connect(Thread_, &QThread::finished, Home_, &QObject::deleteLater);
     Thread_->start();
+    // Taking twenty thousand files to watch yields to the window on a machine of few cores.
+    QMetaObject::invokeMethod(
+        Home_, [] { LowerThisThreadPriority(); }, Qt::QueuedConnection);
 }
 
 TFileWatchers::~TFileWatchers() {
