@@ -145,8 +145,12 @@ void WarmFoldersOf(const std::vector<TContentChange>& batch) {
     std::set<std::string> folders;
     for (const TContentChange& change : batch)
         folders.insert(ExtractFileDir(change.Path));
-    for (const std::string& folder : folders)
-        WarmFolderListing(NativePath(folder));
+    for (const std::string& folder : folders) {
+        try {
+            WarmFolderListing(NativePath(folder));
+        } catch (...) { // out of memory: the folder is listed when it is first looked in
+        }
+    }
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 // letter case than the disk is matched against a listing read once, instead of reading the whole
 // folder again for every picture, style sheet or include it names. A listing is read again when
 // the folder's modification time (or the folder itself) changed. A folder that changed in the last
-// seconds (a tenth of a second on Linux's own file systems) is not kept: it is looked through at each look-up
-// (the same look-up within a tenth of a second gives the same answer). Safe on any thread.
+// seconds (the last tenth of a second on Linux's own file systems) is not kept: it is looked
+// through at each look-up (the same look-up within a tenth of a second gives the same answer).
+// Safe on any thread.
 #include <string>
 #include <string_view>
 
