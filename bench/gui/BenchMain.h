@@ -11,8 +11,8 @@ void ReleaseBeforeApplicationEnds(std::function<void()> release);
 // The calling thread's processor time so far, in milliseconds.
 double ThreadCpuMs();
 
-// OLVERNO_SLOW_EVENTS: events (and rounds of the event loop) that hold the main thread this many
-// milliseconds are written to standard error; 0 when it is not set.
+// OLVERNO_SLOW_EVENTS: events that hold their thread (and rounds of the main thread's event loop
+// that hold it) this many milliseconds are written to standard error; 0 when it is not set.
 int SlowEventMs();
 
 } // namespace ovr::bench
